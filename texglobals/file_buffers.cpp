@@ -1,0 +1,279 @@
+#include "file_buffers.h"
+
+#include "io_error.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+namespace TexGlobals {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f != nullptr) {
+            std::fclose(f);
+        }
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+} // namespace
+
+ChunkBuffer& SelectBuffer(State& s, BufferSlot slot) {
+    switch (slot) {
+    case TextureSlot:
+        return s.TextureBuffer;
+    case BitmapSlot:
+        return s.BitmapBuffer;
+    default:
+        return s.IslandBuffer;
+    }
+}
+
+const ChunkBuffer& SelectBuffer(const State& s, BufferSlot slot) {
+    return SelectBuffer(const_cast<State&>(s), slot);
+}
+
+int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec)) {
+        throw IoError(fileName, "open", "is a folder, not a file");
+    }
+    FilePtr file(std::fopen(fileName.c_str(), "rb"));
+    if (!file) {
+        throw IoError::fromErrno(fileName, "open");
+    }
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+        throw IoError::fromErrno(fileName, "size");
+    }
+    const long size = std::ftell(file.get());
+    if (size < 0) {
+        throw IoError::fromErrno(fileName, "size");
+    }
+    // Lengths and positions of the game files are 32-bit signed.
+    if (size >= std::numeric_limits<int32_t>::max()) {
+        throw IoError(fileName, "read", "file is too large (2 GB or more)");
+    }
+    std::rewind(file.get());
+    const auto length = static_cast<int32_t>(size);
+
+    ChunkBuffer& buffer = SelectBuffer(s, slot);
+    if (slot == TextureSlot || slot == BitmapSlot) {
+        if (buffer.HighestIndex() < length) {
+            buffer.SetCapacity(static_cast<std::size_t>(length) + 1);
+        }
+    } else {
+        buffer.SetCapacity(static_cast<std::size_t>(length) + 1);
+        buffer.Data()[length] = 0;
+    }
+    const std::size_t got = std::fread(buffer.Data(), 1, static_cast<std::size_t>(length), file.get());
+    if (got != static_cast<std::size_t>(length)) {
+        if (std::ferror(file.get())) {
+            throw IoError::fromErrno(fileName, "read");
+        }
+        throw IoError(fileName, "read", "file changed size while being read");
+    }
+    switch (slot) {
+    case TextureSlot:
+        s.TextureFileLength = length;
+        break;
+    case BitmapSlot:
+        s.BitmapFileLength = length;
+        break;
+    default:
+        s.IslandFileLength = length;
+        break;
+    }
+    return length;
+}
+
+void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position) {
+    const ChunkBuffer& buffer = SelectBuffer(s, slot);
+    const int64_t highest = buffer.HighestIndex();
+    int64_t effective = limit;
+    if (limit < 0) {
+        effective = highest;
+    } else if (limit > highest) {
+        effective = highest - 5;
+    }
+    if (position >= effective || tag.empty()) {
+        return;
+    }
+    const auto first = static_cast<unsigned char>(tag.front());
+    const uint8_t* data = buffer.Data();
+    int64_t pos = position;
+    // Bytes before index 0 read as 0 and never match a tag's first byte.
+    if (pos < 0 && first != 0) {
+        pos = 0;
+    }
+    // effective <= highest here, so every index below it lies inside the buffer.
+    while (pos < effective) {
+        if (pos >= 0) {
+            const void* hit = std::memchr(data + pos, first, static_cast<std::size_t>(effective - pos));
+            if (hit == nullptr) {
+                pos = effective;
+                break;
+            }
+            pos = static_cast<const uint8_t*>(hit) - data;
+        } else if (buffer.At(pos) != first) {
+            ++pos;
+            continue;
+        }
+        bool match = true;
+        for (std::size_t k = 1; k < tag.size(); ++k) {
+            const int64_t index = pos + static_cast<int64_t>(k);
+            if (index > highest || buffer.At(index) != static_cast<unsigned char>(tag[k])) {
+                match = false;
+                break;
+            }
+        }
+        if (match) {
+            break;
+        }
+        ++pos;
+    }
+    position = static_cast<int32_t>(pos);
+}
+
+int32_t ReadValue(const State& s, BufferSlot slot, int width, int64_t offset) {
+    const ChunkBuffer& buffer = SelectBuffer(s, slot);
+    switch (width) {
+    case 1:
+        return buffer.At(offset);
+    case 2:
+        return buffer.At(offset) | (buffer.At(offset + 1) << 8);
+    case 4: {
+        const uint32_t v = static_cast<uint32_t>(buffer.At(offset)) | (static_cast<uint32_t>(buffer.At(offset + 1)) << 8) |
+                           (static_cast<uint32_t>(buffer.At(offset + 2)) << 16) |
+                           (static_cast<uint32_t>(buffer.At(offset + 3)) << 24);
+        return static_cast<int32_t>(v);
+    }
+    default:
+        return 0;
+    }
+}
+
+std::string ReadCString(const State& s, BufferSlot slot, int64_t offset, std::size_t maxLength) {
+    const ChunkBuffer& buffer = SelectBuffer(s, slot);
+    const auto size = static_cast<int64_t>(buffer.Capacity());
+    if (offset < 0 || offset >= size) {
+        return {};
+    }
+    const uint8_t* start = buffer.Data() + offset;
+    const auto available = std::min(static_cast<std::size_t>(size - offset), maxLength);
+    const void* zero = std::memchr(start, 0, available);
+    const std::size_t length = zero != nullptr ? static_cast<std::size_t>(static_cast<const uint8_t*>(zero) - start) : available;
+    return std::string(reinterpret_cast<const char*>(start), length);
+}
+
+float ReadSingle(const State& s, BufferSlot slot, int64_t offset) {
+    return std::bit_cast<float>(static_cast<uint32_t>(ReadValue(s, slot, 4, offset)));
+}
+
+void EnsureOutputRoom(State& s) {
+    const int64_t highest = static_cast<int64_t>(s.OutputBuffer.size()) - 1;
+    if (highest - 1000 < s.OutputPosition) {
+        s.OutputBuffer.resize(static_cast<std::size_t>(highest + 5000), 0);
+    }
+}
+
+void SetOutputCapacity(State& s, std::size_t capacity) { s.OutputBuffer.resize(capacity, 0); }
+
+namespace {
+
+void StoreByte(State& s, uint8_t b) {
+    const auto index = static_cast<std::size_t>(s.OutputPosition);
+    if (index >= s.OutputBuffer.size()) {
+        s.OutputBuffer.resize(index + 1, 0);
+    }
+    s.OutputBuffer[index] = b;
+    ++s.OutputPosition;
+}
+
+} // namespace
+
+void AppendByte(State& s, uint8_t b) {
+    EnsureOutputRoom(s);
+    StoreByte(s, b);
+}
+
+void AppendWord(State& s, uint16_t w) {
+    EnsureOutputRoom(s);
+    StoreByte(s, static_cast<uint8_t>(w & 0xFF));
+    StoreByte(s, static_cast<uint8_t>(w >> 8));
+}
+
+void AppendDWord(State& s, int64_t d) {
+    EnsureOutputRoom(s);
+    const auto v = static_cast<uint32_t>(d);
+    for (int shift = 0; shift < 32; shift += 8) {
+        StoreByte(s, static_cast<uint8_t>((v >> shift) & 0xFF));
+    }
+}
+
+void AppendString(State& s, std::string_view text) {
+    EnsureOutputRoom(s);
+    const auto start = static_cast<std::size_t>(s.OutputPosition);
+    if (start + text.size() > s.OutputBuffer.size()) {
+        s.OutputBuffer.resize(start + text.size(), 0);
+    }
+    std::memcpy(s.OutputBuffer.data() + start, text.data(), text.size());
+    s.OutputPosition += static_cast<int32_t>(text.size());
+}
+
+void PatchDWord(State& s, int64_t offset, int64_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    for (int k = 0; k < 4; ++k) {
+        const int64_t index = offset + k;
+        if (index >= 0 && index < static_cast<int64_t>(s.OutputBuffer.size())) {
+            s.OutputBuffer[static_cast<std::size_t>(index)] = static_cast<uint8_t>((v >> (8 * k)) & 0xFF);
+        }
+    }
+}
+
+void WriteOutputFile(const State& s, const std::string& fileName) {
+    const auto count = static_cast<std::size_t>(std::max<int32_t>(0, s.OutputPosition));
+    WriteFileAtomically(fileName, s.OutputBuffer.data(), std::min(count, s.OutputBuffer.size()));
+}
+
+void WriteFileAtomically(const std::string& fileName, const uint8_t* data, std::size_t size) {
+    const std::string temporary = fileName + ".part";
+    {
+        FilePtr file(std::fopen(temporary.c_str(), "wb"));
+        if (!file) {
+            // Report the file the user asked for, not our temporary name.
+            throw IoError::fromErrno(fileName, "create");
+        }
+        if (size > 0 && std::fwrite(data, 1, size, file.get()) != size) {
+            const IoError error = IoError::fromErrno(fileName, "write");
+            file.reset();
+            std::remove(temporary.c_str());
+            throw error;
+        }
+        if (std::fflush(file.get()) != 0) {
+            const IoError error = IoError::fromErrno(fileName, "write");
+            file.reset();
+            std::remove(temporary.c_str());
+            throw error;
+        }
+        std::FILE* raw = file.release();
+        if (std::fclose(raw) != 0) {
+            const IoError error = IoError::fromErrno(fileName, "write");
+            std::remove(temporary.c_str());
+            throw error;
+        }
+    }
+    if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        const IoError error = IoError::fromErrno(fileName, "rename");
+        std::remove(temporary.c_str());
+        throw error;
+    }
+}
+
+} // namespace TexGlobals

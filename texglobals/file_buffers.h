@@ -1,0 +1,58 @@
+#pragma once
+// Whole-file input buffers, chunk search and little-endian reads, and the output
+// buffer that every writer assembles a file in before writing it whole.
+//
+// Reads never leave a buffer: a byte outside reads as 0, offsets are 64-bit so no
+// sum overflows. File errors throw IoError.
+#include "state.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace TexGlobals {
+
+using BufferSlot = int;
+constexpr BufferSlot TextureSlot = 1;
+constexpr BufferSlot BitmapSlot = 2;
+constexpr BufferSlot IslandSlot = 3;
+
+ChunkBuffer& SelectBuffer(State& s, BufferSlot slot);
+const ChunkBuffer& SelectBuffer(const State& s, BufferSlot slot);
+
+// Reads the whole file into the slot's buffer and returns its length. Slots 1 and 2
+// only grow (stale bytes may follow the data); slot 3 is sized to exactly length + 1.
+// Also stores the length in TextureFileLength / BitmapFileLength / IslandFileLength.
+int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName);
+
+// Searches the slot's buffer for tag from position on. On return position is the
+// tag's first byte, or a value not below the effective limit when it is absent.
+// A negative limit means the buffer's highest index; a limit above the highest
+// index means highest index - 5. Only the first byte is held to the limit.
+void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position);
+
+// Little-endian value of width 1, 2 or 4 (4 is two's complement).
+int32_t ReadValue(const State& s, BufferSlot slot, int width, int64_t offset);
+// Bytes from offset up to the first zero byte or the end of the buffer, unconverted.
+// maxLength cuts the result (and the scan) short, which keeps hostile files linear.
+std::string ReadCString(const State& s, BufferSlot slot, int64_t offset,
+                        std::size_t maxLength = std::string::npos);
+float ReadSingle(const State& s, BufferSlot slot, int64_t offset);
+
+// Output buffer.
+void EnsureOutputRoom(State& s);
+// Sets the output buffer's capacity (a writer may do so before it starts).
+void SetOutputCapacity(State& s, std::size_t capacity);
+void AppendByte(State& s, uint8_t b);
+void AppendWord(State& s, uint16_t w);
+void AppendDWord(State& s, int64_t d); // low 32 bits, two's complement for negatives
+void AppendString(State& s, std::string_view text);
+void PatchDWord(State& s, int64_t offset, int64_t value);
+// Writes the first OutputPosition bytes through a temporary file and a rename.
+void WriteOutputFile(const State& s, const std::string& fileName);
+
+// Writes bytes whole to fileName through a temporary file beside it and a rename,
+// so a failed write never leaves a half file. Throws IoError.
+void WriteFileAtomically(const std::string& fileName, const uint8_t* data, std::size_t size);
+
+} // namespace TexGlobals

@@ -1,0 +1,40 @@
+#include "island_state.h"
+
+#include "state.h"
+#include "island_tallies.h"
+
+namespace TexGlobals {
+
+const std::array<std::string, CropCount> CropNames = {
+    "GETREIDE",    "TABAKBAUM",  "GEWUERZBAUM", "FLACHSBAUM", "ZUCKERROHR",
+    "BAUMWOLLE",   "WEINTRAUBEN", "KAKAOBAUM",  "HOPFENBAUM", "SEIDENRAUPE",
+    "FARBBAUM",    "KR\xC4UTER",  "KARTOFFEL",
+};
+
+std::unique_ptr<MineRecord> NewMineRecord() { return std::make_unique<MineRecord>(); }
+std::unique_ptr<CityRecord> NewCityRecord() { return std::make_unique<CityRecord>(); }
+
+void ResetIslandState(State& s) {
+    IslandGrid& grid = *s.IslandGrid;
+    // TileImage is left alone: it indexes the picture cache, which outlives islands.
+    for (auto& row : grid.TileTexture) {
+        row.fill(0);
+    }
+    for (auto& row : grid.TileRotation) {
+        row.fill(0);
+    }
+    for (auto& row : grid.TileFertility) {
+        row.fill(0);
+    }
+    for (auto& row : grid.TileHeight) {
+        row.fill(0);
+    }
+    s.MineList.clear();
+    s.DepositList.clear();
+    s.IslandClimate = 0;
+    s.CropAllowed.fill(0);
+}
+
+int32_t CountCities(const State& s) { return static_cast<int32_t>(s.CityList.size()); }
+
+} // namespace TexGlobals

@@ -1,0 +1,52 @@
+#pragma once
+// TexGlobals::State: everything the game-data routines work on, in one plain struct.
+// The window (or a CLI command) owns one and passes it by reference; two states
+// never share anything.
+#include "chunk_buffer.h"
+#include "island_state.h"
+#include "texture_records.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace TexGlobals {
+
+struct State {
+    State() : IslandGrid(std::make_unique<TexGlobals::IslandGrid>()) {}
+
+    // Input buffers, chosen by slot: 1 TextureBuffer, 2 BitmapBuffer, anything else IslandBuffer.
+    ChunkBuffer TextureBuffer;
+    ChunkBuffer BitmapBuffer;
+    ChunkBuffer IslandBuffer;
+    int32_t TextureFileLength = 0;
+    int32_t BitmapFileLength = 0;
+    int32_t IslandFileLength = 0;
+
+    // Files are assembled here before WriteOutputFile writes them whole.
+    std::vector<uint8_t> OutputBuffer;
+    int32_t OutputPosition = 0;
+
+    // Registry: lists in archive order; the current pointers are reset whenever their list changes.
+    std::vector<std::unique_ptr<TextureRecord>> TextureList;
+    std::vector<std::unique_ptr<PaletteRecord>> PaletteList;
+    TextureRecord* CurrentTexture = nullptr;
+    PaletteRecord* CurColorPtr = nullptr;
+    uint16_t ArchiveVersion = 0;
+    uint16_t TextureCount = 0;
+    uint16_t HighestTextureID = 0;
+    uint16_t PaletteCount = 0;
+    std::array<uint16_t, 1001> TexturePaletteTable{};
+
+    // The open island.
+    std::unique_ptr<TexGlobals::IslandGrid> IslandGrid;
+    std::vector<std::unique_ptr<MineRecord>> MineList;
+    std::vector<std::unique_ptr<MineRecord>> DepositList;
+    std::vector<std::unique_ptr<CityRecord>> CityList;
+    CityRecord* CurrentCity = nullptr;
+    std::array<int32_t, CropCount> CropAllowed{};
+    int32_t IslandClimate = 0;
+};
+
+} // namespace TexGlobals

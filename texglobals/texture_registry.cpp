@@ -1,0 +1,109 @@
+#include "texture_registry.h"
+
+#include "file_buffers.h"
+
+namespace TexGlobals {
+
+void FindTexture(State& s, int64_t id) {
+    s.CurrentTexture = nullptr;
+    for (const auto& record : s.TextureList) {
+        if (record->ID == id) {
+            s.CurrentTexture = record.get();
+            return;
+        }
+    }
+}
+
+void FindPalette(State& s, int64_t id) {
+    s.CurColorPtr = nullptr;
+    for (const auto& record : s.PaletteList) {
+        if (record->ID == id) {
+            s.CurColorPtr = record.get();
+            return;
+        }
+    }
+}
+
+void MarkTextureUsed(State& s, int64_t id) {
+    FindTexture(s, id);
+    if (s.CurrentTexture != nullptr) {
+        s.CurrentTexture->Used = true;
+    }
+}
+
+std::unique_ptr<TextureRecord> NewTextureRecord() { return std::make_unique<TextureRecord>(); }
+std::unique_ptr<PaletteRecord> NewPaletteRecord() { return std::make_unique<PaletteRecord>(); }
+
+void ReleaseTextures(State& s) {
+    s.TextureList.clear();
+    s.CurrentTexture = nullptr;
+}
+
+void ReleasePalettes(State& s) {
+    s.PaletteList.clear();
+    s.CurColorPtr = nullptr;
+}
+
+void ClearTexturePaletteTable(State& s) { s.TexturePaletteTable.fill(0); }
+
+void SetTexturePalette(State& s, uint16_t id, uint16_t palette) {
+    if (id <= 1000) {
+        s.TexturePaletteTable[id] = palette;
+    }
+}
+
+void ReadArchiveVersion(State& s) {
+    const int64_t limit = static_cast<int64_t>(s.TextureFileLength) - 10;
+    int32_t position = 0;
+    FindChunk(s, TextureSlot, limit, "TEXVERSION", position);
+    if (position < limit - 20) {
+        s.ArchiveVersion = static_cast<uint16_t>(ReadValue(s, TextureSlot, 4, int64_t{position} + 12) & 0xFFFF);
+    } else {
+        s.ArchiveVersion = 0;
+    }
+}
+
+void ApplyOwnerNames(State& s) {
+    if (s.ArchiveVersion == 0) {
+        for (auto& palette : s.PaletteList) {
+            palette->Owner = SystemOwnerName;
+        }
+        for (auto& texture : s.TextureList) {
+            texture->Owner = SystemOwnerName;
+        }
+        return;
+    }
+    const int64_t limit = static_cast<int64_t>(s.TextureFileLength) - 10;
+    int32_t versionAt = 0;
+    FindChunk(s, TextureSlot, limit, "TEXVERSION", versionAt);
+    int32_t firstUserTexture = versionAt;
+    FindChunk(s, TextureSlot, limit, "USRTEXTURS", firstUserTexture);
+
+    // User palettes are looked for only between the version chunk and the first user texture.
+    int32_t p = versionAt;
+    while (p < firstUserTexture) {
+        FindChunk(s, TextureSlot, firstUserTexture, "USRPALETTS", p);
+        if (p < firstUserTexture) {
+            FindPalette(s, ReadValue(s, TextureSlot, 4, int64_t{p} + 12));
+            if (s.CurColorPtr != nullptr) {
+                s.CurColorPtr->Owner = ReadCString(s, TextureSlot, int64_t{p} + 16, MaxOwnerLength);
+            }
+        }
+        p += 12;
+    }
+
+    int64_t start = static_cast<int64_t>(firstUserTexture) - 30;
+    p = static_cast<int32_t>(start);
+    while (p < limit) {
+        FindChunk(s, TextureSlot, limit, "USRTEXTURS", p);
+        if (p < limit) {
+            FindTexture(s, ReadValue(s, TextureSlot, 4, int64_t{p} + 12));
+            if (s.CurrentTexture != nullptr) {
+                s.CurrentTexture->Owner = ReadCString(s, TextureSlot, int64_t{p} + 16, MaxOwnerLength);
+            }
+        }
+        p += 12;
+    }
+}
+
+} // namespace TexGlobals

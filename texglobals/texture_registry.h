@@ -1,0 +1,34 @@
+#pragma once
+// The texture and palette registry: lookups that set the current pointers, record
+// creation, release, the texture-to-palette table, and the archive's version and
+// owner names (read from TextureBuffer).
+#include "state.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace TexGlobals {
+
+// Make the first record with that ID current, or none.
+void FindTexture(State& s, int64_t id);
+void FindPalette(State& s, int64_t id);
+void MarkTextureUsed(State& s, int64_t id);
+
+std::unique_ptr<TextureRecord> NewTextureRecord();
+std::unique_ptr<PaletteRecord> NewPaletteRecord();
+
+void ReleaseTextures(State& s);
+void ReleasePalettes(State& s);
+
+void ClearTexturePaletteTable(State& s);
+void SetTexturePalette(State& s, uint16_t id, uint16_t palette);
+
+// Owner given to every texture and palette of an archive without a version chunk.
+inline constexpr const char* SystemOwnerName = "DezEravuz";
+constexpr std::size_t MaxOwnerLength = 32;
+constexpr std::size_t MaxNameLength = 255;
+
+void ReadArchiveVersion(State& s);
+void ApplyOwnerNames(State& s);
+
+} // namespace TexGlobals
