@@ -39,6 +39,10 @@ struct State {
     uint16_t PaletteCount = 0;
     std::array<uint16_t, 1001> TexturePaletteTable{};
 
+    // A texture and palette imported from a bitmap, not yet in the lists.
+    std::unique_ptr<TextureRecord> NewTexture;
+    std::unique_ptr<PaletteRecord> NewPalette;
+
     // The open island.
     std::unique_ptr<TexGlobals::IslandGrid> IslandGrid;
     std::vector<std::unique_ptr<MineRecord>> MineList;

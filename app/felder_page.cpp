@@ -1,0 +1,250 @@
+// Handlers of the texture archive page: browsing textures and palettes, the
+// rendering into the five pictures, and the export of every texture.
+#include "string_grid.h"
+#include "tform1.h"
+#include "ui_tform1.h"
+
+#include "app/widgets/colour_preview.h"
+#include "app/widgets/colour_swatch_grid.h"
+#include "imaging/texture_export.h"
+#include "imaging/texture_render.h"
+#include "texarchive/archive_reader.h"
+#include "texglobals/text_encoding.h"
+#include "texglobals/texture_registry.h"
+
+#include <QMenu>
+#include <QPixmap>
+#include <QProgressDialog>
+
+namespace {
+
+constexpr int SwatchGridCount = 70;
+
+QString DisplayText(const std::string& raw) { return QString::fromStdString(TexGlobals::ToDisplayText(raw)); }
+
+int ParseHex(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 16);
+    return ok ? value : 0;
+}
+
+int ParseDecimal(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+void ShowPicture(QLabel* label, const QImage& image) { label->setPixmap(QPixmap::fromImage(image)); }
+
+} // namespace
+
+QList<QColor> TForm1::ColoursOf(const std::array<uint32_t, 256>& displayColours) const {
+    QList<QColor> colours;
+    colours.reserve(256);
+    for (uint32_t c : displayColours) {
+        // Display colours keep red in the low byte.
+        colours.append(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                              static_cast<int>((c >> 16) & 0xFF)));
+    }
+    return colours;
+}
+
+ColourSwatchGrid* TForm1::SwatchGrid(int number) const {
+    return findChild<ColourSwatchGrid*>(QStringLiteral("mbColorPalette%1").arg(number));
+}
+
+void TForm1::connectSwatchGrids() {
+    for (int n = 2; n <= SwatchGridCount + 1; ++n) {
+        if (ColourSwatchGrid* grid = SwatchGrid(n)) {
+            connect(grid, &ColourSwatchGrid::clicked, this, [this] { guarded([this] { mbColorPalette2Click(); }); });
+        }
+    }
+    connect(ui->mbColorPalette1, &ColourSwatchGrid::mouseMoved, this,
+            [this] { guarded([this] { mbColorPalette1MouseMove(); }); });
+    connect(ui->mbColorPalette1, &ColourSwatchGrid::selectedColourChanged, this,
+            [this] { guarded([this] { mbColorPalette1SelColorChange(); }); });
+    connect(ui->mbEditColorPalette, &ColourSwatchGrid::mouseMoved, this,
+            [this] { guarded([this] { mbEditColorPaletteMouseMove(); }); });
+
+    // The palette count of the selected texture's palette is offered from the table's menu.
+    ui->StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Count rows with the selected palette"), this,
+                       [this] { guarded([this] { RemoveItemClick(); }); });
+        menu.exec(ui->StringGrid1->viewport()->mapToGlobal(pos));
+    });
+    for (QLabel* image : {ui->tlImage, ui->trImage, ui->blImage, ui->brImage, ui->FullImage}) {
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+}
+
+void TForm1::RenderTexture(bool newSource) {
+    const TexGlobals::TextureRecord* texture = newSource ? State.NewTexture.get() : State.CurrentTexture;
+    const TexGlobals::PaletteRecord* palette = newSource ? State.NewPalette.get() : State.CurColorPtr;
+    if (texture == nullptr) {
+        return;
+    }
+    // A texture whose palette is missing is shown in grey instead of reading a palette that is not there.
+    const auto& colours = palette != nullptr ? palette->DisplayColours : Imaging::GreyDisplayColours();
+    const Imaging::TexturePictures pictures = Imaging::RenderTexturePictures(texture->Pixels, colours);
+    ShowPicture(ui->blImage, pictures.bl);
+    ShowPicture(ui->brImage, pictures.br);
+    ShowPicture(ui->tlImage, pictures.tl);
+    ShowPicture(ui->trImage, pictures.tr);
+    verybigb = pictures.full;
+    ShowPicture(ui->FullImage, verybigb);
+}
+
+void TForm1::ShowTextureLabels(int id) {
+    ui->CurIDPanel->setText(QString::fromStdString(TexArchive::TextureIdText(id)));
+    ui->blIDPanel->setText(QStringLiteral("$00,20,40 + 0..11"));
+    ui->brIDPanel->setText(QStringLiteral("$60,80,A0 + 0..11"));
+    ui->tlIDPanel->setText(QStringLiteral("$0C,2C,4C + 0..11"));
+    ui->trIDPanel->setText(QStringLiteral("$6C,8C,AC + 0..11"));
+    ui->SelTOwnerPanel->setText(State.CurrentTexture != nullptr ? DisplayText(State.CurrentTexture->Owner) : QString());
+    ui->SelPOwnerPanel->setText(State.CurColorPtr != nullptr ? DisplayText(State.CurColorPtr->Owner) : QString());
+}
+
+void TForm1::ShowCurrentPaletteSwatches() {
+    SwatchColourList.clear();
+    if (State.CurColorPtr != nullptr) {
+        SwatchColourList = ColoursOf(State.CurColorPtr->DisplayColours);
+    }
+    ui->mbColorPalette1->setColours(SwatchColourList);
+}
+
+void TForm1::ShowPaletteInSwatchGrid(int position, const TexGlobals::PaletteRecord* palette, bool newSource) {
+    if (newSource) {
+        palette = State.NewPalette.get();
+    }
+    // Only positions 1..70 name a grid; any other position shows nothing.
+    if (palette == nullptr || position < 1 || position > SwatchGridCount) {
+        return;
+    }
+    SwatchColourList = ColoursOf(palette->DisplayColours);
+    if (ColourSwatchGrid* grid = SwatchGrid(position + 1)) {
+        grid->setColours(SwatchColourList);
+    }
+}
+
+void TForm1::StringGrid1MouseUp(int /*x*/, int y) {
+    if (NoArchiveLoaded || StringGrid::RowCount(ui->StringGrid1) < 3) {
+        return;
+    }
+    ui->sc->setColour(QColor());
+    const int row = StringGrid::RowAt(ui->StringGrid1, y);
+    if (row <= 0) {
+        return;
+    }
+    SelectTextureRow(row);
+}
+
+void TForm1::SelectTextureRow(int row) {
+    if (NoArchiveLoaded || StringGrid::RowCount(ui->StringGrid1) < 3 || row <= 0 ||
+        row >= StringGrid::RowCount(ui->StringGrid1)) {
+        return;
+    }
+    ui->PageControl1->setCurrentWidget(ui->FelderSheet);
+    const QString paletteText = StringGrid::Cell(ui->StringGrid1, row, 5);
+    TexGlobals::FindPalette(State, ParseDecimal(paletteText));
+    ui->CurPalettePanel->setText(paletteText);
+    const int id = ParseHex(StringGrid::Cell(ui->StringGrid1, row, 0));
+    TexGlobals::FindTexture(State, id);
+    ShowTextureLabels(id);
+    if (State.CurColorPtr == nullptr) {
+        ui->ProcessingMemo->appendPlainText(
+            QStringLiteral("Palette %1 of texture %2 is missing; the texture is shown in grey.")
+                .arg(paletteText, StringGrid::Cell(ui->StringGrid1, row, 0)));
+    }
+    RenderTexture(false);
+    ShowCurrentPaletteSwatches();
+}
+
+void TForm1::SaveTexturesButtonClick() {
+    if (NoArchiveLoaded) {
+        return;
+    }
+    const QString folder = ui->TexturePathPanel->text();
+    ui->ProcessingMemo->appendPlainText(MainString(27) + folder);
+    const int last = StringGrid::RowCount(ui->StringGrid1) - 1;
+
+    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, last, this);
+    progress.setWindowTitle(ui->SaveTexturesButton->text());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoClose(false);
+
+    for (int row = 1; row <= last; ++row) {
+        const QString idText = StringGrid::Cell(ui->StringGrid1, row, 0);
+        const QString paletteText = StringGrid::Cell(ui->StringGrid1, row, 5);
+        const std::string baseName = Imaging::JoinPath(folder.toStdString(), idText.toStdString());
+        progress.setLabelText(QStringLiteral("Writing texture %1 (%2 of %3)\n%4")
+                                  .arg(idText)
+                                  .arg(row)
+                                  .arg(last)
+                                  .arg(QString::fromStdString(baseName)));
+        progress.setValue(row - 1);
+        if (progress.wasCanceled()) {
+            ui->ProcessingMemo->appendPlainText(
+                QStringLiteral("Export cancelled after %1 of %2 textures; the files written so far are kept.")
+                    .arg(row - 1)
+                    .arg(last));
+            return;
+        }
+        ui->CurIDPanel->setText(idText);
+        ui->CurPalettePanel->setText(paletteText);
+        Imaging::SelectArchiveRow(State, idText.toStdString(), paletteText.toStdString());
+        ui->ProcessingMemo->appendPlainText(QString::fromStdString(baseName));
+        RenderTexture(false);
+        ui->FullImage->repaint();
+        const Imaging::ExportOutcome outcome = Imaging::ExportCurrentTexture(State, folder.toStdString(), idText.toStdString());
+        if (outcome == Imaging::ExportOutcome::WrittenGrey) {
+            ui->ProcessingMemo->appendPlainText(
+                QStringLiteral("Palette %1 of texture %2 is missing; its files were written with a grey palette.")
+                    .arg(paletteText, idText));
+        }
+    }
+    progress.setValue(last);
+    ui->ProcessingMemo->appendPlainText(MainString(257));
+}
+
+void TForm1::mbColorPalette2Click() {
+    const QObject* grid = sender();
+    if (grid == nullptr) {
+        return;
+    }
+    const int tag = grid->property("tag").toInt();
+    ui->PaletteSpin->setValue(tag);
+    ui->TryPaletteSpin->setValue(ui->PaletteSpin->value());
+    ui->SelectedPalettePanel->setText(QString::number(ui->PaletteSpin->value()));
+}
+
+void TForm1::mbColorPalette1MouseMove() { ui->uc->setColour(ui->mbColorPalette1->colourUnderMouse()); }
+
+void TForm1::mbColorPalette1SelColorChange() { ui->sc->setColour(ui->mbColorPalette1->selectedColour()); }
+
+void TForm1::mbEditColorPaletteMouseMove() { ui->uc1->setColour(ui->mbEditColorPalette->colourUnderMouse()); }
+
+void TForm1::tlImageMouseUp(int x, int y) {
+    ui->ProcessingMemo->appendPlainText(QStringLiteral("x,y: %1, %2").arg(x).arg(y));
+}
+
+void TForm1::RemoveItemClick() {
+    if (NoArchiveLoaded) {
+        dialogs_.message(this, MainString(171));
+        return;
+    }
+    if (State.CurColorPtr == nullptr) {
+        dialogs_.message(this, MainString(172));
+        return;
+    }
+    const QString id = QString::number(State.CurColorPtr->ID);
+    int count = 0;
+    for (int row = 1; row < StringGrid::RowCount(ui->StringGrid1); ++row) {
+        if (StringGrid::Cell(ui->StringGrid1, row, 5) == id) {
+            ++count;
+        }
+    }
+    dialogs_.message(this, QStringLiteral("Palette ") + id + MainString(253) + QString::number(count) + MainString(254));
+}

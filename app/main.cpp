@@ -1,0 +1,34 @@
+#include "dialogs.h"
+#include "tform1.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+// Last safety net: handlers catch their own exceptions through guarded().
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            QMessageBox::critical(nullptr, QString(), QString::fromUtf8(error.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    QtDialogs dialogs;
+    TForm1 form(dialogs, QCoreApplication::applicationDirPath());
+    if (!form.FormCreate()) {
+        return 0;
+    }
+    form.show();
+    return Application::exec();
+}

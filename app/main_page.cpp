@@ -1,0 +1,99 @@
+// Handlers of the main page: the island folder and the texture archive choice.
+#include "string_grid.h"
+#include "tform1.h"
+#include "ui_tform1.h"
+
+#include "texarchive/archive_reader.h"
+#include "texglobals/texture_registry.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSignalBlocker>
+
+namespace {
+
+// Restores the cursor however the load ends.
+class BusyCursor {
+public:
+    BusyCursor() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::processEvents();
+    }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+void TForm1::IslandPathButtonClick() {
+    const QString folder = dialogs_.chooseFolder(this, MainString(25), WorkDir);
+    if (folder.isEmpty()) {
+        return;
+    }
+    ListIslandFiles(folder);
+    WriteSettings(true);
+}
+
+void TForm1::LoadTextureArchive() {
+    const QString fileName = dialogs_.openFile(this, QString(), ui->FelderPathPanel->text(),
+                                               QStringLiteral("Texture files (*.tex)"), QStringLiteral("tex"));
+    if (fileName.isEmpty()) {
+        return;
+    }
+    WorkDir = QFileInfo(fileName).absolutePath();
+    if (!WorkDir.endsWith(QLatin1Char('/'))) {
+        WorkDir += QLatin1Char('/');
+    }
+    ui->FelderPathPanel->setText(WorkDir);
+    WriteSettings(true);
+
+    BusyCursor busy;
+    QTableWidget* grid = ui->StringGrid1;
+    const QSignalBlocker blockGrid(grid);
+    std::vector<TexArchive::TextureRow> rows;
+    try {
+        rows = TexArchive::LoadArchive(State, fileName.toStdString());
+    } catch (...) {
+        // The registry was emptied before the read failed: show it empty rather than
+        // keep rows that no longer have textures behind them.
+        StringGrid::SetRowCount(grid, 1);
+        ui->AnzTexturesPanel->setText(QStringLiteral("0"));
+        ui->HighTexPanel->setText(QStringLiteral("0"));
+        ui->AnzPalettenPanel->setText(QStringLiteral("0"));
+        ui->VersionPanel->setText(QString::number(State.ArchiveVersion));
+        throw;
+    }
+    ui->VersionPanel->setText(QString::number(State.ArchiveVersion));
+    grid->clearContents();
+    StringGrid::SetRowCount(grid, static_cast<int>(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto columns = rows[r].Columns();
+        for (int c = 0; c < 7; ++c) {
+            StringGrid::SetCell(grid, static_cast<int>(r) + 1, c, QString::fromStdString(columns[static_cast<std::size_t>(c)]));
+        }
+    }
+    ui->AnzPalettenPanel->setText(QString::number(State.PaletteCount));
+    ui->AnzTexturesPanel->setText(QString::number(State.TextureCount));
+    ui->HighTexPanel->setText(QString::number(State.HighestTextureID));
+    NoArchiveLoaded = false;
+}
+
+void TForm1::FelderPathButtonClick() {
+    LoadTextureArchive();
+    if (ui->AnzPalettenPanel->text().isEmpty()) {
+        return;
+    }
+    const int count = ui->AnzPalettenPanel->text().toInt();
+    ui->StatusPanel->setText(MainString(26));
+    ui->PageControl1->setCurrentWidget(ui->FelderSheet);
+    // The walk leaves CurColorPtr on the entry after the last one shown.
+    constexpr int SwatchGridCount = 70;
+    std::size_t index = 0;
+    for (int i = 1; i <= count && i <= SwatchGridCount && index < State.PaletteList.size(); ++i, ++index) {
+        ShowPaletteInSwatchGrid(i, State.PaletteList[index].get(), false);
+    }
+    State.CurColorPtr = index < State.PaletteList.size() ? State.PaletteList[index].get() : nullptr;
+}
+
+void TForm1::NewTypeListBoxClick() { State.IslandClimate = ui->NewTypeListBox->currentRow(); }

@@ -1,0 +1,361 @@
+// Start-up, settings file, text files, island file list and close.
+#include "string_grid.h"
+#include "tform1.h"
+#include "ui_tform1.h"
+
+#include "texglobals/text_encoding.h"
+#include "texglobals/texture_registry.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int RequiredMainStrings = 416;
+
+enum class Slot { Caption, Hint, Header };
+
+struct TextUse {
+    int line;
+    const char* control;
+    Slot slot;
+    int column = 0;
+};
+
+// Where each line of TMainStrings.txt goes at start-up.
+const TextUse kTextUses[] = {
+    {2, "MainSheet", Slot::Caption}, {3, "EditorSheet", Slot::Caption},
+    {11, "IslandPathButton", Slot::Caption}, {12, "IslandPathButton", Slot::Hint},
+    {13, "FelderPathButton", Slot::Caption}, {14, "FelderPathButton", Slot::Hint},
+    {15, "PalettePathButton", Slot::Caption}, {16, "PalettePathButton", Slot::Hint},
+    {17, "TexturePathButton", Slot::Caption}, {18, "TexturePathButton", Slot::Hint},
+    {31, "StringGrid1", Slot::Header, 0}, {32, "StringGrid1", Slot::Header, 1},
+    {33, "StringGrid1", Slot::Header, 2}, {34, "StringGrid1", Slot::Header, 3},
+    {35, "StringGrid1", Slot::Header, 4}, {36, "StringGrid1", Slot::Header, 5},
+    {37, "StringGrid1", Slot::Header, 6},
+    {61, "InselStatSheet", Slot::Caption}, {62, "SelectedFilelabel", Slot::Caption},
+    {63, "DoItButton", Slot::Caption}, {64, "DoItButton1", Slot::Caption},
+    {65, "TexUseLabel", Slot::Caption}, {66, "HighTexLabel", Slot::Caption},
+    {67, "NumTexLabel", Slot::Caption}, {68, "ProblemsLabel", Slot::Caption},
+    {70, "ProblemGrid", Slot::Header, 0}, {71, "ProblemGrid", Slot::Header, 1},
+    {72, "ProblemGrid", Slot::Header, 2},
+    {91, "PaletteSheet", Slot::Caption}, {92, "NumPLabel", Slot::Caption},
+    {93, "SelctPaletteLabel", Slot::Caption}, {94, "ShowPalStatButton", Slot::Caption},
+    {95, "FoundPalettesPanel", Slot::Caption}, {96, "PalUseLabel", Slot::Caption},
+    {97, "ExPaletteLabel", Slot::Caption},
+    {100, "SystemSheet", Slot::Caption}, {101, "UserSheet", Slot::Caption},
+    {111, "NewStuffSheet", Slot::Caption}, {112, "NewTexButton", Slot::Caption},
+    {113, "NewOwnerLabel", Slot::Caption}, {114, "EditTexPanel", Slot::Caption},
+    {115, "EditEnlTexPanel", Slot::Caption}, {116, "NewTexNamePanel", Slot::Caption},
+    {117, "EditPalettePanel", Slot::Caption}, {118, "TryPaletteButton", Slot::Caption},
+    {119, "TryPaletteButton", Slot::Hint},
+    {120, "AppendButton", Slot::Caption}, {121, "EditPalnrPanel", Slot::Caption},
+    {131, "FelderSheet", Slot::Caption}, {132, "SelTextureLabel", Slot::Caption},
+    {133, "TestOnlyCheck", Slot::Caption}, {134, "SelPaletteLabel", Slot::Caption},
+    {135, "LblSelectedColor", Slot::Caption}, {136, "LblColorUnderCursor", Slot::Caption},
+    {137, "FelderVersionLabel", Slot::Caption}, {138, "UpgradeButton", Slot::Caption},
+    {139, "UpgradeButton", Slot::Hint},
+    {140, "SaveTexturesButton", Slot::Caption}, {141, "SaveTexturesButton", Slot::Hint},
+    {142, "UpgradeButton1", Slot::Caption}, {143, "UpgradeButton1", Slot::Hint},
+    {144, "TestOnlyCheck", Slot::Hint},
+    {145, "SelTOwnerLabel", Slot::Caption}, {145, "SelPOwnerLabel", Slot::Caption},
+    {151, "IslandCheckSheet", Slot::Caption}, {152, "IslandCheckButton", Slot::Caption},
+    {153, "IslandTexLabel", Slot::Caption}, {154, "IslandSizeLabel", Slot::Caption},
+    {155, "TileSizeLabel", Slot::Caption}, {156, "BmpRadio", Slot::Caption},
+    {157, "FruchtRadio", Slot::Caption}, {158, "HeightRadio", Slot::Caption},
+    {159, "FullViewButton", Slot::Caption},
+    {160, "InselTexGrid", Slot::Header, 0}, {161, "InselTexGrid", Slot::Header, 1},
+    {162, "InselTexGrid", Slot::Header, 2}, {164, "InselTexGrid", Slot::Header, 3},
+    {163, "OldTexIDLabel", Slot::Caption}, {164, "NewTexIDLabel", Slot::Caption},
+    {281, "NewIslandButton", Slot::Caption}, {282, "ExIslandButton", Slot::Caption},
+    {291, "NewNameLabel", Slot::Caption}, {292, "BrushBox", Slot::Caption},
+    {293, "RadioButton1", Slot::Caption}, {294, "RadioButton2", Slot::Caption},
+    {295, "ISizeLabel", Slot::Caption}, {295, "Label1", Slot::Caption},
+    {296, "RadioButton3", Slot::Caption}, {297, "Label2", Slot::Caption},
+    {298, "DichteLabel", Slot::Caption},
+    {299, "TiereLabel", Slot::Caption}, {300, "StufenLabel", Slot::Caption},
+    {311, "MinenSheet", Slot::Caption},
+    {312, "MinenGrid", Slot::Header, 0}, {313, "MinenGrid", Slot::Header, 1},
+    {314, "MinenGrid", Slot::Header, 2}, {315, "MinenBergeLabel", Slot::Caption},
+    {331, "AbbauSheet", Slot::Caption}, {332, "MinenOrteLabel", Slot::Caption},
+    {351, "BuildingSheet", Slot::Caption}, {352, "StadtListenLabel", Slot::Caption},
+    {353, "BauOrteLabel", Slot::Caption},
+    {381, "PflanzenSheet", Slot::Caption}, {382, "Randbedingungen", Slot::Caption},
+    {383, "MinHeightLabel", Slot::Caption}, {384, "MaxHeightLabel", Slot::Caption},
+    {385, "MinFertilityLabel", Slot::Caption}, {386, "MaxFertilityLabel", Slot::Caption},
+    {387, "NumTreesPanel", Slot::Caption}, {388, "MitUeberCheck", Slot::Caption},
+    {389, "VerteilSheet", Slot::Caption}, {390, "ZufallRadio", Slot::Caption},
+    {391, "RegionRadio", Slot::Caption}, {392, "VerteilButton", Slot::Caption},
+    {393, "LoeschButton", Slot::Caption}, {394, "EinzelRadio", Slot::Caption},
+    {395, "OriLabel", Slot::Caption}, {396, "ClearAllLabel", Slot::Caption},
+    {411, "GelaendeSheet", Slot::Caption},
+    {412, "GelaendeGrid", Slot::Header, 0}, {413, "GelaendeGrid", Slot::Header, 1},
+    {414, "GelaendeGrid", Slot::Header, 2}, {415, "GelaendeGrid", Slot::Header, 3},
+};
+
+// A tab page's caption is its tab's text.
+bool SetTabCaption(QWidget* page, const QString& text) {
+    for (QWidget* p = page->parentWidget(); p != nullptr; p = p->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
+            const int index = tabs->indexOf(page);
+            if (index >= 0) {
+                tabs->setTabText(index, text);
+                return true;
+            }
+            return false;
+        }
+    }
+    return false;
+}
+
+void SetCaption(QWidget* widget, const QString& text) {
+    if (SetTabCaption(widget, text)) {
+        return;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(text);
+    } else {
+        widget->setWindowTitle(text);
+    }
+}
+
+} // namespace
+
+QString TForm1::SettingsFile() const { return ProgramDir + QStringLiteral("Quarnite.ini"); }
+
+bool TForm1::LoadTextList(const QString& fileName, QStringList& list) {
+    QFile file(fileName);
+    if (!file.exists()) {
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw TexGlobals::IoError(fileName.toStdString(), "open", file.errorString().toStdString());
+    }
+    const QByteArray bytes = file.readAll();
+    list.clear();
+    // A UTF-16 file cannot be split into lines byte-wise: decode it whole first.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        QString text = decoder(bytes.mid(2));
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        list = text.split(QLatin1Char('\n'));
+        if (text.endsWith(QLatin1Char('\n'))) {
+            list.removeLast();
+        }
+        return true;
+    }
+    QList<QByteArray> lines = bytes.split('\n');
+    if (bytes.endsWith('\n')) {
+        lines.removeLast();
+    }
+    // Each line is guessed on its own, so a file may mix UTF-8 and 8-bit lines.
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        const std::string converted = TexGlobals::GuessLineToUtf8(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+        list.append(QString::fromStdString(converted));
+    }
+    return true;
+}
+
+bool TForm1::FormCreate() {
+    NoArchiveLoaded = true;
+    ProgramDir = QDir(ProgramDir).absolutePath();
+    if (!ProgramDir.endsWith(QLatin1Char('/'))) {
+        ProgramDir += QLatin1Char('/');
+    }
+    WorkDir = ProgramDir;
+
+    if (!LoadTextList(ProgramDir + QStringLiteral("TMainStrings.txt"), MainStrings)) {
+        dialogs_.message(this, QStringLiteral("File TMainStrings.txt not found"));
+        return false;
+    }
+    if (!LoadTextList(ProgramDir + QStringLiteral("Buildings.txt"), BuildingTable)) {
+        dialogs_.message(this, QStringLiteral("File Buildings.txt not found"));
+        return false;
+    }
+    if (MainStrings.size() < RequiredMainStrings) {
+        const qsizetype had = MainStrings.size();
+        while (MainStrings.size() < RequiredMainStrings) {
+            MainStrings.append(QString());
+        }
+        dialogs_.message(this, QStringLiteral("TMainStrings.txt has %1 lines, but the program needs at least %2. "
+                                              "The missing texts are shown empty.")
+                                   .arg(had)
+                                   .arg(RequiredMainStrings));
+    }
+
+    if (!QFileInfo::exists(SettingsFile())) {
+        WriteSettings(false);
+    }
+    ReadSettings();
+    ApplyMainStrings();
+
+    const char* cityHeaders[] = {"Name", "x (rel)", "y (rel)", "Groesse", "Memstart", "ID"};
+    for (int c = 0; c < 6; ++c) {
+        StringGrid::SetCell(ui->StadtListenGrid, 0, c, QString::fromLatin1(cityHeaders[c]));
+    }
+    const char* buildingHeaders[] = {"Objekt", "ID", "x", "y", "dx", "dy", "Nr"};
+    for (int c = 0; c < 7; ++c) {
+        StringGrid::SetCell(ui->BuildingGrid, 0, c, QString::fromLatin1(buildingHeaders[c]));
+    }
+
+    SwatchColourList.clear();
+    verybigb = QImage(256, 256, QImage::Format_RGB888);
+    verybigb.fill(Qt::white);
+    TexGlobals::ReleasePalettes(State);
+    TexGlobals::ReleaseTextures(State);
+    // The island map starts as a plain white picture.
+    IslandMap = QImage(400, 400, QImage::Format_RGB888);
+    IslandMap.fill(Qt::white);
+    ImageDataList.clear();
+    return true;
+}
+
+void TForm1::ApplyMainStrings() {
+    setWindowTitle(MainString(1));
+    StringGrid::SetRowCount(ui->StringGrid1, 2);
+    StringGrid::SetRowCount(ui->InselTexGrid, 1);
+    for (const TextUse& use : kTextUses) {
+        auto* widget = findChild<QWidget*>(QString::fromLatin1(use.control));
+        if (widget == nullptr) {
+            continue;
+        }
+        const QString text = MainString(use.line);
+        switch (use.slot) {
+        case Slot::Caption:
+            SetCaption(widget, text);
+            break;
+        case Slot::Hint:
+            widget->setToolTip(text);
+            break;
+        case Slot::Header:
+            if (auto* grid = qobject_cast<QTableWidget*>(widget)) {
+                StringGrid::SetCell(grid, 0, use.column, text);
+            }
+            break;
+        }
+    }
+    StringGrid::SetRowCount(ui->GelaendeGrid, 2);
+}
+
+void TForm1::WriteSettings(bool panelMode) {
+    QString felder, islands, palettes, textures;
+    if (panelMode) {
+        felder = ui->FelderPathPanel->text();
+        islands = ui->InselPathPanel->text();
+        palettes = ui->PalettePathPanel->text();
+        textures = ui->TexturePathPanel->text();
+    } else {
+        felder = WorkDir;
+        islands = WorkDir + QStringLiteral("Islands");
+        palettes = WorkDir + QStringLiteral("GFXPalettes");
+        textures = WorkDir + QStringLiteral("GFXImages");
+    }
+    const QStringList lines = {
+        QStringLiteral("[PGM-INFO]"),
+        QStringLiteral("Author=Quarnite developers"),
+        QStringLiteral("Date=October 2020"),
+        QStringLiteral("Version=1"),
+        QStringLiteral("[PGM-PATHS]"),
+        QStringLiteral("Felder=") + felder,
+        QStringLiteral("Islands=") + islands,
+        QStringLiteral("Palettes=") + palettes,
+        QStringLiteral("Textures=") + textures,
+    };
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    // A settings file that cannot be written is reported; the program goes on with
+    // the values it has.
+    QSaveFile file(SettingsFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        dialogs_.message(this, SettingsFile() + QStringLiteral(": ") + file.errorString());
+    }
+}
+
+void TForm1::ReadSettings() {
+    QString felder, islands, palettes, textures;
+    QStringList lines;
+    if (LoadTextList(SettingsFile(), lines)) {
+        QString section;
+        for (const QString& raw : lines) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+                section = line.mid(1, line.size() - 2).trimmed();
+                continue;
+            }
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq <= 0 || section.compare(QStringLiteral("PGM-PATHS"), Qt::CaseInsensitive) != 0) {
+                continue;
+            }
+            const QString key = line.left(eq).trimmed();
+            const QString value = line.mid(eq + 1);
+            auto is = [&key](const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+            if (is("Felder")) {
+                felder = value;
+            } else if (is("Islands")) {
+                islands = value;
+            } else if (is("Palettes")) {
+                palettes = value;
+            } else if (is("Textures")) {
+                textures = value;
+            }
+        }
+    }
+    ui->FelderPathPanel->setText(felder);
+    ui->InselPathPanel->setText(islands);
+    ui->PalettePathPanel->setText(palettes);
+    ui->TexturePathPanel->setText(textures);
+}
+
+void TForm1::ListIslandFiles(const QString& folder) {
+    ui->InselPathPanel->setText(folder);
+    ui->InselMemo->clear();
+    QStringList files;
+    if (!folder.isEmpty()) {
+        // Game files copied from other systems may carry an upper-case suffix.
+        QDirIterator it(folder, {QStringLiteral("*.scp")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files.append(it.next());
+        }
+    }
+    // The directory order differs between file systems; a sorted list is stable.
+    std::sort(files.begin(), files.end());
+    ui->InselMemo->setPlainText(files.join(QLatin1Char('\n')));
+    if (files.isEmpty()) {
+        dialogs_.message(this, MainString(203));
+        ui->InselPathPanel->setText(QString());
+    }
+}
+
+void TForm1::FormShow() {
+    if (!ui->InselPathPanel->text().isEmpty()) {
+        ListIslandFiles(ui->InselPathPanel->text());
+    }
+}
+
+void TForm1::FormClose() {
+    verybigb = QImage();
+    IslandMap = QImage();
+    SwatchColourList.clear();
+    TexGlobals::ReleasePalettes(State);
+    TexGlobals::ReleaseTextures(State);
+}

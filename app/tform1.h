@@ -1,0 +1,125 @@
+#pragma once
+// TForm1: the main window. Holds the start-up state, the game-data state and one
+// slot per handler; handler bodies run through guarded() so no exception ever
+// reaches the event loop.
+#include "dialogs.h"
+#include "timage_data.h"
+
+#include "texglobals/io_error.h"
+#include "texglobals/state.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class TForm1;
+}
+class QPlainTextEdit;
+class ColourSwatchGrid;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // programDir: the folder of the program (with or without a trailing separator);
+    // the text files and Quarnite.ini are read there.
+    TForm1(Dialogs& dialogs, const QString& programDir, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The start-up sequence. Returns false when the process must end (a text file is
+    // missing); the caller then exits with code 0 without showing the window.
+    bool FormCreate();
+
+    Ui::TForm1* form() const { return ui.get(); }
+    TexGlobals::State& state() { return State; }
+    const QStringList& mainStrings() const { return MainStrings; }
+    const QStringList& buildingTable() const { return BuildingTable; }
+    QString MainString(int line) const;
+    bool noArchiveLoaded() const { return NoArchiveLoaded; }
+    const QString& programDir() const { return ProgramDir; }
+    const QString& workDir() const { return WorkDir; }
+    const QImage& islandMap() const { return IslandMap; }
+
+    void WriteSettings(bool panelMode);
+    void ReadSettings();
+    void ListIslandFiles(const QString& folder);
+
+    // Runs a handler body; an exception becomes a message box and the window goes on.
+    template <typename F> void guarded(F&& body);
+
+public slots:
+    void IslandPathButtonClick();
+    void FelderPathButtonClick();
+    void NewTypeListBoxClick();
+    void StringGrid1MouseUp(int x, int y);
+    void SaveTexturesButtonClick();
+    void mbColorPalette2Click();
+    void mbColorPalette1MouseMove();
+    void mbColorPalette1SelColorChange();
+    void mbEditColorPaletteMouseMove();
+    void tlImageMouseUp(int x, int y);
+    void RemoveItemClick();
+
+public:
+    void LoadTextureArchive();
+    void RenderTexture(bool newSource);
+    void ShowTextureLabels(int id);
+    void ShowCurrentPaletteSwatches();
+    // position 1..70 names the grid mbColorPalette<position + 1>; others name none.
+    void ShowPaletteInSwatchGrid(int position, const TexGlobals::PaletteRecord* palette, bool newSource);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    void FormClose();
+    void ConnectHandlers();
+    void connectSwatchGrids();
+    ColourSwatchGrid* SwatchGrid(int number) const;
+    void ApplyMainStrings();
+    bool LoadTextList(const QString& fileName, QStringList& list);
+    void ShowError(const QString& text);
+    void SelectTextureRow(int row);
+    QString SettingsFile() const;
+    QList<QColor> ColoursOf(const std::array<uint32_t, 256>& displayColours) const;
+
+    Dialogs& dialogs_;
+    std::unique_ptr<Ui::TForm1> ui;
+    TexGlobals::State State;
+
+    // Start-up state.
+    QString ProgramDir;
+    QString WorkDir;
+    QStringList MainStrings;
+    QStringList BuildingTable;
+    QList<QColor> SwatchColourList;
+    std::vector<std::unique_ptr<TImageData>> ImageDataList;
+    QImage verybigb;
+    QImage IslandMap;
+    bool NoArchiveLoaded = true;
+    bool shownOnce_ = false;
+    bool gridMouseDown_ = false;
+};
+
+template <typename F> void TForm1::guarded(F&& body) {
+    try {
+        body();
+    } catch (const TexGlobals::IoError& error) {
+        ShowError(QString::fromStdString(error.file()) + QStringLiteral(": ") + QString::fromStdString(error.reason()));
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("An unexpected error stopped the action."));
+    }
+}

@@ -1,0 +1,179 @@
+#include "demo_workspace.h"
+
+#include "game_file_writer.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace Tools {
+
+namespace {
+
+uint8_t Clamp(double v) { return static_cast<uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, v)))); }
+
+// A palette running from dark to light through one hue, with a touch of a second.
+PaletteSpec Ramp(uint16_t id, double r, double g, double b, double r2, double g2, double b2) {
+    PaletteSpec palette;
+    palette.id = id;
+    for (int i = 0; i < 256; ++i) {
+        const double t = i / 255.0;
+        const double light = 0.25 + 0.75 * t;
+        palette.rawColours[static_cast<std::size_t>(i)] =
+            RawColour(Clamp(255 * light * ((1 - t) * r + t * r2)), Clamp(255 * light * ((1 - t) * g + t * g2)),
+                      Clamp(255 * light * ((1 - t) * b + t * b2)));
+    }
+    return palette;
+}
+
+// A rainbow: the hue turns once around the circle over the 256 entries.
+PaletteSpec Rainbow(uint16_t id, double shift) {
+    PaletteSpec palette;
+    palette.id = id;
+    for (int i = 0; i < 256; ++i) {
+        const double h = std::fmod(i / 256.0 + shift, 1.0) * 6.0;
+        const double x = 1.0 - std::fabs(std::fmod(h, 2.0) - 1.0);
+        double r = 0, g = 0, b = 0;
+        switch (static_cast<int>(h)) {
+        case 0: r = 1; g = x; break;
+        case 1: r = x; g = 1; break;
+        case 2: g = 1; b = x; break;
+        case 3: g = x; b = 1; break;
+        case 4: r = x; b = 1; break;
+        default: r = 1; b = x; break;
+        }
+        palette.rawColours[static_cast<std::size_t>(i)] = RawColour(Clamp(255 * r), Clamp(255 * g), Clamp(255 * b));
+    }
+    return palette;
+}
+
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : state_(seed) {}
+    uint32_t Next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return state_ >> 8;
+    }
+
+private:
+    uint32_t state_;
+};
+
+Bytes Pixels(int kind, uint32_t seed) {
+    Bytes pixels(65536);
+    Noise noise(seed);
+    for (int row = 0; row < 256; ++row) {
+        for (int column = 0; column < 256; ++column) {
+            double v = 0;
+            switch (kind) {
+            case 0: // grass: noise over a soft slope
+                v = 90 + 60 * std::sin(row / 19.0) * std::cos(column / 23.0) + static_cast<double>(noise.Next() % 70);
+                break;
+            case 1: // sand: ripples
+                v = 140 + 50 * std::sin((row + 0.3 * column) / 7.0) + static_cast<double>(noise.Next() % 40);
+                break;
+            case 2: // water: waves
+                v = 120 + 70 * std::sin(column / 11.0 + 2 * std::sin(row / 17.0)) + static_cast<double>(noise.Next() % 25);
+                break;
+            case 3: // stone: blocks with joints
+                v = ((row % 32) < 2 || ((column + (row / 32 % 2) * 16) % 32) < 2) ? 30
+                                                                                    : 150 + static_cast<double>(noise.Next() % 80);
+                break;
+            default: { // flowers: rings around the centre, the rainbow palette shows them
+                const double dx = column - 128.0;
+                const double dy = row - 128.0;
+                v = std::fmod(std::sqrt(dx * dx + dy * dy) * 3.0 + std::atan2(dy, dx) * 40.0, 256.0);
+                if (v < 0) {
+                    v += 256;
+                }
+                break;
+            }
+            }
+            pixels[static_cast<std::size_t>(row * 256 + column)] = Clamp(v);
+        }
+    }
+    return pixels;
+}
+
+IslandSpec DemoIsland(uint16_t width, uint8_t climate, uint32_t seed) {
+    IslandSpec island;
+    island.width = width;
+    island.secondSize = width;
+    island.climate = climate;
+    Noise noise(seed);
+    const uint8_t textures[] = {0x05, 0x0A, 0x10, 0x20, 0x2C};
+    const double centre = (width - 1) / 2.0;
+    // One GFXID block per 16 rows; water at the edge, sand, then grass and stone inland.
+    for (uint16_t y0 = 0; y0 < width; y0 += 16) {
+        TileBlock block;
+        block.x0 = 0;
+        block.y0 = y0;
+        block.rowWidth = static_cast<uint8_t>(width > 255 ? 255 : width);
+        for (uint16_t y = y0; y < y0 + 16 && y < width; ++y) {
+            for (uint16_t x = 0; x < block.rowWidth; ++x) {
+                const double d = std::hypot(x - centre, y - centre) / (width / 2.0);
+                const uint8_t texture = d > 0.9 ? textures[2] : d > 0.75 ? textures[1] : d < 0.2 ? textures[4]
+                                                                                  : (noise.Next() % 5 == 0) ? textures[3]
+                                                                                                            : textures[0];
+                block.tileIds.push_back(TileId(texture, static_cast<int>(noise.Next() % 6),
+                                               static_cast<int>(noise.Next() % 6), static_cast<int>(noise.Next() % 4)));
+            }
+        }
+        island.tiles.push_back(block);
+    }
+    HeightBlock heights;
+    heights.rowWidth = static_cast<uint8_t>(width > 255 ? 255 : width);
+    Bytes fertility;
+    for (uint16_t y = 0; y < width; ++y) {
+        for (uint16_t x = 0; x < width; ++x) {
+            const double d = std::hypot(x - centre, y - centre) / (width / 2.0);
+            const double h = d > 0.9 ? 0 : 200 * (1 - d) + static_cast<double>(noise.Next() % 20);
+            if (x < heights.rowWidth) {
+                heights.heights.push_back(Clamp(h));
+            }
+            fertility.push_back(static_cast<uint8_t>(d > 0.85 ? 0 : (noise.Next() % 11)));
+        }
+    }
+    island.heights.push_back(heights);
+    island.fertility = fertility;
+    return island;
+}
+
+} // namespace
+
+void WriteDemoWorkspace(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path root(folder);
+    fs::create_directories(root / "GFXImages");
+
+    ArchiveSpec archive;
+    archive.palettes.push_back(Ramp(1, 0.1, 0.6, 0.1, 0.5, 0.9, 0.2));   // grass
+    archive.palettes.push_back(Ramp(2, 0.8, 0.6, 0.3, 1.0, 0.95, 0.7));  // sand
+    archive.palettes.push_back(Ramp(3, 0.0, 0.2, 0.6, 0.4, 0.8, 1.0));   // water
+    archive.palettes.push_back(Ramp(4, 0.4, 0.4, 0.45, 0.85, 0.85, 0.8)); // stone
+    archive.palettes.push_back(Rainbow(5, 0.0));                          // flowers
+    for (uint16_t id = 6; id <= 40; ++id) {
+        if (id % 3 == 0) {
+            archive.palettes.push_back(Rainbow(id, id / 40.0));
+        } else {
+            const double a = (id * 37 % 100) / 100.0;
+            const double b = (id * 61 % 100) / 100.0;
+            archive.palettes.push_back(Ramp(id, a, 1 - a, b, 1 - b, a, 0.5));
+        }
+    }
+    archive.textures.push_back({0x05, 1, Pixels(0, 1), "Wiese01.bmp", {}});
+    archive.textures.push_back({0x0A, 2, Pixels(1, 2), "Sand01.bmp", {}});
+    archive.textures.push_back({0x10, 3, Pixels(2, 3), "Meer01.bmp", {}});
+    archive.textures.push_back({0x20, 4, Pixels(3, 4), "Stein01.bmp", {}});
+    archive.textures.push_back({0x2C, 5, Pixels(4, 5), "Bl\xFCmchen.bmp", {}});
+    archive.textures.push_back({0x12C, 38, Pixels(4, 6), "Regenbogen.bmp", {}});
+    archive.version = 1;
+    archive.userPalettes = {{36, "Demo Modder"}, {37, "Demo Modder"}, {38, "Demo Modder"}};
+    archive.userTextures = {{0x12C, "Demo Modder"}};
+    WriteBytes((root / "Felder.tex").string(), BuildArchive(archive).bytes);
+
+    WriteBytes((root / "Islands" / "Nord" / "Nordinsel.scp").string(), BuildIsland(DemoIsland(64, 2, 11)));
+    WriteBytes((root / "Islands" / "Sued" / "Suedinsel.scp").string(), BuildIsland(DemoIsland(96, 4, 12)));
+    WriteBytes((root / "Islands" / "Klein.scp").string(), BuildIsland(DemoIsland(32, 0, 13)));
+}
+
+} // namespace Tools
