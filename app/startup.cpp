@@ -294,7 +294,14 @@ void TForm1::WriteSettings(bool panelMode) {
 void TForm1::ReadSettings() {
     QString felder, islands, palettes, textures;
     QStringList lines;
-    if (LoadTextList(SettingsFile(), lines)) {
+    bool loaded = false;
+    try {
+        loaded = LoadTextList(SettingsFile(), lines);
+    } catch (const TexGlobals::IoError& error) {
+        // An unreadable settings file leaves the panels empty; the user can choose again.
+        dialogs_.message(this, SettingsFile() + QStringLiteral(": ") + QString::fromStdString(error.reason()));
+    }
+    if (loaded) {
         QString section;
         for (const QString& raw : lines) {
             const QString line = raw.trimmed();

@@ -1,0 +1,29 @@
+#pragma once
+// Dialogs for tests: answers come from queues, messages are recorded, nothing blocks.
+#include "app/dialogs.h"
+
+#include <QStringList>
+
+class ScriptedDialogs : public Dialogs {
+public:
+    QStringList openAnswers;   // next answers of openFile, "" = cancel
+    QStringList folderAnswers; // next answers of chooseFolder
+    QStringList saveAnswers;
+    QStringList messages;      // every message shown, in order
+    QString lastOpenFolder;
+    QString lastOpenFilter;
+
+    QString openFile(QWidget*, const QString&, const QString& folder, const QString& filter, const QString&) override {
+        lastOpenFolder = folder;
+        lastOpenFilter = filter;
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    QString chooseFolder(QWidget*, const QString&, const QString&) override {
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    }
+    QColor chooseColour(QWidget*, const QColor&) override { return {}; }
+    void message(QWidget*, const QString& text) override { messages.append(text); }
+};

@@ -1,0 +1,251 @@
+// Texture page tests: selecting textures, palette swatches, the pictures and the export.
+#include "scripted_dialogs.h"
+
+#include "app/string_grid.h"
+#include "app/tform1.h"
+#include "app/widgets/colour_preview.h"
+#include "app/widgets/colour_swatch_grid.h"
+#include "ui_tform1.h"
+
+#include "tools/game_file_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList MemoLines(const QPlainTextEdit* memo) {
+    QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines;
+}
+
+QColor DisplayOf(uint32_t raw) { return QColor((raw >> 16) & 0xFF, (raw >> 8) & 0xFF, raw & 0xFF); }
+
+QColor PixelOf(const QLabel* label, int x, int y) { return label->pixmap().toImage().pixelColor(x, y); }
+
+QStringList FilesIn(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    return names;
+}
+
+} // namespace
+
+class TexturePageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    Tools::ArchiveSpec spec;
+
+    QString Path(const QString& name) const { return dir->filePath(name); }
+    Ui::TForm1* ui() const { return form->form(); }
+
+    // Two palettes; texture 2C drawn with palette 1 and texture 10 with palette 2
+    // (or with the palette IDs given).
+    void Load(std::vector<uint16_t> ids, std::vector<uint16_t> palettes = {1, 2}) {
+        spec = Tools::ArchiveSpec();
+        spec.palettes = {Tools::GradientPalette(1, 0), Tools::GradientPalette(2, 100)};
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            spec.textures.push_back({ids[i], palettes[i], Tools::PatternPixels(static_cast<uint8_t>(i * 7)),
+                                     "Tex" + std::to_string(i), {}});
+        }
+        spec.version = 1;
+        spec.userPalettes = {{2, "Palette maker"}};
+        spec.userTextures = {{ids.back(), "Texture maker"}};
+        const Tools::Bytes bytes = Tools::BuildArchive(spec).bytes;
+        QFile file(Path("Felder.tex"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        file.close();
+        dialogs.openAnswers = {Path("Felder.tex")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), static_cast<int>(ids.size()) + 1);
+    }
+
+    void ClickRow(int gridRow) {
+        QTableWidget* grid = ui()->StringGrid1;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(gridRow - 1, 0)).center());
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        for (const char* name : {"TMainStrings.txt", "Buildings.txt"}) {
+            QVERIFY(QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/") + QLatin1String(name), Path(QLatin1String(name))));
+        }
+        dialogs = ScriptedDialogs();
+        form = std::make_unique<TForm1>(dialogs, dir->path());
+        QVERIFY(form->FormCreate());
+        form->resize(1340, 720);
+        form->show();
+        dialogs.messages.clear(); // the default island folder does not exist here
+    }
+    void cleanup() {
+        form.reset();
+        dir.reset();
+    }
+
+    void clickOnARowSelectsItsTexture() {
+        Load({0x2C, 0x10});
+        ClickRow(2);
+        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("10"));
+        QCOMPARE(ui()->CurPalettePanel->text(), QStringLiteral("2"));
+        QVERIFY(form->state().CurrentTexture != nullptr);
+        QCOMPARE(form->state().CurrentTexture->ID, 0x10);
+        QCOMPARE(ui()->SelTOwnerPanel->text(), QStringLiteral("Texture maker"));
+        QCOMPARE(ui()->SelPOwnerPanel->text(), QStringLiteral("Palette maker"));
+        QCOMPARE(ui()->blIDPanel->text(), QStringLiteral("$00,20,40 + 0..11"));
+        QCOMPARE(ui()->trIDPanel->text(), QStringLiteral("$6C,8C,AC + 0..11"));
+
+        // Pixel block byte 0 is the bottom left of the full picture and of blImage.
+        const auto& palette = spec.palettes[1].rawColours;
+        const auto& pixels = spec.textures[1].pixels;
+        QCOMPARE(PixelOf(ui()->FullImage, 0, 255), DisplayOf(palette[pixels[0]]));
+        QCOMPARE(PixelOf(ui()->blImage, 0, 127), DisplayOf(palette[pixels[0]]));
+        QCOMPARE(PixelOf(ui()->brImage, 0, 127), DisplayOf(palette[pixels[128]]));
+        QCOMPARE(PixelOf(ui()->tlImage, 0, 127), DisplayOf(palette[pixels[32768]]));
+        QCOMPARE(ui()->mbColorPalette1->colours().size(), 256);
+        QCOMPARE(ui()->mbColorPalette1->colours().at(200), DisplayOf(palette[200]));
+
+        ClickRow(1);
+        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("2C"));
+        QCOMPARE(form->state().CurrentTexture->ID, 0x2C);
+        QCOMPARE(ui()->SelTOwnerPanel->text(), QString());
+
+        // The arrow keys select as a click does.
+        ui()->StringGrid1->setFocus();
+        QTest::keyClick(ui()->StringGrid1, Qt::Key_Down);
+        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("10"));
+    }
+
+    void oneTextureOrNoArchiveSelectsNothing() {
+        // Before any archive: the table holds only its empty row.
+        QTest::mouseClick(ui()->StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(ui()->CurIDPanel->text().isEmpty());
+        Load({0x2C}, {1});
+        ClickRow(1);
+        QVERIFY(ui()->CurIDPanel->text().isEmpty());
+        QVERIFY(form->state().CurrentTexture == nullptr || ui()->FullImage->pixmap().isNull());
+    }
+
+    void swatchClickPicksThePaletteNumber() {
+        Load({0x2C, 0x10});
+        auto* grid = form->findChild<ColourSwatchGrid*>(QStringLiteral("mbColorPalette4"));
+        QVERIFY(grid != nullptr);
+        QCOMPARE(grid->property("tag").toInt(), 3);
+        ui()->PageControl1->setCurrentWidget(ui()->PaletteSheet);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(ui()->PaletteSpin->value(), 3);
+        QCOMPARE(ui()->TryPaletteSpin->value(), 3);
+        QCOMPARE(ui()->SelectedPalettePanel->text(), QStringLiteral("3"));
+    }
+
+    void coloursUnderTheMouseAndSelected() {
+        Load({0x2C, 0x10});
+        ClickRow(1);
+        ColourSwatchGrid* grid = ui()->mbColorPalette1;
+        const QPoint firstCell(grid->cellSize() / 2, grid->cellSize() / 2);
+        QTest::mouseMove(grid, firstCell);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, firstCell);
+        const QColor expected = DisplayOf(spec.palettes[0].rawColours[0]);
+        QCOMPARE(ui()->sc->colour(), expected);
+        QCOMPARE(grid->selectedColour(), expected);
+        // A new texture selection clears the selected colour.
+        ClickRow(2);
+        QVERIFY(!ui()->sc->colour().isValid());
+    }
+
+    void topLeftQuarterLogsClickPositions() {
+        QTest::mouseClick(ui()->tlImage, Qt::LeftButton, {}, QPoint(10, 20));
+        QCOMPARE(MemoLines(ui()->ProcessingMemo).last(), QStringLiteral("x,y: 10, 20"));
+    }
+
+    void missingPaletteShowsGrey() {
+        Load({0x2C, 0x10}, {1, 99});
+        ClickRow(2);
+        QVERIFY(MemoLines(ui()->ProcessingMemo).last().contains(QStringLiteral("99")));
+        const int v = spec.textures[1].pixels[0];
+        QCOMPARE(PixelOf(ui()->FullImage, 0, 255), QColor(v, v, v));
+    }
+
+    void exportWritesEveryTextureAndLogsTheRun() {
+        const QString out = Path("out");
+        QDir().mkpath(out);
+        ui()->TexturePathPanel->setText(out);
+        Load({0x05, 0x12C});
+        QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
+        QVERIFY(dialogs.messages.isEmpty());
+        const QStringList files = FilesIn(out);
+        QCOMPARE(files.size(), 2 * 37);
+        QVERIFY(files.contains(QStringLiteral("05raw.bmp")));
+        QVERIFY(files.contains(QStringLiteral("05B4.bmp")));
+        QVERIFY(files.contains(QStringLiteral("12C00.bmp")));
+        QCOMPARE(ReadAll(out + "/12Craw.bmp").size(), 66614);
+        const QStringList expected = {form->MainString(27) + out, out + "/05", out + "/12C", form->MainString(257)};
+        QCOMPARE(MemoLines(ui()->ProcessingMemo), expected);
+        // The run leaves the last texture current and shown.
+        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("12C"));
+        QCOMPARE(form->state().CurrentTexture->ID, 0x12C);
+
+#ifdef QUARNITE_CLI
+        // The command line writes the same bytes.
+        const QString cliOut = Path("cli-out");
+        QProcess cli;
+        cli.start(QStringLiteral(QUARNITE_CLI), {QStringLiteral("export"), Path("Felder.tex"), cliOut});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(FilesIn(cliOut), files);
+        for (const QString& name : files) {
+            QVERIFY2(ReadAll(out + "/" + name) == ReadAll(cliOut + "/" + name), qPrintable(name));
+        }
+#endif
+    }
+
+    void exportIntoAMissingFolderStopsAtTheFirstFile() {
+        const QString out = Path("missing");
+        ui()->TexturePathPanel->setText(out);
+        Load({0x05, 0x10});
+        QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].startsWith(out + "/05raw.bmp: "), qPrintable(dialogs.messages[0]));
+        const QStringList lines = MemoLines(ui()->ProcessingMemo);
+        QCOMPARE(lines.last(), out + "/05");
+        QVERIFY(!lines.contains(form->MainString(257)));
+    }
+
+    void exportWithoutArchiveDoesNothing() {
+        QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
+        QVERIFY(MemoLines(ui()->ProcessingMemo).isEmpty());
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void paletteUseCountOfTheSelectedPalette() {
+        form->RemoveItemClick();
+        QCOMPARE(dialogs.messages.last(), form->MainString(171));
+        Load({0x2C, 0x10, 0x11}, {1, 2, 1});
+        form->RemoveItemClick();
+        QCOMPARE(dialogs.messages.last(), form->MainString(172));
+        ClickRow(1);
+        form->RemoveItemClick();
+        QCOMPARE(dialogs.messages.last(), "Palette 1" + form->MainString(253) + "2" + form->MainString(254));
+    }
+};
+
+QTEST_MAIN(TexturePageTest)
+#include "test_texture_page.moc"

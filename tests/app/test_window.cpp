@@ -1,0 +1,315 @@
+// Window tests: each builds TForm1 in its own temporary program folder, drives it by
+// object name and reads what it shows. Dialogs are scripted, so nothing blocks.
+#include "scripted_dialogs.h"
+
+#include "app/string_grid.h"
+#include "app/tform1.h"
+#include "app/widgets/colour_preview.h"
+#include "app/widgets/colour_swatch_grid.h"
+#include "ui_tform1.h"
+
+#include "tools/game_file_writer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ToBytes(const Tools::Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+QStringList MemoLines(const QPlainTextEdit* memo) {
+    QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines;
+}
+
+// An archive with `palettes` palettes (IDs 1..n) and textures of the given IDs, each
+// drawn with palette 1 + index.
+Tools::ArchiveSpec Archive(int palettes, std::vector<uint16_t> textureIds) {
+    Tools::ArchiveSpec spec;
+    for (int i = 1; i <= palettes; ++i) {
+        spec.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(i), static_cast<uint8_t>(i)));
+    }
+    uint16_t palette = 1;
+    for (uint16_t id : textureIds) {
+        spec.textures.push_back({id, palette, Tools::PatternPixels(static_cast<uint8_t>(id)), "Tex" + std::to_string(id), {}});
+        ++palette;
+    }
+    spec.version = 1;
+    spec.userTextures = {{textureIds.empty() ? 0u : textureIds.back(), "Maker"}};
+    return spec;
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+
+    QString Path(const QString& name) const { return dir->filePath(name); }
+
+    void CopyResources() {
+        for (const char* name : {"TMainStrings.txt", "Buildings.txt"}) {
+            QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/") + QLatin1String(name), Path(QLatin1String(name)));
+        }
+    }
+
+    // Builds the window; returns FormCreate's answer.
+    bool Start() {
+        form = std::make_unique<TForm1>(dialogs, dir->path());
+        return form->FormCreate();
+    }
+
+    Ui::TForm1* ui() const { return form->form(); }
+
+    void LoadArchive(const Tools::ArchiveSpec& spec, const QString& name = QStringLiteral("arch/Felder.tex")) {
+        WriteAll(Path(name), ToBytes(Tools::BuildArchive(spec).bytes));
+        dialogs.openAnswers = {Path(name)};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+    }
+
+    void ClickGridRow(int gridRow) {
+        QTableWidget* grid = ui()->StringGrid1;
+        const QRect cell = grid->visualItemRect(grid->item(gridRow - 1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        dialogs = ScriptedDialogs();
+    }
+    void cleanup() {
+        form.reset();
+        dir.reset();
+    }
+
+    void firstStartWritesDefaultSettingsAndReportsMissingIslands() {
+        CopyResources();
+        QVERIFY(Start());
+        const QString programDir = dir->path() + QLatin1Char('/');
+        const QByteArray expected = QStringLiteral("[PGM-INFO]\r\nAuthor=Quarnite developers\r\nDate=October 2020\r\n"
+                                                   "Version=1\r\n[PGM-PATHS]\r\nFelder=%1\r\nIslands=%1Islands\r\n"
+                                                   "Palettes=%1GFXPalettes\r\nTextures=%1GFXImages\r\n")
+                                        .arg(programDir)
+                                        .toUtf8();
+        QCOMPARE(ReadAll(Path("Quarnite.ini")), expected);
+        QCOMPARE(ui()->FelderPathPanel->text(), programDir);
+        QCOMPARE(ui()->TexturePathPanel->text(), programDir + "GFXImages");
+        QVERIFY(dialogs.messages.isEmpty());
+
+        form->show();
+        QCOMPARE(dialogs.messages, QStringList{form->MainString(203)});
+        QVERIFY(!form->MainString(203).isEmpty());
+        QVERIFY(ui()->InselPathPanel->text().isEmpty());
+        QVERIFY(ui()->InselMemo->toPlainText().isEmpty());
+
+        // Captions, headers and tab texts come from the text file.
+        QCOMPARE(form->windowTitle(), form->MainString(1));
+        QCOMPARE(ui()->FelderPathButton->text(), form->MainString(13));
+        QCOMPARE(ui()->FelderPathButton->toolTip(), form->MainString(14));
+        QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 0, 6), form->MainString(37));
+        QCOMPARE(ui()->PageControl1->tabText(ui()->PageControl1->indexOf(ui()->FelderSheet)), form->MainString(131));
+        QCOMPARE(StringGrid::Cell(ui()->StadtListenGrid, 0, 4), QStringLiteral("Memstart"));
+        QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), 2);
+        QCOMPARE(StringGrid::RowCount(ui()->InselTexGrid), 1);
+        QCOMPARE(StringGrid::RowCount(ui()->GelaendeGrid), 2);
+        QVERIFY(form->noArchiveLoaded());
+        QCOMPARE(form->islandMap().size(), QSize(400, 400));
+    }
+
+    void missingTextFileEndsStartUp_data() {
+        QTest::addColumn<bool>("mainStrings");
+        QTest::addColumn<bool>("buildings");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no TMainStrings") << false << true << "File TMainStrings.txt not found";
+        QTest::newRow("no Buildings") << true << false << "File Buildings.txt not found";
+        QTest::newRow("neither") << false << false << "File TMainStrings.txt not found";
+    }
+    void missingTextFileEndsStartUp() {
+        QFETCH(bool, mainStrings);
+        QFETCH(bool, buildings);
+        QFETCH(QString, message);
+        CopyResources();
+        if (!mainStrings) {
+            QFile::remove(Path("TMainStrings.txt"));
+        }
+        if (!buildings) {
+            QFile::remove(Path("Buildings.txt"));
+        }
+        QVERIFY(!Start());
+        QCOMPARE(dialogs.messages, QStringList{message});
+        QVERIFY(!QFile::exists(Path("Quarnite.ini")));
+    }
+
+    void shortTextFileIsReportedAndPadded() {
+        CopyResources();
+        WriteAll(Path("TMainStrings.txt"), "unused\nMy caption\n");
+        QVERIFY(Start());
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages[0].contains(QStringLiteral("2 lines")));
+        QVERIFY(dialogs.messages[0].contains(QStringLiteral("416")));
+        QCOMPARE(form->windowTitle(), QStringLiteral("My caption"));
+        QCOMPARE(form->mainStrings().size(), 416);
+        QVERIFY(ui()->FelderPathButton->text().isEmpty());
+    }
+
+    void textLinesInEitherEncodingGiveTheSameText() {
+        CopyResources();
+        // Line 1 in Windows-1252, line 2 in UTF-8: both read as "Prärie".
+        WriteAll(Path("TMainStrings.txt"), QByteArray("x\nPr\xE4rie\r\nPr\xC3\xA4rie\n").append(QByteArray(420, '\n')));
+        QVERIFY(Start());
+        QCOMPARE(form->MainString(1), QStringLiteral("Pr\u00E4rie"));
+        QCOMPARE(form->MainString(2), QStringLiteral("Pr\u00E4rie"));
+    }
+
+    void choosingAnIslandFolderListsAndRemembersIt() {
+        CopyResources();
+        const QString islands = Path("game/islands");
+        WriteAll(islands + "/south/b.scp", "x");
+        WriteAll(islands + "/north/deep/a.scp", "x");
+        WriteAll(islands + "/north/readme.txt", "x");
+        QVERIFY(Start());
+        form->show();
+        dialogs.messages.clear();
+        dialogs.folderAnswers = {islands};
+        QTest::mouseClick(ui()->IslandPathButton, Qt::LeftButton);
+        const QStringList expected = {islands + "/north/deep/a.scp", islands + "/south/b.scp"};
+        QCOMPARE(MemoLines(ui()->InselMemo), expected);
+        QCOMPARE(ui()->InselPathPanel->text(), islands);
+        QVERIFY(ReadAll(Path("Quarnite.ini")).contains(("Islands=" + islands + "\r\n").toUtf8()));
+        QVERIFY(dialogs.messages.isEmpty());
+
+        // A restart lists the folder again.
+        form.reset();
+        QVERIFY(Start());
+        form->show();
+        QCOMPARE(MemoLines(ui()->InselMemo), expected);
+
+        // Settings are found through the program folder, whatever the current folder.
+        QDir::setCurrent(QDir::tempPath());
+        form.reset();
+        QVERIFY(Start());
+        QCOMPARE(ui()->InselPathPanel->text(), islands);
+    }
+
+    void cancelledChoicesChangeNothing() {
+        CopyResources();
+        QVERIFY(Start());
+        const QByteArray settings = ReadAll(Path("Quarnite.ini"));
+        QTest::mouseClick(ui()->IslandPathButton, Qt::LeftButton);
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        QCOMPARE(ReadAll(Path("Quarnite.ini")), settings);
+        QVERIFY(ui()->StatusPanel->text().isEmpty());
+        QVERIFY(ui()->AnzPalettenPanel->text().isEmpty());
+        QVERIFY(form->noArchiveLoaded());
+        QCOMPARE(form->workDir(), dir->path() + "/");
+    }
+
+    void unwritableSettingsAreReportedAndWorkGoesOn() {
+        CopyResources();
+        QVERIFY(Start());
+        // A folder in the settings file's place cannot be replaced by a file.
+        QFile::remove(Path("Quarnite.ini"));
+        QDir().mkpath(Path("Quarnite.ini/blocked"));
+        const QString islands = Path("isl");
+        WriteAll(islands + "/a.scp", "x");
+        dialogs.folderAnswers = {islands};
+        QTest::mouseClick(ui()->IslandPathButton, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages[0].startsWith(Path("Quarnite.ini")));
+        QCOMPARE(MemoLines(ui()->InselMemo), QStringList{islands + "/a.scp"});
+    }
+
+    void choosingAnArchiveFillsTableAndSystemPalettes() {
+        CopyResources();
+        QVERIFY(Start());
+        LoadArchive(Archive(35, {0x05, 0x12C}));
+        QVERIFY(!form->noArchiveLoaded());
+        QCOMPARE(dialogs.lastOpenFilter, QStringLiteral("Texture files (*.tex)"));
+        QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), 3);
+        QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 1, 0), QStringLiteral("05"));
+        QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 2, 0), QStringLiteral("12C"));
+        QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 2, 1), QStringLiteral("Tex300"));
+        QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 2, 6), QStringLiteral("Maker"));
+        QCOMPARE(ui()->AnzTexturesPanel->text(), QStringLiteral("2"));
+        QCOMPARE(ui()->HighTexPanel->text(), QStringLiteral("300"));
+        QCOMPARE(ui()->AnzPalettenPanel->text(), QStringLiteral("35"));
+        QCOMPARE(ui()->VersionPanel->text(), QStringLiteral("1"));
+        QCOMPARE(ui()->StatusPanel->text(), form->MainString(26));
+        QCOMPARE(ui()->PageControl1->currentWidget(), ui()->FelderSheet);
+        const QString folder = Path("arch") + "/";
+        QCOMPARE(ui()->FelderPathPanel->text(), folder);
+        QCOMPARE(form->workDir(), folder);
+        QVERIFY(ReadAll(Path("Quarnite.ini")).contains(("Felder=" + folder + "\r\n").toUtf8()));
+
+        for (int n = 2; n <= 71; ++n) {
+            auto* grid = form->findChild<ColourSwatchGrid*>(QStringLiteral("mbColorPalette%1").arg(n));
+            QVERIFY(grid != nullptr);
+            const QList<QColor> colours = grid->colours();
+            const bool filled = !colours.isEmpty() && colours.first().isValid();
+            QCOMPARE(filled, n <= 36);
+        }
+        // Palette 3 (GradientPalette seed 3) in grid 4: entry 0 is red 3, green 252.
+        auto* grid4 = form->findChild<ColourSwatchGrid*>(QStringLiteral("mbColorPalette4"));
+        QCOMPARE(grid4->colours().at(0), QColor(3, 252, (3 * 7) & 255));
+        // The walk ran to the end of the list.
+        QVERIFY(form->state().CurColorPtr == nullptr);
+
+        // A cancelled choice afterwards refreshes from memory and keeps the archive.
+        dialogs.openAnswers = {QString()};
+        ui()->StatusPanel->clear();
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        QCOMPARE(ui()->StatusPanel->text(), form->MainString(26));
+        QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), 3);
+    }
+
+    void unreadableArchiveIsReported() {
+        CopyResources();
+        QVERIFY(Start());
+        QDir().mkpath(Path("folder.tex"));
+        dialogs.openAnswers = {Path("folder.tex")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages[0].startsWith(Path("folder.tex") + ": "));
+        QVERIFY(form->noArchiveLoaded());
+    }
+
+    void climateListSetsTheClimate() {
+        CopyResources();
+        QVERIFY(Start());
+        QListWidget* list = ui()->NewTypeListBox;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+        QCOMPARE(form->state().IslandClimate, 4);
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "test_window.moc"
