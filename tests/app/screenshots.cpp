@@ -1,0 +1,101 @@
+// Builds the window on the demo workspace, loads the demo archive through scripted
+// dialogs, selects a texture and saves a PNG of every page into the folder given.
+#include "scripted_dialogs.h"
+
+#include "app/string_grid.h"
+#include "app/tform1.h"
+#include "ui_tform1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <iostream>
+
+namespace {
+
+void CopyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::cerr << "usage: quarnite-screenshots DEMO_FOLDER OUTPUT_FOLDER\n";
+        return 2;
+    }
+    const QString demo = QString::fromLocal8Bit(argv[1]);
+    const QString output = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(output);
+    QTemporaryDir work;
+    for (const char* name : {"TMainStrings.txt", "Buildings.txt", "Felder.tex"}) {
+        QFile::copy(demo + "/" + name, work.filePath(QLatin1String(name)));
+    }
+    CopyTree(demo + "/Islands", work.filePath("Islands"));
+    QDir().mkpath(work.filePath("GFXImages"));
+
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs, work.path());
+    if (!form.FormCreate()) {
+        std::cerr << "start-up failed\n";
+        return 1;
+    }
+    form.resize(1366, 768);
+    form.show();
+    QTest::qWait(50);
+    dialogs.openAnswers = {work.filePath("Felder.tex")};
+    QTest::mouseClick(form.form()->FelderPathButton, Qt::LeftButton);
+    QTableWidget* grid = form.form()->StringGrid1;
+    if (grid->rowCount() >= 5) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(4, 0)).center());
+    }
+    QTest::mouseMove(form.form()->mbColorPalette1, QPoint(30, 30));
+
+    int saved = 0;
+    auto shoot = [&](const QString& name) {
+        QTest::qWait(30);
+        const QString file = output + "/" + name + ".png";
+        if (form.grab().save(file)) {
+            ++saved;
+        } else {
+            std::cerr << "could not save " << file.toStdString() << '\n';
+        }
+    };
+    Ui::TForm1* ui = form.form();
+    ui->MainControl->setCurrentWidget(ui->MainSheet);
+    for (int i = 0; i < ui->PageControl1->count(); ++i) {
+        ui->PageControl1->setCurrentIndex(i);
+        const QString page = ui->PageControl1->widget(i)->objectName();
+        if (ui->PageControl1->widget(i) == ui->PaletteSheet) {
+            ui->PageControl2->setCurrentWidget(ui->SystemSheet);
+            shoot("main-" + page + "-system");
+            ui->PageControl2->setCurrentWidget(ui->UserSheet);
+            shoot("main-" + page + "-user");
+        } else {
+            shoot("main-" + page);
+        }
+    }
+    ui->MainControl->setCurrentWidget(ui->EditorSheet);
+    for (int i = 0; i < ui->PageControl3->count(); ++i) {
+        ui->PageControl3->setCurrentIndex(i);
+        shoot("editor-" + ui->PageControl3->widget(i)->objectName());
+    }
+    std::cout << "saved " << saved << " screenshots to " << output.toStdString() << '\n';
+    for (const QString& message : dialogs.messages) {
+        std::cout << "message: " << message.toStdString() << '\n';
+    }
+    return saved > 0 ? 0 : 1;
+}
