@@ -1,0 +1,20 @@
+#pragma once
+// An uncompressed 24-bit BMP writer of our own: the whole file is assembled in one
+// memory block (rows bottom-up, blue-green-red, each row padded to 4 bytes) and
+// written through a temporary file and a rename.
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Imaging {
+
+// Any picture format is accepted; it is converted to 24 bits first. A null picture
+// gives a valid 0 x 0 file.
+std::vector<uint8_t> EncodeBmp24(const QImage& picture);
+
+// Throws TexGlobals::IoError naming fileName when it cannot be written.
+void WriteBmp24File(const std::string& fileName, const QImage& picture);
+
+} // namespace Imaging

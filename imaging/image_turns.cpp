@@ -1,0 +1,58 @@
+#include "image_turns.h"
+
+#include <cstring>
+
+namespace Imaging {
+
+namespace {
+
+constexpr int PixelBytes = 3;
+
+// Turns source into a new picture of the given size; sourceOf maps a result pixel
+// (x, y) to the source pixel it copies.
+template <typename SourceOf>
+void Turn(QImage& image, int resultWidth, int resultHeight, SourceOf sourceOf) {
+    if (image.isNull()) {
+        return;
+    }
+    if (image.format() != QImage::Format_RGB888) {
+        image = image.convertToFormat(QImage::Format_RGB888);
+    }
+    QImage result(resultWidth, resultHeight, QImage::Format_RGB888);
+    const QImage& source = image;
+    for (int y = 0; y < resultHeight; ++y) {
+        uchar* out = result.scanLine(y);
+        for (int x = 0; x < resultWidth; ++x) {
+            const auto [sx, sy] = sourceOf(x, y);
+            std::memcpy(out + x * PixelBytes, source.constScanLine(sy) + sx * PixelBytes, PixelBytes);
+        }
+    }
+    image = std::move(result);
+}
+
+struct Point {
+    int x;
+    int y;
+};
+
+} // namespace
+
+void RotateClockwise(QImage& image) {
+    const int w = image.width();
+    const int h = image.height();
+    Turn(image, h, w, [h](int x, int y) { return Point{y, h - 1 - x}; });
+}
+
+void RotateHalfTurn(QImage& image) {
+    const int w = image.width();
+    const int h = image.height();
+    Turn(image, w, h, [w, h](int x, int y) { return Point{w - 1 - x, h - 1 - y}; });
+}
+
+void RotateAnticlockwise(QImage& image) {
+    const int w = image.width();
+    const int h = image.height();
+    Turn(image, h, w, [w](int x, int y) { return Point{w - 1 - y, x}; });
+}
+
+} // namespace Imaging

@@ -1,0 +1,124 @@
+#include "texture_export.h"
+
+#include "bmp_writer.h"
+#include "tile_cuts.h"
+
+#include "texglobals/file_buffers.h"
+#include "texglobals/texture_registry.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace Imaging {
+
+namespace {
+
+#ifdef _WIN32
+constexpr char Separator = '\\';
+#else
+constexpr char Separator = '/';
+#endif
+
+bool EndsWithSeparator(const std::string& folder) {
+    if (folder.empty()) {
+        return false;
+    }
+    const char last = folder.back();
+#ifdef _WIN32
+    return last == '\\' || last == '/';
+#else
+    return last == Separator;
+#endif
+}
+
+int64_t ParseNumber(const std::string& text, int base) {
+    std::string_view view(text);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!view.empty() && blank(view.front())) {
+        view.remove_prefix(1);
+    }
+    while (!view.empty() && blank(view.back())) {
+        view.remove_suffix(1);
+    }
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value, base);
+    if (error != std::errc() || end != view.data() + view.size()) {
+        return 0;
+    }
+    return value;
+}
+
+constexpr int32_t RawBitmapFileSize = 66614;
+constexpr int32_t RawPixelOffset = 1078;
+
+} // namespace
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) {
+        return name;
+    }
+    return EndsWithSeparator(folder) ? folder + name : folder + Separator + name;
+}
+
+void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, const PixelBlock& pixels,
+                    const ColourTable& rawColours) {
+    using namespace TexGlobals;
+    // Room for the whole file up front, so the buffer never grows in between.
+    if (s.OutputBuffer.size() < 74000) {
+        SetOutputCapacity(s, 75000);
+    }
+    s.OutputPosition = 0;
+    AppendString(s, "BM");
+    AppendString(s, "SIZE"); // patched with the file length at the end
+    AppendWord(s, 0);
+    AppendWord(s, 0);
+    AppendDWord(s, RawPixelOffset);
+    AppendDWord(s, 40);  // header size
+    AppendDWord(s, 256); // width
+    AppendDWord(s, 256); // height, positive: rows bottom-up
+    AppendWord(s, 1);    // planes
+    AppendWord(s, 8);    // bits per pixel
+    AppendDWord(s, 0);   // no compression
+    AppendWord(s, 0);    // image size 65,536 as two words
+    AppendWord(s, 1);
+    AppendDWord(s, 2835); // pixels per metre, both ways
+    AppendDWord(s, 2835);
+    AppendDWord(s, 256); // colours used
+    AppendDWord(s, 0);   // important colours
+    for (const uint32_t colour : rawColours) {
+        AppendDWord(s, colour);
+    }
+    AppendString(s, std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
+    PatchDWord(s, 2, s.OutputPosition);
+    WriteOutputFile(s, fileName);
+}
+
+void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, const PixelBlock& pixels,
+                        const ColourTable& rawColours, const ColourTable& displayColours) {
+    WriteRawBitmap(s, baseName + "raw.bmp", pixels, rawColours);
+    for (const TileCut& cut : TileCuts()) {
+        WriteBmp24File(baseName + cut.label + ".bmp", RenderTile(pixels, displayColours, cut));
+    }
+}
+
+void SelectArchiveRow(TexGlobals::State& s, const std::string& idText, const std::string& paletteText) {
+    TexGlobals::FindTexture(s, ParseNumber(idText, 16));
+    TexGlobals::FindPalette(s, ParseNumber(paletteText, 10));
+}
+
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText) {
+    const TexGlobals::TextureRecord* texture = s.CurrentTexture;
+    if (texture == nullptr) {
+        return ExportOutcome::NoTexture;
+    }
+    const TexGlobals::PaletteRecord* palette = s.CurColorPtr;
+    const std::string baseName = JoinPath(folder, idText);
+    if (palette == nullptr) {
+        ExportTextureFiles(s, baseName, texture->Pixels, GreyRawColours(), GreyDisplayColours());
+        return ExportOutcome::WrittenGrey;
+    }
+    ExportTextureFiles(s, baseName, texture->Pixels, palette->RawColours, palette->DisplayColours);
+    return ExportOutcome::Written;
+}
+
+} // namespace Imaging

@@ -1,0 +1,42 @@
+#pragma once
+// Writing textures out as files: one 8-bit raw bitmap of the whole texture with its
+// palette, and 36 tile bitmaps of 42 x 42 pixels (24-bit), named after the texture's
+// ID text. The window's export and `quarnite-cli export` both go through
+// SelectArchiveRow and ExportCurrentTexture, so they write identical files.
+//
+// Every writer throws TexGlobals::IoError naming the file at the first file that
+// cannot be written; the files written before it stay.
+#include "imaging/texture_render.h"
+#include "texglobals/state.h"
+
+#include <string>
+
+namespace Imaging {
+
+// folder + the platform's separator + name; no separator is doubled when the folder
+// already ends with one, and an empty folder gives name alone.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// The 66,614-byte 8-bit BMP of the whole texture, assembled in the OutputBuffer
+// (which keeps it afterwards) and written whole.
+void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, const PixelBlock& pixels,
+                    const ColourTable& rawColours);
+
+// baseName + "raw.bmp", then the 36 tiles as baseName + label + ".bmp".
+void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, const PixelBlock& pixels,
+                        const ColourTable& rawColours, const ColourTable& displayColours);
+
+// FindTexture with idText read as hexadecimal and FindPalette with paletteText read as
+// decimal (surrounding blanks ignored); text that is not a number reads as 0.
+void SelectArchiveRow(TexGlobals::State& s, const std::string& idText, const std::string& paletteText);
+
+enum class ExportOutcome {
+    Written,     // the current texture through its palette
+    WrittenGrey, // CurColorPtr was none: written with the grey palette
+    NoTexture,   // CurrentTexture was none: nothing written
+};
+
+// Exports CurrentTexture through CurColorPtr to JoinPath(folder, idText) + ...
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText);
+
+} // namespace Imaging

@@ -1,0 +1,30 @@
+#pragma once
+// Draws a texture's 256 x 256 palette indices through a palette's display colours
+// (red in the low byte) into 24-bit pictures: the whole texture and its four quarters.
+// The first 256 bytes of the pixel block are the bottom row of the picture.
+#include "imaging/image_turns.h"
+
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+
+namespace Imaging {
+
+using PixelBlock = std::array<uint8_t, 65536>;
+using ColourTable = std::array<uint32_t, 256>;
+
+// Every picture is Format_RGB888: full is 256 x 256, the quarters 128 x 128
+// (tl = x 0..127, y 0..127 of full; tr = x 128..255; bl and br the lower half).
+struct TexturePictures {
+    QImage full, tl, tr, bl, br;
+};
+
+TexturePictures RenderTexturePictures(const PixelBlock& pixels, const ColourTable& displayColours);
+
+// Entry i is the grey (i, i, i) with a fourth byte of 0; used when a texture's
+// palette is missing. Grey is the same in both byte orders.
+const ColourTable& GreyDisplayColours();
+const ColourTable& GreyRawColours();
+
+} // namespace Imaging
