@@ -1,0 +1,31 @@
+#pragma once
+// quarnite-cli: one function per command, each in its own command_<name>.cpp, plus
+// the few helpers they share. main.cpp maps command names to these functions.
+//
+// A command receives its arguments with "quarnite-cli <command>" as the first entry
+// (so QCommandLineParser::parse can take them as they are) and returns the exit code:
+// 0 done, 1 a file could not be read or written, 2 bad usage.
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace Cli {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFileError = 1;
+constexpr int ExitUsage = 2;
+
+// "quarnite-cli textures ARCHIVE [--json]": the texture table, or everything as JSON.
+int RunTextures(const QStringList& arguments);
+
+// Prints "quarnite-cli: <message>" and a usage line to stderr; returns ExitUsage.
+int UsageError(const QString& message, const QString& usage);
+// Prints "quarnite-cli: <file>: <reason>" to stderr; returns ExitFileError.
+int FileError(const QString& file, const QString& reason);
+// The byte form of a path as the file system wants it.
+std::string LocalPath(const QString& path);
+// Writes UTF-8 text to stdout in one block.
+void WriteStdout(const std::string& text);
+
+} // namespace Cli

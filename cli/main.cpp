@@ -1,0 +1,73 @@
+// quarnite-cli: the window's archive and island work from the command line.
+// Global options and the command name are parsed here; each command parses the rest.
+#include "cli_commands.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(const QStringList& arguments);
+    const char* summary;
+};
+
+// One line per command; a new command adds its command_<name>.cpp and a line here.
+const std::array Commands = {
+    Command{"textures", Cli::RunTextures, "List the textures of a texture archive (--json for all details)."},
+};
+
+const QString Usage = QStringLiteral("quarnite-cli <command> [options] [arguments]");
+
+QString CommandList() {
+    QString text = "Commands:\n";
+    for (const Command& command : Commands) {
+        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(command.name), -10).arg(command.summary);
+    }
+    text += "Run 'quarnite-cli <command> --help' for a command's options.";
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("quarnite-cli");
+    QCoreApplication::setApplicationVersion(QUARNITE_VERSION);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Works on the texture archive and island files of the game.\n\n" +
+                                     CommandList());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument("command", "The command to run (see the list above).");
+    // Everything after the command name belongs to the command.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!parser.parse(arguments)) {
+        return Cli::UsageError(parser.errorText(), Usage);
+    }
+    if (parser.isSet("version")) {
+        parser.showVersion();
+    }
+    if (parser.isSet("help")) {
+        parser.showHelp(Cli::ExitOk);
+    }
+    QStringList rest = parser.positionalArguments();
+    if (rest.isEmpty()) {
+        return Cli::UsageError("no command given", Usage);
+    }
+    const QString name = rest.takeFirst();
+    for (const Command& command : Commands) {
+        if (name == QLatin1String(command.name)) {
+            rest.prepend(QStringLiteral("quarnite-cli ") + name);
+            return command.run(rest);
+        }
+    }
+    return Cli::UsageError(QStringLiteral("unknown command '%1'").arg(name), Usage);
+}

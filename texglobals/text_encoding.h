@@ -1,0 +1,27 @@
+#pragma once
+// Text conversions for display: the game's files hold 8-bit Windows-1252 text, the
+// window and the CLI show UTF-8. Nothing here throws; malformed input is converted,
+// never rejected.
+#include <string>
+#include <string_view>
+
+namespace TexGlobals {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
+// Every byte taken as one Windows-1252 character. The five codes that code page leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value, so
+// the conversion loses nothing.
+std::string Windows1252ToUtf8(std::string_view text);
+
+// Valid UTF-8 (plain ASCII included) is kept unchanged, anything else is taken as
+// Windows-1252 and converted.
+std::string ToDisplayText(std::string_view raw);
+
+// For one line of a text file: a UTF-8 byte-order mark is dropped; a UTF-16 LE or BE
+// byte-order mark converts the rest from UTF-16 (unpaired surrogates and an odd last
+// byte become U+FFFD); otherwise as ToDisplayText.
+std::string GuessLineToUtf8(std::string_view line);
+
+} // namespace TexGlobals
