@@ -1,0 +1,161 @@
+// Export of a 250-texture archive (9,250 files) against a floor measured in the same
+// run: the same number of files with the same sizes written from memory. A second
+// floor writes them through a temporary file and a rename, as the export does, to
+// show what the atomic write itself costs. Phases rotate order between iterations so
+// that none always runs behind another's write-back.
+#include "imaging/texture_export.h"
+#include "imaging/tile_cuts.h"
+#include "texglobals/file_buffers.h"
+#include "texglobals/state.h"
+#include "texglobals/texture_registry.h"
+#include "tools/game_file_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int TextureCount = 250;
+constexpr int PaletteCount = 10;
+constexpr std::size_t RawBitmapSize = 66614;
+constexpr std::size_t TileFileSize = 5430; // 54-byte header + 42 rows of 128 bytes
+
+struct Archive {
+    TexGlobals::State state;
+    std::vector<std::string> idTexts;
+    std::vector<std::string> paletteTexts;
+};
+
+// Records filled as the archive reader leaves them, IDs 1..250 over 10 palettes.
+Archive& BenchArchive() {
+    static Archive archive = [] {
+        Archive a;
+        for (int p = 0; p < PaletteCount; ++p) {
+            const Tools::PaletteSpec spec = Tools::GradientPalette(static_cast<uint16_t>(p), static_cast<uint8_t>(p));
+            auto record = TexGlobals::NewPaletteRecord();
+            record->ID = spec.id;
+            record->RawColours = spec.rawColours;
+            for (std::size_t i = 0; i < 256; ++i) {
+                const uint32_t c = spec.rawColours[i];
+                record->DisplayColours[i] = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | (c & 0xFF000000u);
+            }
+            a.state.PaletteList.push_back(std::move(record));
+        }
+        for (int t = 1; t <= TextureCount; ++t) {
+            auto record = TexGlobals::NewTextureRecord();
+            record->ID = t;
+            record->Width = record->Height = 256;
+            record->PaletteNumber = static_cast<uint16_t>(t % PaletteCount);
+            const Tools::Bytes pixels = Tools::PatternPixels(static_cast<uint8_t>(t));
+            std::copy(pixels.begin(), pixels.end(), record->Pixels.begin());
+            a.state.TextureList.push_back(std::move(record));
+            char idText[8];
+            std::snprintf(idText, sizeof idText, "%02X", t);
+            a.idTexts.emplace_back(idText);
+            a.paletteTexts.push_back(std::to_string(t % PaletteCount));
+        }
+        return a;
+    }();
+    return archive;
+}
+
+void ExportAll(Archive& a, const std::string& folder) {
+    for (std::size_t row = 0; row < a.idTexts.size(); ++row) {
+        Imaging::SelectArchiveRow(a.state, a.idTexts[row], a.paletteTexts[row]);
+        if (Imaging::ExportCurrentTexture(a.state, folder, a.idTexts[row]) != Imaging::ExportOutcome::Written) {
+            throw std::runtime_error("texture or palette missing in the bench archive");
+        }
+    }
+}
+
+void WritePlain(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+        throw std::runtime_error("cannot write " + name);
+    }
+}
+
+// The same file names and sizes as the export, from ready-made bytes.
+void WriteFloor(const Archive& a, const std::string& folder, bool atomic) {
+    static const std::vector<uint8_t> raw(RawBitmapSize, 0x42);
+    static const std::vector<uint8_t> tile(TileFileSize, 0x24);
+    const auto write = [atomic](const std::string& name, const std::vector<uint8_t>& bytes) {
+        if (atomic) {
+            TexGlobals::WriteFileAtomically(name, bytes.data(), bytes.size());
+        } else {
+            WritePlain(name, bytes);
+        }
+    };
+    for (const std::string& id : a.idTexts) {
+        const std::string base = folder + "/" + id;
+        write(base + "raw.bmp", raw);
+        for (const Imaging::TileCut& cut : Imaging::TileCuts()) {
+            write(base + cut.label + ".bmp", tile);
+        }
+    }
+}
+
+template <typename Work>
+double Seconds(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ExportArchive(benchmark::State& st) {
+    Archive& a = BenchArchive();
+    const fs::path root = fs::temp_directory_path() / ("quarnite-bench-export-" + std::to_string(::getpid()));
+    double exportTotal = 0;
+    double floorTotal = 0;
+    double atomicFloorTotal = 0;
+    int iteration = 0;
+    for (auto _ : st) {
+        fs::remove_all(root);
+        const std::string exportDir = (root / "export").string();
+        const std::string floorDir = (root / "floor").string();
+        const std::string atomicDir = (root / "atomic").string();
+        for (const auto& d : {exportDir, floorDir, atomicDir}) {
+            fs::create_directories(d);
+        }
+        double exportTime = 0;
+        for (int phase = 0; phase < 3; ++phase) {
+            switch ((phase + iteration) % 3) {
+            case 0:
+                exportTime = Seconds([&] { ExportAll(a, exportDir); });
+                break;
+            case 1:
+                floorTotal += Seconds([&] { WriteFloor(a, floorDir, false); });
+                break;
+            default:
+                atomicFloorTotal += Seconds([&] { WriteFloor(a, atomicDir, true); });
+                break;
+            }
+        }
+        exportTotal += exportTime;
+        st.SetIterationTime(exportTime);
+        ++iteration;
+    }
+    fs::remove_all(root);
+    const double n = iteration;
+    st.counters["files"] = TextureCount * 37;
+    st.counters["export_ms"] = 1000 * exportTotal / n;
+    st.counters["floor_ms"] = 1000 * floorTotal / n;
+    st.counters["atomic_floor_ms"] = 1000 * atomicFloorTotal / n;
+    st.counters["ratio_to_floor"] = exportTotal / floorTotal;
+    st.counters["ratio_to_atomic_floor"] = exportTotal / atomicFloorTotal;
+}
+BENCHMARK(BM_ExportArchive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+} // namespace
+
+BENCHMARK_MAIN();

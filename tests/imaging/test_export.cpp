@@ -1,0 +1,356 @@
+// Raw bitmap, tiles, file names and the per-row export that the window and the CLI share.
+#include "imaging_test_support.h"
+
+#include "imaging/bmp_writer.h"
+#include "imaging/image_turns.h"
+#include "imaging/texture_export.h"
+#include "imaging/tile_cuts.h"
+#include "texglobals/io_error.h"
+#include "texglobals/state.h"
+#include "texglobals/texture_registry.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace {
+
+using namespace ImagingTest;
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t DWordAt(const std::vector<uint8_t>& bytes, std::size_t at) {
+    return uint32_t{bytes[at]} | (uint32_t{bytes[at + 1]} << 8) | (uint32_t{bytes[at + 2]} << 16) |
+           (uint32_t{bytes[at + 3]} << 24);
+}
+
+std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::set<std::string> ExpectedNames(const std::string& idText) {
+    std::set<std::string> names{idText + "raw.bmp"};
+    for (const Imaging::TileCut& cut : Imaging::TileCuts()) {
+        names.insert(idText + cut.label + ".bmp");
+    }
+    return names;
+}
+
+// A texture whose pixel at (row, column) is row, another where it is column: drawn in
+// grey, a tile's red channel then names the block row or column each pixel came from.
+Imaging::PixelBlock RowBlock() {
+    Imaging::PixelBlock block{};
+    for (std::size_t k = 0; k < block.size(); ++k) {
+        block[k] = static_cast<uint8_t>(k / 256);
+    }
+    return block;
+}
+
+Imaging::PixelBlock ColumnBlock() {
+    Imaging::PixelBlock block{};
+    for (std::size_t k = 0; k < block.size(); ++k) {
+        block[k] = static_cast<uint8_t>(k % 256);
+    }
+    return block;
+}
+
+TEST(JoinPath, UsesOneSeparator) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* joined;
+    };
+    for (const Case c : {Case{"out", "05", "out/05"}, Case{"out/", "05", "out/05"}, Case{"/a/b", "12C", "/a/b/12C"},
+                         Case{"", "05", "05"}}) {
+        EXPECT_EQ(Imaging::JoinPath(c.folder, c.name), c.joined) << c.folder;
+    }
+}
+
+TEST(WriteRawBitmap, WritesTheEightBitFileByteForByte) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("raw.bmp").toStdString();
+    TexGlobals::State s;
+    // Stale bytes from a larger earlier file must not reach the new one.
+    s.OutputBuffer.assign(100000, 0xEE);
+    s.OutputPosition = 100000;
+    const Imaging::PixelBlock block = RandomBlock(11);
+    const Imaging::ColourTable raw = DistinctRawColours();
+
+    Imaging::WriteRawBitmap(s, path, block, raw);
+
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    ASSERT_EQ(bytes.size(), 66614u);
+    EXPECT_EQ(s.OutputPosition, 66614);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    struct Field {
+        std::size_t offset;
+        uint32_t value;
+    };
+    for (const Field f : {Field{2, 66614}, Field{6, 0}, Field{10, 1078}, Field{14, 40}, Field{18, 256},
+                          Field{22, 256}, Field{26, 1 | (8u << 16)}, Field{30, 0}, Field{34, 65536}, Field{38, 2835},
+                          Field{42, 2835}, Field{46, 256}, Field{50, 0}}) {
+        EXPECT_EQ(DWordAt(bytes, f.offset), f.value) << "offset " << f.offset;
+    }
+    EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 34, bytes.begin() + 38)), (std::vector<uint8_t>{0, 0, 1, 0}));
+    for (std::size_t i = 0; i < 256; ++i) {
+        ASSERT_EQ(DWordAt(bytes, 54 + 4 * i), raw[i]) << "colour " << i; // fourth byte included
+    }
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), bytes.begin() + 1078));
+
+    // A BMP reader shows the same picture as the rendering.
+    const QImage read(QString::fromStdString(path), "BMP");
+    ASSERT_EQ(read.size(), QSize(256, 256));
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB888),
+              Imaging::RenderTexturePictures(block, DistinctDisplayColours()).full);
+}
+
+TEST(TileCuts, LabelsNameTheBlockRowsAndColumnsEachTileHolds) {
+    const Imaging::ColourTable grey = Imaging::GreyDisplayColours();
+    const Imaging::PixelBlock rows = RowBlock();
+    const Imaging::PixelBlock columns = ColumnBlock();
+    std::set<int> coveredRows;
+    std::set<int> coveredColumns;
+    std::set<std::string> labels;
+    for (const Imaging::TileCut& cut : Imaging::TileCuts()) {
+        SCOPED_TRACE(cut.label);
+        labels.insert(cut.label);
+        // Label = 32 x tile column + 4 x tile row, columns from the left, rows from the bottom.
+        const int value = std::stoi(cut.label, nullptr, 16);
+        const int tileColumn = value / 32;
+        const int tileRow = (value % 32) / 4;
+        ASSERT_EQ(value, 32 * tileColumn + 4 * tileRow);
+        const int firstRow = 43 * (tileRow % 3) + 128 * (tileRow / 3);
+        const int firstColumn = 43 * (tileColumn % 3) + 128 * (tileColumn / 3);
+
+        const QImage rowTile = Imaging::RenderTile(rows, grey, cut);
+        const QImage columnTile = Imaging::RenderTile(columns, grey, cut);
+        ASSERT_EQ(rowTile.size(), QSize(42, 42));
+        for (int y = 0; y < 42; ++y) {
+            for (int x = 0; x < 42; ++x) {
+                ASSERT_EQ(qRed(rowTile.pixel(x, y)), firstRow + x) << x << ", " << y;
+                ASSERT_EQ(qRed(columnTile.pixel(x, y)), firstColumn + y) << x << ", " << y;
+                coveredRows.insert(firstRow + x);
+                coveredColumns.insert(firstColumn + y);
+            }
+        }
+    }
+    EXPECT_EQ(labels.size(), 36u);
+    for (const int gap : {42, 85, 170, 213}) {
+        EXPECT_FALSE(coveredRows.count(gap)) << gap;
+        EXPECT_FALSE(coveredColumns.count(gap)) << gap;
+    }
+    EXPECT_EQ(coveredRows.size(), 252u);
+    EXPECT_EQ(coveredColumns.size(), 252u);
+}
+
+TEST(TileCuts, FirstAndLastTilesHoldTheCorners) {
+    const auto& cuts = Imaging::TileCuts();
+    EXPECT_STREQ(cuts.front().label, "00");
+    EXPECT_EQ(Imaging::OriginOf(cuts.front()).firstRow, 0);
+    EXPECT_EQ(Imaging::OriginOf(cuts.front()).firstColumn, 0);
+    EXPECT_STREQ(cuts.back().label, "B4");
+    EXPECT_EQ(Imaging::OriginOf(cuts.back()).firstRow, 214);
+    EXPECT_EQ(Imaging::OriginOf(cuts.back()).firstColumn, 214);
+    // Written quarter by quarter: bottom-left, bottom-right, top-left, top-right.
+    const Imaging::Quarter order[] = {Imaging::Quarter::BottomLeft, Imaging::Quarter::BottomRight,
+                                      Imaging::Quarter::TopLeft, Imaging::Quarter::TopRight};
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        EXPECT_EQ(cuts[i].quarter, order[i / 9]) << cuts[i].label;
+    }
+}
+
+TEST(TileCuts, DirectTilesEqualQuarterRectanglesTurnedClockwise) {
+    const Imaging::PixelBlock block = RandomBlock(23);
+    const Imaging::ColourTable colours = DistinctDisplayColours();
+    const Imaging::TexturePictures pictures = Imaging::RenderTexturePictures(block, colours);
+    for (const Imaging::TileCut& cut : Imaging::TileCuts()) {
+        QImage cutOut = Imaging::QuarterPicture(pictures, cut.quarter)
+                            .copy(QRect(cut.left, cut.top, cut.right - cut.left, cut.bottom - cut.top));
+        Imaging::RotateClockwise(cutOut);
+        EXPECT_EQ(Imaging::RenderTile(block, colours, cut), cutOut) << cut.label;
+    }
+}
+
+TEST(EncodeBmp24, ReadsBackAsTheSamePicture) {
+    for (const QSize size : {QSize(42, 42), QSize(5, 3), QSize(1, 1)}) {
+        QImage picture(size, QImage::Format_RGB888);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                picture.setPixel(x, y, EntryColour(x * 5 + y * 3));
+            }
+        }
+        const std::vector<uint8_t> bytes = Imaging::EncodeBmp24(picture);
+        const std::size_t rowBytes = (static_cast<std::size_t>(size.width()) * 3 + 3) / 4 * 4;
+        ASSERT_EQ(bytes.size(), 54 + rowBytes * static_cast<std::size_t>(size.height()));
+        EXPECT_EQ(DWordAt(bytes, 2), bytes.size());
+        EXPECT_EQ(DWordAt(bytes, 28) & 0xFFFF, 24u);
+        EXPECT_EQ(DWordAt(bytes, 30), 0u); // uncompressed
+        QImage read;
+        ASSERT_TRUE(read.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP"));
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB888), picture) << size.width() << "x" << size.height();
+    }
+}
+
+// A state holding textures and palettes as the archive reader leaves them.
+struct Registry {
+    TexGlobals::State s;
+
+    void AddTexture(int32_t id, uint16_t palette, const Imaging::PixelBlock& pixels) {
+        auto record = TexGlobals::NewTextureRecord();
+        record->ID = id;
+        record->Width = record->Height = 256;
+        record->PaletteNumber = palette;
+        record->Pixels = pixels;
+        s.TextureList.push_back(std::move(record));
+    }
+
+    void AddPalette(uint16_t id) {
+        auto record = TexGlobals::NewPaletteRecord();
+        record->ID = id;
+        record->RawColours = DistinctRawColours();
+        record->DisplayColours = DistinctDisplayColours();
+        s.PaletteList.push_back(std::move(record));
+    }
+};
+
+TEST(SelectArchiveRow, ReadsTheIdAsHexAndThePaletteAsDecimal) {
+    Registry r;
+    r.AddTexture(0, 0, {});
+    r.AddTexture(10, 0, {});
+    r.AddTexture(300, 0, {});
+    r.AddPalette(0);
+    r.AddPalette(10);
+    struct Case {
+        const char* idText;
+        const char* paletteText;
+        int32_t textureId;
+        uint16_t paletteId;
+    };
+    for (const Case c : {Case{"0A", "10", 10, 10}, Case{" 12C ", "0", 300, 0}, Case{"zz", "ten", 0, 0},
+                         Case{"", "", 0, 0}}) {
+        Imaging::SelectArchiveRow(r.s, c.idText, c.paletteText);
+        ASSERT_NE(r.s.CurrentTexture, nullptr) << c.idText;
+        ASSERT_NE(r.s.CurColorPtr, nullptr) << c.paletteText;
+        EXPECT_EQ(r.s.CurrentTexture->ID, c.textureId) << c.idText;
+        EXPECT_EQ(r.s.CurColorPtr->ID, c.paletteId) << c.paletteText;
+    }
+    Imaging::SelectArchiveRow(r.s, "0B", "11");
+    EXPECT_EQ(r.s.CurrentTexture, nullptr);
+    EXPECT_EQ(r.s.CurColorPtr, nullptr);
+}
+
+TEST(ExportCurrentTexture, WritesThirtySevenFilesNamedAfterTheId) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    Registry r;
+    const Imaging::PixelBlock block = RandomBlock(5);
+    r.AddTexture(5, 3, block);
+    r.AddTexture(4096, 3, RandomBlock(6));
+    r.AddPalette(3);
+
+    for (const char* idText : {"05", "1000"}) {
+        Imaging::SelectArchiveRow(r.s, idText, "3");
+        EXPECT_EQ(Imaging::ExportCurrentTexture(r.s, folder, idText), Imaging::ExportOutcome::Written);
+    }
+    std::set<std::string> expected = ExpectedNames("05");
+    expected.merge(ExpectedNames("1000"));
+    EXPECT_EQ(FilesIn(folder), expected);
+    EXPECT_TRUE(expected.count("1000raw.bmp") && expected.count("100000.bmp") && expected.count("05B4.bmp"));
+
+    // Each tile file reads back as a 42 x 42 picture of the tile.
+    for (const Imaging::TileCut& cut : Imaging::TileCuts()) {
+        const QString path = QString::fromStdString(folder + "/05" + cut.label + ".bmp");
+        const QImage read(path, "BMP");
+        ASSERT_EQ(read.size(), QSize(42, 42)) << cut.label;
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB888),
+                  Imaging::RenderTile(block, DistinctDisplayColours(), cut))
+            << cut.label;
+    }
+    EXPECT_EQ(ReadFile(folder + "/05raw.bmp")[1078], block[0]);
+}
+
+TEST(ExportCurrentTexture, MissingPaletteWritesGreyAndMissingTextureWritesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    Registry r;
+    const Imaging::PixelBlock block = RandomBlock(9);
+    r.AddTexture(7, 99, block);
+    r.AddPalette(1);
+
+    Imaging::SelectArchiveRow(r.s, "08", "1");
+    EXPECT_EQ(Imaging::ExportCurrentTexture(r.s, folder, "08"), Imaging::ExportOutcome::NoTexture);
+    EXPECT_TRUE(FilesIn(folder).empty());
+
+    Imaging::SelectArchiveRow(r.s, "07", "99");
+    EXPECT_EQ(Imaging::ExportCurrentTexture(r.s, folder, "07"), Imaging::ExportOutcome::WrittenGrey);
+    EXPECT_EQ(FilesIn(folder), ExpectedNames("07"));
+    const std::vector<uint8_t> raw = ReadFile(folder + "/07raw.bmp");
+    ASSERT_EQ(raw.size(), 66614u);
+    for (uint32_t i = 0; i < 256; ++i) {
+        ASSERT_EQ(DWordAt(raw, 54 + 4 * i), i | (i << 8) | (i << 16)) << i;
+    }
+    const Imaging::TileCut& first = Imaging::TileCuts().front();
+    const QImage tile(QString::fromStdString(folder + "/0700.bmp"), "BMP");
+    ASSERT_EQ(tile.size(), QSize(42, 42));
+    for (int y = 0; y < 42; ++y) {
+        for (int x = 0; x < 42; ++x) {
+            const uint8_t index = BlockAt(block, x, y); // tile "00" holds rows 0..41, columns 0..41
+            ASSERT_EQ(tile.pixel(x, y), qRgb(index, index, index)) << x << ", " << y;
+        }
+    }
+    EXPECT_STREQ(first.label, "00");
+}
+
+TEST(ExportCurrentTexture, FailureNamesTheFirstFileThatCannotBeWritten) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string parent = dir.path().toStdString();
+    Registry r;
+    r.AddTexture(5, 0, RandomBlock(1));
+    r.AddPalette(0);
+    Imaging::SelectArchiveRow(r.s, "05", "0");
+
+    // A missing folder: the raw bitmap is the first file, and nothing is left behind.
+    const std::string missing = parent + "/GFXImages";
+    try {
+        Imaging::ExportCurrentTexture(r.s, missing, "05");
+        FAIL() << "no IoError";
+    } catch (const TexGlobals::IoError& e) {
+        EXPECT_EQ(e.file(), missing + "/05raw.bmp");
+    }
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_TRUE(FilesIn(parent).empty());
+
+    // A tile whose name is taken by a folder stops the run there; earlier files stay whole.
+    const std::string folder = parent + "/out";
+    fs::create_directories(folder + "/0524.bmp");
+    try {
+        Imaging::ExportCurrentTexture(r.s, folder, "05");
+        FAIL() << "no IoError";
+    } catch (const TexGlobals::IoError& e) {
+        EXPECT_EQ(e.file(), folder + "/0524.bmp");
+    }
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"05raw.bmp", "0500.bmp", "0504.bmp", "0508.bmp", "0520.bmp",
+                                                      "0524.bmp"}));
+    EXPECT_EQ(fs::file_size(folder + "/0520.bmp"), 5430u);
+}
+
+} // namespace
