@@ -18,6 +18,8 @@ constexpr int ExitUsage = 2;
 
 // "quarnite-cli textures ARCHIVE [--json]": the texture table, or everything as JSON.
 int RunTextures(const QStringList& arguments);
+// "quarnite-cli export ARCHIVE OUTDIR": every texture's raw bitmap and 36 tiles, as the window writes them.
+int RunExport(const QStringList& arguments);
 
 // Prints "quarnite-cli: <message>" and a usage line to stderr; returns ExitUsage.
 int UsageError(const QString& message, const QString& usage);

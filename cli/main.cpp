@@ -19,6 +19,7 @@ struct Command {
 // One line per command; a new command adds its command_<name>.cpp and a line here.
 const std::array Commands = {
     Command{"textures", Cli::RunTextures, "List the textures of a texture archive (--json for all details)."},
+    Command{"export", Cli::RunExport, "Write every texture as a raw bitmap and 36 tile bitmaps into a folder."},
 };
 
 const QString Usage = QStringLiteral("quarnite-cli <command> [options] [arguments]");

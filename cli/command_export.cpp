@@ -1,0 +1,111 @@
+// quarnite-cli export ARCHIVE OUTDIR
+#include "cli_commands.h"
+
+#include "imaging/texture_export.h"
+#include "texarchive/archive_reader.h"
+#include "texglobals/io_error.h"
+#include "texglobals/state.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+namespace Cli {
+
+namespace {
+
+const QString Usage = QStringLiteral("quarnite-cli export ARCHIVE OUTDIR");
+
+void WriteStderr(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+}
+
+} // namespace
+
+int RunExport(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Writes every texture of an archive as <ID>raw.bmp and the 36 tile bitmaps "
+                                     "<ID><label>.bmp into OUTDIR, as the window's export does.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("ARCHIVE", "The texture archive to read.");
+    parser.addPositionalArgument("OUTDIR", "The folder for the bitmap files (created when missing).");
+    if (!parser.parse(arguments)) {
+        return UsageError(parser.errorText(), Usage);
+    }
+    if (parser.isSet("help")) {
+        parser.showHelp(ExitOk);
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) {
+        return UsageError(positional.size() < 2 ? "export: missing ARCHIVE or OUTDIR" : "export: too many arguments",
+                          Usage);
+    }
+    const QString archive = positional[0];
+    const QString outDir = positional[1];
+
+    // State holds the island layers too; keep it off the stack.
+    auto state = std::make_unique<TexGlobals::State>();
+    std::vector<TexArchive::TextureRow> rows;
+    try {
+        rows = TexArchive::LoadArchive(*state, LocalPath(archive));
+    } catch (const TexGlobals::IoError& error) {
+        return FileError(archive, QString::fromStdString(error.reason()));
+    } catch (const std::bad_alloc&) {
+        return FileError(archive, "not enough memory to read the archive");
+    }
+
+    const std::string folder = LocalPath(outDir);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        return FileError(outDir, QString::fromStdString(ec.message()));
+    }
+
+    const bool showProgress = ::isatty(2) != 0;
+    const auto total = rows.size();
+    std::size_t grey = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+        const TexArchive::TextureRow& row = rows[i];
+        const QString idText = QString::fromStdString(row.idText);
+        if (showProgress) {
+            WriteStderr(QStringLiteral("[%1/%2] texture %3\n").arg(i + 1).arg(total).arg(idText));
+        }
+        Imaging::SelectArchiveRow(*state, row.idText, std::to_string(row.palette));
+        try {
+            switch (Imaging::ExportCurrentTexture(*state, folder, row.idText)) {
+            case Imaging::ExportOutcome::Written:
+                break;
+            case Imaging::ExportOutcome::WrittenGrey:
+                ++grey;
+                WriteStderr(QStringLiteral("quarnite-cli: texture %1: palette %2 is missing; its files were "
+                                           "written with a grey palette\n")
+                                .arg(idText)
+                                .arg(row.palette));
+                break;
+            case Imaging::ExportOutcome::NoTexture:
+                // Every row comes from the registry just read, so this cannot happen; say so if it does.
+                WriteStderr(QStringLiteral("quarnite-cli: texture %1 not found; nothing written for it\n").arg(idText));
+                break;
+            }
+        } catch (const TexGlobals::IoError& error) {
+            return FileError(QFile::decodeName(QByteArray::fromStdString(error.file())),
+                             QString::fromStdString(error.reason()));
+        }
+    }
+    WriteStdout(QStringLiteral("Exported %1 textures (%2 files) to %3%4\n")
+                    .arg(total)
+                    .arg(total * 37)
+                    .arg(outDir)
+                    .arg(grey > 0 ? QStringLiteral(", %1 of them in grey").arg(grey) : QString())
+                    .toStdString());
+    return ExitOk;
+}
+
+} // namespace Cli
