@@ -1,0 +1,125 @@
+// quarnite-cli export, run as a user would: files, grey fallback lines, write failures.
+#include "tools/game_file_writer.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    bool crashed = false;
+    QString out;
+    QString err;
+};
+
+CliRun RunCli(const QStringList& arguments) {
+    QProcess process;
+    process.start(QUARNITE_CLI_PATH, arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "quarnite-cli did not finish";
+        return run;
+    }
+    run.crashed = process.exitStatus() != QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+Tools::Bytes ReadFile(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t DWordAt(const Tools::Bytes& bytes, std::size_t at) {
+    return uint32_t{bytes[at]} | (uint32_t{bytes[at + 1]} << 8) | (uint32_t{bytes[at + 2]} << 16) |
+           (uint32_t{bytes[at + 3]} << 24);
+}
+
+class CliExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        Tools::ArchiveSpec spec;
+        palette_ = Tools::GradientPalette(1, 9);
+        spec.palettes = {palette_};
+        Tools::TextureSpec drawn;
+        drawn.id = 5;
+        drawn.palette = 1;
+        drawn.pixels = Tools::PatternPixels(3);
+        Tools::TextureSpec orphan; // its palette 9 is not in the archive
+        orphan.id = 300;
+        orphan.palette = 9;
+        orphan.pixels = Tools::PatternPixels(7);
+        spec.textures = {drawn, orphan};
+        archive_ = dir_.filePath("Felder.tex");
+        Tools::WriteBytes(archive_.toStdString(), Tools::BuildArchive(spec).bytes);
+    }
+
+    QTemporaryDir dir_;
+    QString archive_;
+    Tools::PaletteSpec palette_;
+};
+
+TEST_F(CliExport, WritesEveryTextureIntoANewFolderAndReportsGreyOnes) {
+    const QString out = dir_.filePath("a/b/GFXImages");
+    const CliRun run = RunCli({"export", archive_, out});
+    ASSERT_FALSE(run.crashed);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const QStringList files = QDir(out).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 74);
+    for (const char* name : {"05raw.bmp", "0500.bmp", "05B4.bmp", "12Craw.bmp", "12C00.bmp", "12CB4.bmp"}) {
+        EXPECT_TRUE(files.contains(name)) << name;
+    }
+    // stderr is not a terminal here: no progress lines, only the grey one.
+    EXPECT_EQ(run.err.trimmed().split('\n').size(), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("12C")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("grey")) << run.err.toStdString();
+
+    const Tools::Bytes pixels5 = Tools::PatternPixels(3);
+    const Tools::Bytes raw5 = ReadFile(out + "/05raw.bmp");
+    ASSERT_EQ(raw5.size(), 66614u);
+    for (std::size_t i = 0; i < 256; ++i) {
+        ASSERT_EQ(DWordAt(raw5, 54 + 4 * i), palette_.rawColours[i]) << i;
+    }
+    EXPECT_TRUE(std::equal(pixels5.begin(), pixels5.end(), raw5.begin() + 1078));
+
+    const Tools::Bytes raw300 = ReadFile(out + "/12Craw.bmp");
+    ASSERT_EQ(raw300.size(), 66614u);
+    for (uint32_t i = 0; i < 256; ++i) {
+        ASSERT_EQ(DWordAt(raw300, 54 + 4 * i), i | (i << 8) | (i << 16)) << i;
+    }
+    EXPECT_EQ(ReadFile(out + "/12CB4.bmp").size(), 5430u);
+}
+
+TEST_F(CliExport, AFileThatCannotBeWrittenEndsTheRunNamingIt) {
+    // A folder where the raw bitmap should go, and a plain file where OUTDIR should be.
+    const QString out = dir_.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out + "/05raw.bmp"));
+    const QString blocked = dir_.filePath("Felder.tex/out");
+    struct Case {
+        QString outDir;
+        QString named;
+    };
+    for (const Case& c : {Case{out, out + "/05raw.bmp"}, Case{blocked, blocked}}) {
+        const CliRun run = RunCli({"export", archive_, c.outDir});
+        ASSERT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 1) << c.outDir.toStdString();
+        EXPECT_TRUE(run.err.startsWith("quarnite-cli: " + c.named + ": ")) << run.err.toStdString();
+    }
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
