@@ -5,6 +5,7 @@
 // A command receives its arguments with "quarnite-cli <command>" as the first entry
 // (so QCommandLineParser::parse can take them as they are) and returns the exit code:
 // 0 done, 1 a file could not be read or written, 2 bad usage.
+#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,9 @@ int RunExport(const QStringList& arguments);
 int UsageError(const QString& message, const QString& usage);
 // Prints "quarnite-cli: <file>: <reason>" to stderr; returns ExitFileError.
 int FileError(const QString& file, const QString& reason);
+// Prints the parser's help to stdout with "Usage: <invocation>" as its first words
+// instead of the program's full path; returns ExitOk.
+int ShowHelp(const QCommandLineParser& parser, const QString& invocation);
 // The byte form of a path as the file system wants it.
 std::string LocalPath(const QString& path);
 // Writes UTF-8 text to stdout in one block.

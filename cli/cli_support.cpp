@@ -1,5 +1,6 @@
 #include "cli_commands.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -18,6 +19,16 @@ int FileError(const QString& file, const QString& reason) {
     const QByteArray text = ("quarnite-cli: " + file + ": " + reason + "\n").toUtf8();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
     return ExitFileError;
+}
+
+int ShowHelp(const QCommandLineParser& parser, const QString& invocation) {
+    QString text = parser.helpText();
+    const QString generated = "Usage: " + QCoreApplication::arguments().value(0);
+    if (text.startsWith(generated)) {
+        text.replace(0, generated.size(), "Usage: " + invocation);
+    }
+    WriteStdout(text.toStdString());
+    return ExitOk;
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }

@@ -80,7 +80,7 @@ int RunTextures(const QStringList& arguments) {
         return UsageError(parser.errorText(), Usage);
     }
     if (parser.isSet("help")) {
-        parser.showHelp(ExitOk);
+        return ShowHelp(parser, "quarnite-cli textures");
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {

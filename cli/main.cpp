@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
         parser.showVersion();
     }
     if (parser.isSet("help")) {
-        parser.showHelp(Cli::ExitOk);
+        return Cli::ShowHelp(parser, "quarnite-cli");
     }
     QStringList rest = parser.positionalArguments();
     if (rest.isEmpty()) {

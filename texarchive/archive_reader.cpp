@@ -36,12 +36,12 @@ void ClearStaleTail(State& s) {
     }
 }
 
-void FinishArchiveFile(State& s) {
+} // namespace
+
+void PrepareArchiveBuffer(State& s) {
     ClearStaleTail(s);
     TexGlobals::ReadArchiveVersion(s);
 }
-
-} // namespace
 
 void ResetRegistry(State& s) {
     TexGlobals::ReleasePalettes(s);
@@ -55,7 +55,7 @@ void ResetRegistry(State& s) {
 
 void ReadArchiveFile(State& s, const std::string& fileName) {
     TexGlobals::LoadWholeFile(s, TextureSlot, fileName);
-    FinishArchiveFile(s);
+    PrepareArchiveBuffer(s);
 }
 
 void ReadPalettes(State& s) {
@@ -174,7 +174,7 @@ void ShowTextureOwners(State& s, std::vector<TextureRow>& rows) {
 std::vector<TextureRow> LoadArchive(State& s, const std::string& fileName) {
     TexGlobals::LoadWholeFile(s, TextureSlot, fileName);
     ResetRegistry(s);
-    FinishArchiveFile(s);
+    PrepareArchiveBuffer(s);
     ReadPalettes(s);
     std::vector<TextureRow> rows = ReadTextures(s);
     TexGlobals::ApplyOwnerNames(s);

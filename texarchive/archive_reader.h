@@ -23,6 +23,11 @@ void ResetRegistry(TexGlobals::State& s);
 // no search or read sees them.
 void ReadArchiveFile(TexGlobals::State& s, const std::string& fileName);
 
+// The part of ReadArchiveFile after the bytes are in TextureBuffer and TextureFileLength
+// is set: zeroes the buffer behind the data and reads the version. For callers that
+// fill the buffer themselves.
+void PrepareArchiveBuffer(TexGlobals::State& s);
+
 // Every COLOR chunk before the first TEXTURE chunk becomes a palette.
 void ReadPalettes(TexGlobals::State& s);
 

@@ -1,0 +1,64 @@
+#pragma once
+// Shared by the archive tests: a temporary folder, a fresh State, and loading bytes
+// written by the fixture writer.
+#include "texarchive/archive_reader.h"
+#include "texglobals/state.h"
+#include "tools/game_file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+class ArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name) {
+            if (c == '/') {
+                c = '_';
+            }
+        }
+        dir_ = std::filesystem::temp_directory_path() /
+               ("quarnite_archive_" + std::to_string(::getpid()) + "_" + name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string Write(const Tools::Bytes& bytes, const std::string& fileName = "Felder.tex") {
+        const std::string path = (dir_ / fileName).string();
+        Tools::WriteBytes(path, bytes);
+        return path;
+    }
+    std::vector<TexArchive::TextureRow> Load(const Tools::Bytes& bytes, const std::string& fileName = "Felder.tex") {
+        return TexArchive::LoadArchive(*state_, Write(bytes, fileName));
+    }
+
+    TexGlobals::State& S() { return *state_; }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<TexGlobals::State> state_ = std::make_unique<TexGlobals::State>();
+};
+
+inline Tools::TextureSpec Texture(uint16_t id, uint16_t palette, std::string name = "tex", uint8_t seed = 0) {
+    Tools::TextureSpec t;
+    t.id = id;
+    t.palette = palette;
+    t.name = std::move(name);
+    t.pixels = Tools::PatternPixels(seed);
+    return t;
+}
+
+// A user entry as the archive stores it: tag padded to 12 bytes, 32-bit ID, owner, zero.
+inline Tools::Bytes UserEntryBytes(const std::string& tag, uint32_t id, const std::string& owner) {
+    Tools::Bytes out(12, 0);
+    std::copy(tag.begin(), tag.end(), out.begin());
+    Tools::PutDWord(out, id);
+    out.insert(out.end(), owner.begin(), owner.end());
+    out.push_back(0);
+    return out;
+}

@@ -1,0 +1,313 @@
+#include "archive_fixture.h"
+
+#include "texglobals/io_error.h"
+#include "texglobals/texture_registry.h"
+
+#include <algorithm>
+
+using Tools::ArchiveSpec;
+using Tools::Bytes;
+
+TEST(TextureIdText, HexUpperCaseWithAtLeastTwoDigits) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "00"}, {5, "05"}, {10, "0A"}, {255, "FF"}, {256, "100"}, {300, "12C"}, {4096, "1000"}, {65535, "FFFF"},
+    };
+    for (const auto& [id, text] : cases) {
+        EXPECT_EQ(TexArchive::TextureIdText(id), text) << id;
+    }
+}
+
+TEST_F(ArchiveTest, PalettesKeepRawOrderAndSwapForDisplayWithFourthByte) {
+    ArchiveSpec spec;
+    spec.palettes = {Tools::GradientPalette(3), Tools::GradientPalette(9, 40)};
+    spec.palettes[0].rawColours[17] = Tools::RawColour(0x11, 0x22, 0x33, 0x44);
+    spec.textures = {Texture(1, 3)};
+    Load(Tools::BuildArchive(spec).bytes);
+
+    ASSERT_EQ(S().PaletteCount, 2);
+    ASSERT_EQ(S().PaletteList.size(), 2u);
+    const auto& first = *S().PaletteList[0];
+    EXPECT_EQ(first.ID, 3);
+    EXPECT_EQ(first.RawColours[17], 0x44112233u);     // blue, green, red, fourth from the low byte
+    EXPECT_EQ(first.DisplayColours[17], 0x44332211u); // red, green, blue, fourth
+    const auto& second = *S().PaletteList[1];
+    EXPECT_EQ(second.ID, 9);
+    for (uint32_t i = 0; i < 256; ++i) {
+        // The gradient's colour i is (red, green, blue) = (v, 255 - v, 7 v) with v = i + 40.
+        const uint32_t v = (i + 40) & 0xFF;
+        const uint32_t red = v, green = 255 - v, blue = (v * 7) & 0xFF;
+        ASSERT_EQ(second.RawColours[i], blue | green << 8 | red << 16) << i;
+        ASSERT_EQ(second.DisplayColours[i], red | green << 8 | blue << 16) << i;
+    }
+}
+
+TEST_F(ArchiveTest, PalettesAfterTheFirstTextureAreNotRead) {
+    ArchiveSpec spec;
+    spec.palettes = {Tools::GradientPalette(1)};
+    spec.textures = {Texture(1, 1)};
+    spec.palettesAfterTextures = true;
+    Load(Tools::BuildArchive(spec).bytes);
+    EXPECT_EQ(S().PaletteCount, 0);
+    EXPECT_TRUE(S().PaletteList.empty());
+    EXPECT_EQ(S().TextureCount, 1);
+}
+
+TEST_F(ArchiveTest, TexturesGiveRecordsRowsAndCounters) {
+    ArchiveSpec spec;
+    spec.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2)};
+    spec.textures = {Texture(5, 2, "Grass", 1), Texture(300, 1, "Stone", 2), Texture(12, 1, "Sand", 3)};
+    const Tools::ArchiveBytes archive = Tools::BuildArchive(spec);
+    const auto rows = Load(archive.bytes);
+
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(S().TextureList.size(), 3u);
+    EXPECT_EQ(S().TextureCount, 3);
+    EXPECT_EQ(S().HighestTextureID, 300);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto& record = *S().TextureList[k];
+        EXPECT_EQ(record.ID, spec.textures[k].id);
+        EXPECT_EQ(record.PaletteNumber, spec.textures[k].palette);
+        EXPECT_EQ(record.Width, 256);
+        EXPECT_EQ(record.Height, 256);
+        EXPECT_EQ(record.Name, spec.textures[k].name);
+        EXPECT_TRUE(std::equal(record.Pixels.begin(), record.Pixels.end(), spec.textures[k].pixels.begin()));
+        EXPECT_EQ(S().TexturePaletteTable[spec.textures[k].id], spec.textures[k].palette);
+
+        EXPECT_EQ(rows[k].textureOffset, archive.textureOffsets[k].texture);
+        EXPECT_EQ(rows[k].headOffset, archive.textureOffsets[k].head);
+        EXPECT_EQ(rows[k].bodyOffset, archive.textureOffsets[k].body);
+    }
+    const auto columns = rows[1].Columns();
+    EXPECT_EQ(columns[0], "12C");
+    EXPECT_EQ(columns[1], "Stone");
+    EXPECT_EQ(columns[2], std::to_string(archive.textureOffsets[1].texture));
+    EXPECT_EQ(columns[3], std::to_string(archive.textureOffsets[1].head));
+    EXPECT_EQ(columns[4], std::to_string(archive.textureOffsets[1].body));
+    EXPECT_EQ(columns[5], "1");
+    EXPECT_EQ(columns[6], TexGlobals::SystemOwnerName);
+    EXPECT_EQ(rows[0].Columns()[0], "05");
+}
+
+TEST_F(ArchiveTest, DuplicateIdsShowBothRowsWithTheFirstOwnerAndTheLaterPalette) {
+    ArchiveSpec spec;
+    spec.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2)};
+    spec.textures = {Texture(7, 1, "first"), Texture(7, 2, "second")};
+    spec.version = 1;
+    spec.userTextures = {{7, "Alice"}};
+    const auto rows = Load(Tools::BuildArchive(spec).bytes);
+
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "first");
+    EXPECT_EQ(rows[1].name, "second");
+    EXPECT_EQ(rows[0].owner, "Alice");
+    EXPECT_EQ(rows[1].owner, "Alice");
+    EXPECT_EQ(S().TextureList[1]->Owner, ""); // the entry only reaches the first record
+    EXPECT_EQ(S().TexturePaletteTable[7], 2);
+}
+
+TEST_F(ArchiveTest, NameLengthFieldDecidesTheName) {
+    const std::string longName(299, 'n');
+    struct Case {
+        std::string stored;
+        uint16_t lengthField;
+        std::size_t recordName;
+        std::size_t shownName;
+    };
+    const Case cases[] = {
+        {"abc", 0, 0, 0},
+        {"abc", 1, 0, 0},
+        {"abc", 2, 1, 1},
+        {longName, 300, 255, 299},
+        {longName, 256, 255, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lengthField);
+        ArchiveSpec spec;
+        spec.textures = {Texture(1, 0, c.stored)};
+        spec.textures[0].nameLengthField = c.lengthField;
+        const auto rows = Load(Tools::BuildArchive(spec).bytes);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(S().TextureList[0]->Name, c.stored.substr(0, c.recordName));
+        EXPECT_EQ(rows[0].Columns()[1], c.stored.substr(0, c.shownName));
+    }
+}
+
+TEST_F(ArchiveTest, NamesShowAsUtf8WhateverTheirEncoding) {
+    ArchiveSpec spec;
+    spec.textures = {Texture(1, 0, "M\xFChle \xC4pfel"), Texture(2, 0, "M\xC3\xBChle")};
+    const auto rows = Load(Tools::BuildArchive(spec).bytes);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(S().TextureList[0]->Name, "M\xFChle \xC4pfel"); // the record keeps the raw bytes
+    EXPECT_EQ(rows[0].Columns()[1], "M\xC3\xBChle \xC3\x84pfel");
+    EXPECT_EQ(rows[1].Columns()[1], "M\xC3\xBChle");
+}
+
+TEST_F(ArchiveTest, VersionZeroGivesEveryoneTheSystemOwner) {
+    ArchiveSpec spec;
+    spec.palettes = {Tools::GradientPalette(1)};
+    spec.textures = {Texture(1, 1), Texture(2, 1)};
+    const auto rows = Load(Tools::BuildArchive(spec).bytes);
+    EXPECT_EQ(S().ArchiveVersion, 0);
+    EXPECT_EQ(S().PaletteList[0]->Owner, TexGlobals::SystemOwnerName);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.owner, TexGlobals::SystemOwnerName);
+    }
+}
+
+TEST_F(ArchiveTest, VersionTagNearTheEndIsIgnored) {
+    // TEXVERSION's tag plus value take 16 bytes; the tag must start more than 30 bytes
+    // before the end of the file.
+    const std::pair<std::size_t, uint16_t> cases[] = {{14, 0}, {15, 2}, {100, 2}};
+    for (const auto& [trailing, expected] : cases) {
+        SCOPED_TRACE(trailing);
+        ArchiveSpec spec;
+        spec.textures = {Texture(1, 0)};
+        spec.version = 2;
+        spec.trailingBytes = trailing;
+        const auto rows = Load(Tools::BuildArchive(spec).bytes);
+        EXPECT_EQ(S().ArchiveVersion, expected);
+        EXPECT_EQ(rows[0].owner, expected == 0 ? TexGlobals::SystemOwnerName : "");
+    }
+}
+
+TEST_F(ArchiveTest, OwnersComeFromUserEntries) {
+    ArchiveSpec spec;
+    spec.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2), Tools::GradientPalette(3)};
+    spec.textures = {Texture(0x20, 1), Texture(0x21, 2), Texture(0x22, 3)};
+    spec.version = 1;
+    spec.userPalettes = {{2, "Palette maker"}, {99, "nobody"}};
+    spec.userTextures = {{0x21, "Texture maker"}, {0x22, std::string(40, 'x')}};
+    spec.trailingBytes = 0;
+    Bytes bytes = Tools::BuildArchive(spec).bytes;
+    // A palette entry behind the first texture entry is not applied.
+    const Bytes late = UserEntryBytes("USRPALETTS", 3, "too late");
+    bytes.insert(bytes.end(), late.begin(), late.end());
+    bytes.resize(bytes.size() + 32, 0);
+    const auto rows = Load(bytes);
+
+    EXPECT_EQ(S().ArchiveVersion, 1);
+    EXPECT_EQ(S().PaletteList[0]->Owner, "");
+    EXPECT_EQ(S().PaletteList[1]->Owner, "Palette maker");
+    EXPECT_EQ(S().PaletteList[2]->Owner, "");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].owner, "");
+    EXPECT_EQ(rows[1].owner, "Texture maker");
+    EXPECT_EQ(rows[2].owner, std::string(32, 'x'));
+    EXPECT_EQ(rows[1].Columns()[6], "Texture maker");
+}
+
+TEST_F(ArchiveTest, OwnerInWindows1252ShowsAsUtf8) {
+    ArchiveSpec spec;
+    spec.textures = {Texture(1, 0)};
+    spec.version = 1;
+    spec.userTextures = {{1, "J\xFCrgen"}};
+    const auto rows = Load(Tools::BuildArchive(spec).bytes);
+    EXPECT_EQ(rows[0].owner, "J\xFCrgen");
+    EXPECT_EQ(rows[0].Columns()[6], "J\xC3\xBCrgen");
+}
+
+TEST_F(ArchiveTest, SecondLoadReplacesTheFirst) {
+    ArchiveSpec big;
+    big.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2)};
+    big.textures = {Texture(1, 1), Texture(2, 2), Texture(900, 1)};
+    big.version = 1;
+    Load(Tools::BuildArchive(big).bytes, "big.tex");
+
+    ArchiveSpec small;
+    small.palettes = {Tools::GradientPalette(5)};
+    small.textures = {Texture(3, 5)};
+    const auto rows = Load(Tools::BuildArchive(small).bytes, "small.tex");
+
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(S().TextureList.size(), 1u);
+    ASSERT_EQ(S().PaletteList.size(), 1u);
+    EXPECT_EQ(S().TextureList[0]->ID, 3);
+    EXPECT_EQ(S().PaletteList[0]->ID, 5);
+    EXPECT_EQ(S().TextureCount, 1);
+    EXPECT_EQ(S().HighestTextureID, 3);
+    EXPECT_EQ(S().PaletteCount, 1);
+    EXPECT_EQ(S().ArchiveVersion, 0);
+    EXPECT_EQ(S().TexturePaletteTable[900], 0);
+    EXPECT_EQ(S().TexturePaletteTable[3], 5);
+}
+
+TEST_F(ArchiveTest, BytesOfALongerEarlierArchiveAreNotSeen) {
+    ArchiveSpec spec;
+    spec.textures = {Texture(1, 0), Texture(2, 0)};
+    const Tools::ArchiveBytes archive = Tools::BuildArchive(spec);
+    Load(archive.bytes, "whole.tex");
+    // The same file cut right after the "TEX" of the second tag: the buffer still holds
+    // "TURE" behind it from the first load.
+    const Bytes cut(archive.bytes.begin(), archive.bytes.begin() + archive.textureOffsets[1].texture + 3);
+    const auto rows = Load(cut, "cut.tex");
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(S().TextureCount, 1);
+}
+
+TEST_F(ArchiveTest, MissingChunksGiveEmptyPartsWithoutError) {
+    ArchiveSpec noColour;
+    noColour.textures = {Texture(1, 4)};
+    auto rows = Load(Tools::BuildArchive(noColour).bytes);
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(S().PaletteList.empty());
+
+    ArchiveSpec noTexture;
+    noTexture.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2)};
+    rows = Load(Tools::BuildArchive(noTexture).bytes);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(S().TextureCount, 0);
+    EXPECT_EQ(S().HighestTextureID, 0);
+    EXPECT_EQ(S().PaletteCount, 2); // every COLOR counts when there is no texture
+}
+
+TEST_F(ArchiveTest, TextureCutShortKeepsWhatIsPresentAndZeros) {
+    ArchiveSpec spec;
+    spec.textures = {Texture(1, 0, "whole", 1), Texture(2, 6, "cut", 2)};
+    const Tools::ArchiveBytes archive = Tools::BuildArchive(spec);
+    const int32_t body = archive.textureOffsets[1].body;
+    const Bytes cut(archive.bytes.begin(), archive.bytes.begin() + body + 16 + 1000);
+    const auto rows = Load(cut);
+
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "whole");
+    EXPECT_EQ(rows[1].bodyOffset, body);
+    EXPECT_EQ(rows[1].palette, 6);
+    EXPECT_EQ(rows[1].name, "");
+    const auto& pixels = S().TextureList[1]->Pixels;
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + 1000, spec.textures[1].pixels.begin()));
+    EXPECT_TRUE(std::all_of(pixels.begin() + 1000, pixels.end(), [](uint8_t v) { return v == 0; }));
+}
+
+TEST_F(ArchiveTest, TextureWithoutFollowingChunksStillGetsARecord) {
+    ArchiveSpec spec;
+    spec.textures = {Texture(1, 3)};
+    spec.trailingBytes = 0;
+    Bytes bytes = Tools::BuildArchive(spec).bytes;
+    const auto lone = static_cast<int32_t>(bytes.size());
+    const Bytes tag = Tools::MakeChunk("TEXTURE", {0, 0, 0, 0, 0x42, 0, 0, 0});
+    bytes.insert(bytes.end(), tag.begin(), tag.end());
+    const auto rows = Load(bytes);
+
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].id, 0x42);
+    EXPECT_EQ(rows[1].textureOffset, lone);
+    EXPECT_EQ(rows[1].headOffset, 0);
+    EXPECT_EQ(rows[1].bodyOffset, 0);
+    EXPECT_EQ(rows[1].palette, 0);
+    EXPECT_EQ(rows[1].name, "");
+    const auto& pixels = S().TextureList[1]->Pixels;
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t v) { return v == 0; }));
+    EXPECT_EQ(S().HighestTextureID, 0x42);
+}
+
+TEST_F(ArchiveTest, UnreadableFileThrowsAndKeepsTheLoadedArchive) {
+    ArchiveSpec spec;
+    spec.textures = {Texture(1, 0), Texture(2, 0)};
+    Load(Tools::BuildArchive(spec).bytes);
+
+    EXPECT_THROW(TexArchive::LoadArchive(S(), (dir_ / "missing.tex").string()), TexGlobals::IoError);
+    EXPECT_THROW(TexArchive::LoadArchive(S(), dir_.string()), TexGlobals::IoError);
+    EXPECT_EQ(S().TextureList.size(), 2u);
+    EXPECT_EQ(S().TextureCount, 2);
+}
