@@ -22,6 +22,17 @@ const QString Usage = QStringLiteral("quarnite-cli textures ARCHIVE [--json]");
 
 QString Display(const std::string& raw) { return QString::fromStdString(TexGlobals::ToDisplayText(raw)); }
 
+// A control character in a name would break the line and column structure of the
+// table; the JSON form keeps the exact text.
+std::string TableCell(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
 std::string TableText(const std::vector<TexArchive::TextureRow>& rows) {
     std::string out = "ID\tName\tTEXTURE\tHEAD\tBODY\tPalette\tOwner\n";
     for (const TexArchive::TextureRow& row : rows) {
@@ -30,7 +41,7 @@ std::string TableText(const std::vector<TexArchive::TextureRow>& rows) {
             if (k > 0) {
                 out += '\t';
             }
-            out += columns[k];
+            out += TableCell(columns[k]);
         }
         out += '\n';
     }
@@ -72,7 +83,8 @@ std::string JsonText(const QString& file, const TexGlobals::State& s,
 
 int RunTextures(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription("Lists the textures of a texture archive.");
+    parser.setApplicationDescription("Lists the textures of a texture archive, one tab-separated line each "
+                                     "(control characters in names and owners shown as spaces).");
     parser.addHelpOption();
     parser.addOption({"json", "Print the archive's textures, palettes and counters as JSON."});
     parser.addPositionalArgument("ARCHIVE", "The texture archive to read.");

@@ -189,6 +189,16 @@ TEST_F(CliTextures, TruncatedAndRandomFilesPrintWhatCanBeRead) {
     EXPECT_TRUE(lines[1].startsWith("05\tGras\t"));
     EXPECT_TRUE(lines[2].startsWith("12C\t\t"));
 
+    // A name holding a tab and a line break keeps its row on one line of seven cells.
+    Tools::ArchiveSpec spec;
+    spec.textures = {Texture(1, 0, "two\tparts\nhere")};
+    run = RunCli({"textures", Write(Tools::BuildArchive(spec).bytes, "odd.tex")});
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList oddLines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(oddLines.size(), 2);
+    EXPECT_EQ(oddLines[1].split('\t').size(), 7);
+    EXPECT_TRUE(oddLines[1].startsWith("01\ttwo parts here\t"));
+
     std::mt19937 random(7);
     for (int k = 0; k < 4; ++k) {
         Tools::Bytes noise(1000 + random() % 5000);
