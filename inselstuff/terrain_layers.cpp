@@ -4,6 +4,7 @@
 #include "texglobals/file_buffers.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -19,38 +20,76 @@ constexpr int64_t GridCells = IslandGridSize;
 
 int32_t ClampPosition(int64_t p) { return static_cast<int32_t>(std::min<int64_t>(p, std::numeric_limits<int32_t>::max())); }
 
-// Tracks, per row of one layer, which cells are still unwritten: next[c] leads to the
-// first unwritten column at or after c (GridCells when none). Painting blocks from the
-// last to the first and skipping written cells gives the same layer as writing them
-// in file order, with work bounded by rows visited plus cells written.
-class UnwrittenCells {
+// Tracks, per row of one layer, the runs of columns already written. Painting blocks
+// from the last to the first and filling only unwritten cells gives the same layer as
+// writing them in file order, with work bounded by rows visited plus cells written,
+// however many blocks overlap. A row holds at most 201 runs (they never touch).
+class WrittenRuns {
 public:
-    UnwrittenCells() : next_(static_cast<std::size_t>(GridCells * (GridCells + 1))) {
-        for (int64_t row = 0; row < GridCells; ++row) {
-            for (int64_t c = 0; c <= GridCells; ++c) {
-                next_[Index(row, c)] = static_cast<uint16_t>(c);
+    WrittenRuns() : rows_(static_cast<std::size_t>(GridCells)) {}
+
+    // Calls fill(from, to) for each run of unwritten columns within [first, last] and
+    // records them as written.
+    template <typename Fill> void WriteRuns(int64_t row, int64_t first, int64_t last, Fill fill) {
+        std::vector<Run>& runs = rows_[static_cast<std::size_t>(row)];
+        const int64_t end = last + 1;
+        // Runs are sorted and disjoint: the first that ends at or after first is where
+        // the new span starts to meet them.
+        auto low = std::lower_bound(runs.begin(), runs.end(), first,
+                                    [](const Run& run, int64_t column) { return run.to < column; });
+        int64_t column = first;
+        auto high = low;
+        for (; high != runs.end() && high->from <= end; ++high) {
+            if (high->from > column) {
+                fill(column, std::min<int64_t>(high->from, end));
             }
+            column = std::max<int64_t>(column, high->to);
         }
-    }
-
-    int64_t FirstFrom(int64_t row, int64_t column) {
-        auto c = static_cast<uint16_t>(column);
-        while (next_[Index(row, c)] != c) {
-            const uint16_t skip = next_[Index(row, next_[Index(row, c)])];
-            next_[Index(row, c)] = skip; // path halving
-            c = skip;
+        if (column < end) {
+            fill(column, end);
         }
-        return c;
+        // Merge the span with every run it overlaps or touches.
+        Run merged{static_cast<uint16_t>(first), static_cast<uint16_t>(end)};
+        if (low != high) {
+            merged.from = std::min(merged.from, low->from);
+            merged.to = std::max(merged.to, std::prev(high)->to);
+        }
+        const auto at = runs.erase(low, high);
+        runs.insert(at, merged);
     }
-
-    void MarkWritten(int64_t row, int64_t column) { next_[Index(row, column)] = static_cast<uint16_t>(column + 1); }
 
 private:
-    static std::size_t Index(int64_t row, int64_t column) {
-        return static_cast<std::size_t>(row * (GridCells + 1) + column);
-    }
-    std::vector<uint16_t> next_;
+    struct Run {
+        uint16_t from; // first written column
+        uint16_t to;   // one past the last
+    };
+    std::vector<std::vector<Run>> rows_;
 };
+
+// Copies count bytes from offset on into out; bytes outside the buffer read as 0.
+void CopyBytes(const TexGlobals::ChunkBuffer& buffer, int64_t offset, int64_t count, uint8_t* out) {
+    const auto size = static_cast<int64_t>(buffer.Capacity());
+    const int64_t from = std::clamp<int64_t>(offset, 0, size);
+    const int64_t to = std::clamp<int64_t>(offset + count, 0, size);
+    std::fill(out, out + count, uint8_t{0});
+    if (from < to) {
+        std::copy(buffer.Data() + from, buffer.Data() + to, out + (from - offset));
+    }
+}
+
+// Fertility values above 10 count as 10. Groups of 16 let the compiler use vector
+// instructions at -O2, which a loop of unknown length does not get.
+void CapAtTen(uint8_t* cells, int64_t count) {
+    int64_t c = 0;
+    for (; c + 16 <= count; c += 16) {
+        for (int64_t k = 0; k < 16; ++k) {
+            cells[c + k] = std::min<uint8_t>(cells[c + k], 10);
+        }
+    }
+    for (; c < count; ++c) {
+        cells[c] = std::min<uint8_t>(cells[c], 10);
+    }
+}
 
 } // namespace
 
@@ -73,11 +112,9 @@ void ReadFertility(State& s) {
             break;
         }
         const int64_t columns = std::min({width, GridCells, length - rowStart});
-        auto& cells = layer[static_cast<std::size_t>(row)];
-        for (int64_t c = 0; c < columns; ++c) {
-            const uint8_t v = buffer.At(p + 16 + rowStart + c);
-            cells[static_cast<std::size_t>(c)] = std::min<uint8_t>(v, 10);
-        }
+        uint8_t* cells = layer[static_cast<std::size_t>(row)].data();
+        CopyBytes(buffer, p + 16 + rowStart, columns, cells);
+        CapAtTen(cells, columns);
     }
 }
 
@@ -108,7 +145,7 @@ void ReadHeights(State& s) {
     }
     auto& layer = s.IslandGrid->TileHeight;
     const TexGlobals::ChunkBuffer& buffer = s.IslandBuffer;
-    UnwrittenCells unwritten;
+    WrittenRuns written;
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
         const int64_t at = *it;
         const int64_t count = int64_t{TexGlobals::ReadValue(s, IslandSlot, 4, at + 12)} - 6;
@@ -126,11 +163,10 @@ void ReadHeights(State& s) {
             }
             const int64_t row = y + k;
             const int64_t last = std::min(x + std::min(rowWidth, count - start), GridCells) - 1;
-            auto& cells = layer[static_cast<std::size_t>(row)];
-            for (int64_t c = unwritten.FirstFrom(row, x); c <= last; c = unwritten.FirstFrom(row, c + 1)) {
-                cells[static_cast<std::size_t>(c)] = buffer.At(at + 22 + start + (c - x));
-                unwritten.MarkWritten(row, c);
-            }
+            uint8_t* cells = layer[static_cast<std::size_t>(row)].data();
+            written.WriteRuns(row, x, last, [&](int64_t from, int64_t to) {
+                CopyBytes(buffer, at + 22 + start + (from - x), to - from, cells + from);
+            });
         }
     }
 }

@@ -3,7 +3,8 @@
 //
 // Bytes past the end of the file read as 0, exactly as if the buffer went on with
 // zeros, but only cells inside the 401 x 401 layers are visited: a length field of
-// any size costs at most one pass over the layer, and nothing is written outside it.
+// any size costs at most one pass over the layer per chunk, and nothing is written
+// outside it. The result is the same whether or not the layers were cleared first.
 #include "texglobals/state.h"
 
 namespace InselStuff {

@@ -318,10 +318,12 @@ TEST(TerrainLayers, RandomBlocksMatchTheDescribedResult) {
     std::mt19937 random(12345);
     for (int round = 0; round < 30; ++round) {
         std::vector<Bytes> chunks;
-        const int count = 1 + static_cast<int>(random() % 12);
+        const int count = 1 + static_cast<int>(random() % 40);
         for (int k = 0; k < count; ++k) {
-            const auto x = static_cast<uint16_t>(random() % 420);
-            const auto y = static_cast<uint16_t>(random() % 420);
+            // Half the blocks crowd one corner so that runs overlap, split and merge.
+            const bool crowded = random() % 2 == 0;
+            const auto x = static_cast<uint16_t>(crowded ? random() % 40 : random() % 420);
+            const auto y = static_cast<uint16_t>(crowded ? random() % 20 : random() % 420);
             const auto wb = static_cast<uint8_t>(random() % 40);
             Bytes heights(random() % 400);
             for (auto& v : heights) {
