@@ -51,19 +51,9 @@ void TForm1::LoadTextureArchive() {
     BusyCursor busy;
     QTableWidget* grid = ui->StringGrid1;
     const QSignalBlocker blockGrid(grid);
-    std::vector<TexArchive::TextureRow> rows;
-    try {
-        rows = TexArchive::LoadArchive(State, fileName.toStdString());
-    } catch (...) {
-        // The registry was emptied before the read failed: show it empty rather than
-        // keep rows that no longer have textures behind them.
-        StringGrid::SetRowCount(grid, 1);
-        ui->AnzTexturesPanel->setText(QStringLiteral("0"));
-        ui->HighTexPanel->setText(QStringLiteral("0"));
-        ui->AnzPalettenPanel->setText(QStringLiteral("0"));
-        ui->VersionPanel->setText(QString::number(State.ArchiveVersion));
-        throw;
-    }
+    // A file that cannot be read throws before the registry is touched, so the
+    // archive shown so far stays as it is.
+    const std::vector<TexArchive::TextureRow> rows = TexArchive::LoadArchive(State, fileName.toStdString());
     ui->VersionPanel->setText(QString::number(State.ArchiveVersion));
     grid->clearContents();
     StringGrid::SetRowCount(grid, static_cast<int>(rows.size()) + 1);

@@ -2,6 +2,8 @@
 
 #include "file_buffers.h"
 
+#include <unordered_map>
+
 namespace TexGlobals {
 
 void FindTexture(State& s, int64_t id) {
@@ -73,6 +75,16 @@ void ApplyOwnerNames(State& s) {
         }
         return;
     }
+    // One lookup table per list, first record of an ID winning as in FindTexture and
+    // FindPalette, so a file with many entries stays linear.
+    std::unordered_map<int64_t, PaletteRecord*> palettes;
+    for (auto it = s.PaletteList.rbegin(); it != s.PaletteList.rend(); ++it) {
+        palettes[(*it)->ID] = it->get();
+    }
+    std::unordered_map<int64_t, TextureRecord*> textures;
+    for (auto it = s.TextureList.rbegin(); it != s.TextureList.rend(); ++it) {
+        textures[(*it)->ID] = it->get();
+    }
     const int64_t limit = static_cast<int64_t>(s.TextureFileLength) - 10;
     int32_t versionAt = 0;
     FindChunk(s, TextureSlot, limit, "TEXVERSION", versionAt);
@@ -84,7 +96,8 @@ void ApplyOwnerNames(State& s) {
     while (p < firstUserTexture) {
         FindChunk(s, TextureSlot, firstUserTexture, "USRPALETTS", p);
         if (p < firstUserTexture) {
-            FindPalette(s, ReadValue(s, TextureSlot, 4, int64_t{p} + 12));
+            const auto found = palettes.find(ReadValue(s, TextureSlot, 4, int64_t{p} + 12));
+            s.CurColorPtr = found != palettes.end() ? found->second : nullptr;
             if (s.CurColorPtr != nullptr) {
                 s.CurColorPtr->Owner = ReadCString(s, TextureSlot, int64_t{p} + 16, MaxOwnerLength);
             }
@@ -97,7 +110,8 @@ void ApplyOwnerNames(State& s) {
     while (p < limit) {
         FindChunk(s, TextureSlot, limit, "USRTEXTURS", p);
         if (p < limit) {
-            FindTexture(s, ReadValue(s, TextureSlot, 4, int64_t{p} + 12));
+            const auto found = textures.find(ReadValue(s, TextureSlot, 4, int64_t{p} + 12));
+            s.CurrentTexture = found != textures.end() ? found->second : nullptr;
             if (s.CurrentTexture != nullptr) {
                 s.CurrentTexture->Owner = ReadCString(s, TextureSlot, int64_t{p} + 16, MaxOwnerLength);
             }

@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), 3);
     }
 
-    void unreadableArchiveIsReported() {
+    void unreadableArchiveIsReportedAndTheShownOneStays() {
         CopyResources();
         QVERIFY(Start());
         QDir().mkpath(Path("folder.tex"));
@@ -300,6 +300,15 @@ private slots:
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(dialogs.messages[0].startsWith(Path("folder.tex") + ": "));
         QVERIFY(form->noArchiveLoaded());
+
+        LoadArchive(Archive(3, {0x05}));
+        dialogs.messages.clear();
+        dialogs.openAnswers = {Path("folder.tex")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(!form->noArchiveLoaded());
+        QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 1, 0), QStringLiteral("05"));
+        QCOMPARE(form->state().TextureList.size(), std::size_t{1});
     }
 
     void climateListSetsTheClimate() {
