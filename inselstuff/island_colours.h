@@ -13,7 +13,7 @@ struct Rgb {
 };
 
 struct IslandColours {
-    std::array<Rgb, 256> HeightColours{}; // one per height 0..255
+    std::array<Rgb, 256> HeightColours{};   // one per height 0..255
     std::array<Rgb, 11> FertilityColours{}; // one per fertility 0..10
 };
 

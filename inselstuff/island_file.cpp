@@ -53,6 +53,8 @@ uint16_t BlockCountForWidth(uint16_t width) {
     return static_cast<uint16_t>((perSide * perSide) & 0xFFFF);
 }
 
-uint16_t GetBlockCount(const State& s) { return BlockCountForWidth(GetIslandWidth(s)); }
+uint16_t GetBlockCount(const State& s) {
+    return BlockCountForWidth(GetIslandWidth(s));
+}
 
 } // namespace InselStuff

@@ -18,14 +18,16 @@ namespace {
 
 constexpr int64_t GridCells = IslandGridSize;
 
-int32_t ClampPosition(int64_t p) { return static_cast<int32_t>(std::min<int64_t>(p, std::numeric_limits<int32_t>::max())); }
+int32_t ClampPosition(int64_t p) {
+    return static_cast<int32_t>(std::min<int64_t>(p, std::numeric_limits<int32_t>::max()));
+}
 
 // Tracks, per row of one layer, the runs of columns already written. Painting blocks
 // from the last to the first and filling only unwritten cells gives the same layer as
 // writing them in file order, with work bounded by rows visited plus cells written,
 // however many blocks overlap. A row holds at most 201 runs (they never touch).
 class WrittenRuns {
-public:
+  public:
     WrittenRuns() : rows_(static_cast<std::size_t>(GridCells)) {}
 
     // Calls fill(from, to) for each run of unwritten columns within [first, last] and
@@ -58,7 +60,7 @@ public:
         runs.insert(at, merged);
     }
 
-private:
+  private:
     struct Run {
         uint16_t from; // first written column
         uint16_t to;   // one past the last

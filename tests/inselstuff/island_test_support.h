@@ -6,7 +6,6 @@
 #include "tools/game_file_writer.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace IslandTest {
 
@@ -28,7 +27,9 @@ inline void FillLayers(TexGlobals::IslandGrid& grid) {
     }
 }
 
-template <typename Layer> bool SameLayer(const Layer& a, const Layer& b) { return a == b; }
+template <typename Layer> bool SameLayer(const Layer& a, const Layer& b) {
+    return a == b;
+}
 
 // Counts cells of a layer that satisfy pred(row, column, value).
 template <typename Layer, typename Pred> int CountCells(const Layer& layer, Pred pred) {

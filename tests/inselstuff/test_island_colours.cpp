@@ -12,10 +12,11 @@ TEST(IslandColours, HeightRampsAndTheirSeams) {
     const struct {
         int height;
         Rgb colour;
-    } cases[] = {{0, {0, 0, 0}},         {1, {2, 2, 0}},         {80, {160, 160, 0}}, {81, {161, 161, 0}},
+    } cases[] = {{0, {0, 0, 0}},       {1, {2, 2, 0}},       {80, {160, 160, 0}}, {81, {161, 161, 0}},
                  {169, {249, 249, 0}}, {170, {170, 170, 0}}, {255, {255, 255, 0}}};
     for (const auto& c : cases) {
-        EXPECT_EQ(colours.HeightColours[static_cast<std::size_t>(c.height)], c.colour) << "height " << c.height;
+        EXPECT_EQ(colours.HeightColours[static_cast<std::size_t>(c.height)], c.colour)
+            << "height " << c.height;
     }
 }
 

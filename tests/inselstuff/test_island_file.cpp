@@ -31,8 +31,8 @@ TEST_P(ShortInselWidth, GivesWidthAndBlockCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ShortInselWidth,
-                         ::testing::Values(WidthCase{64, 4}, WidthCase{65, 9}, WidthCase{32, 1}, WidthCase{0, 0},
-                                           WidthCase{1, 1}, WidthCase{400, 169}));
+                         ::testing::Values(WidthCase{64, 4}, WidthCase{65, 9}, WidthCase{32, 1},
+                                           WidthCase{0, 0}, WidthCase{1, 1}, WidthCase{400, 169}));
 
 // The block count is defined by a float computation; the integer one must agree for
 // every 16-bit width, including where n * n wraps past 65535.
@@ -99,7 +99,7 @@ TEST(IslandWidth, NoInselOrNoDataGivesZero) {
 }
 
 class IslandFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("quarnite_island_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +

@@ -184,7 +184,7 @@ TEST(Heights, OnlyChunksBetweenInselAndTheFirstGfxidAreRead) {
     Tools::IslandSpec spec;
     spec.tiles.push_back({0, 0, 1, {0x0100}});
     spec.extraChunks.push_back({"HEIGHT", HeightData(5, 5, 2, Bytes{8, 8})}); // behind GFXID
-    Bytes file = stray;                                                     // ahead of INSEL
+    Bytes file = stray;                                                       // ahead of INSEL
     const Bytes island = Tools::BuildIsland(spec);
     file.insert(file.end(), island.begin(), island.end());
     TexGlobals::State s;
@@ -236,7 +236,8 @@ struct HostileCase {
     Bytes file;
 };
 
-Bytes IslandWith(const std::vector<Bytes>& heightChunks, const Bytes& fertilityChunk = {}, uint16_t width = 64) {
+Bytes IslandWith(const std::vector<Bytes>& heightChunks, const Bytes& fertilityChunk = {},
+                 uint16_t width = 64) {
     Bytes insel;
     Tools::PutWord(insel, width);
     insel.resize(8, 0);
@@ -254,27 +255,33 @@ std::vector<HostileCase> HostileFiles() {
     std::vector<HostileCase> cases;
     cases.push_back({"empty", {}});
     cases.push_back({"only a tag", Bytes{'H', 'E', 'I', 'G', 'H', 'T'}});
-    cases.push_back({"huge height length",
-                     IslandWith({Tools::MakeChunkWithLength("HEIGHT", 0x7FFFFFF0, HeightData(3, 4, 1, Bytes(20, 9)))})});
-    cases.push_back({"negative height length",
-                     IslandWith({Tools::MakeChunkWithLength("HEIGHT", 0x80000000, HeightData(3, 4, 1, Bytes(20, 9)))})});
-    cases.push_back({"row width 0", IslandWith({Tools::MakeChunk("HEIGHT", HeightData(3, 4, 0, Bytes(20, 9)))})});
+    cases.push_back(
+        {"huge height length",
+         IslandWith({Tools::MakeChunkWithLength("HEIGHT", 0x7FFFFFF0, HeightData(3, 4, 1, Bytes(20, 9)))})});
+    cases.push_back(
+        {"negative height length",
+         IslandWith({Tools::MakeChunkWithLength("HEIGHT", 0x80000000, HeightData(3, 4, 1, Bytes(20, 9)))})});
+    cases.push_back(
+        {"row width 0", IslandWith({Tools::MakeChunk("HEIGHT", HeightData(3, 4, 0, Bytes(20, 9)))})});
     cases.push_back({"block past 400",
                      IslandWith({Tools::MakeChunk("HEIGHT", HeightData(395, 398, 255, Bytes(2000, 7))),
                                  Tools::MakeChunk("HEIGHT", HeightData(65535, 65535, 255, Bytes(100, 7))),
-                                 Tools::MakeChunkWithLength("HEIGHT", 0x7FFFFFF0, HeightData(390, 0, 255, Bytes(30, 5)))})});
+                                 Tools::MakeChunkWithLength("HEIGHT", 0x7FFFFFF0,
+                                                            HeightData(390, 0, 255, Bytes(30, 5)))})});
     cases.push_back({"huge fertility length, width 1",
                      IslandWith({}, Tools::MakeChunkWithLength("FRUCHTBAR", 0x7FFFFFF0, Bytes(3, 200)), 1)});
-    cases.push_back({"huge fertility length, wide",
-                     IslandWith({}, Tools::MakeChunkWithLength("FRUCHTBAR", 0x40000000, Bytes(30, 8)), 65535)});
+    cases.push_back(
+        {"huge fertility length, wide",
+         IslandWith({}, Tools::MakeChunkWithLength("FRUCHTBAR", 0x40000000, Bytes(30, 8)), 65535)});
     cases.push_back({"negative fertility length",
                      IslandWith({}, Tools::MakeChunkWithLength("FRUCHTBAR", 0xFFFFFFFF, Bytes(30, 8)), 10)});
     // Many overlapping HEIGHT tags, each claiming the rest of the file.
     Bytes packed;
     for (int k = 0; k < 400; ++k) {
-        const Bytes chunk = Tools::MakeChunkWithLength("HEIGHT", 0x7FFFFFF0,
-                                                       HeightData(static_cast<uint16_t>(k % 7), static_cast<uint16_t>(k % 5),
-                                                                  static_cast<uint8_t>(200 + k % 50), Bytes{}));
+        const Bytes chunk =
+            Tools::MakeChunkWithLength("HEIGHT", 0x7FFFFFF0,
+                                       HeightData(static_cast<uint16_t>(k % 7), static_cast<uint16_t>(k % 5),
+                                                  static_cast<uint8_t>(200 + k % 50), Bytes{}));
         packed.insert(packed.end(), chunk.begin(), chunk.end());
         packed.push_back(static_cast<uint8_t>(k));
         packed.push_back(static_cast<uint8_t>(k * 3));
@@ -329,10 +336,10 @@ TEST(TerrainLayers, RandomBlocksMatchTheDescribedResult) {
             for (auto& v : heights) {
                 v = static_cast<uint8_t>(1 + random() % 255);
             }
-            chunks.push_back(random() % 4 == 0
-                                 ? Tools::MakeChunkWithLength("HEIGHT", static_cast<uint32_t>(random() % 5000),
-                                                              HeightData(x, y, wb, heights))
-                                 : Tools::MakeChunk("HEIGHT", HeightData(x, y, wb, heights)));
+            chunks.push_back(random() % 4 == 0 ? Tools::MakeChunkWithLength(
+                                                     "HEIGHT", static_cast<uint32_t>(random() % 5000),
+                                                     HeightData(x, y, wb, heights))
+                                               : Tools::MakeChunk("HEIGHT", HeightData(x, y, wb, heights)));
         }
         SCOPED_TRACE(round);
         TexGlobals::State s;

@@ -33,7 +33,9 @@ struct SearchCase {
     int32_t expected;
 };
 
-void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Slot 3 below holds the 20 text bytes plus one zero, so its highest index is 20.
 const SearchCase searchCases[] = {
@@ -67,16 +69,15 @@ TEST_P(ChunkSearch, EndsWhereExpected) {
     EXPECT_EQ(position, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChunkSearch, ::testing::ValuesIn(searchCases),
-                         [](const auto& param) {
-                             std::string name = param.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                                     ch = '_';
-                                 }
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ChunkSearch, ::testing::ValuesIn(searchCases), [](const auto& param) {
+    std::string name = param.param.name;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+            ch = '_';
+        }
+    }
+    return name;
+});
 
 TEST(ChunkSearchBuffers, SlotSelectsTheBufferAndOtherSlotsMeanTheIsland) {
     TexGlobals::State s;
@@ -107,14 +108,15 @@ TEST(ReadValue, LittleEndianByWidthAndZeroOutside) {
         {4, 2, std::numeric_limits<int32_t>::min()},
         {4, 6, -1},
         {1, 9, 255},
-        {2, 9, 0xFF},                   // second byte is the zero behind the data
-        {4, 8, 0xFFFF},                 // runs off the buffer's end
-        {2, -1, 0x3400},                // byte -1 reads as 0
+        {2, 9, 0xFF},    // second byte is the zero behind the data
+        {4, 8, 0xFFFF},  // runs off the buffer's end
+        {2, -1, 0x3400}, // byte -1 reads as 0
         {4, -100, 0},
         {4, int64_t{1} << 40, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReadValue(s, 3, c.width, c.offset), c.expected) << "width " << c.width << " at " << c.offset;
+        EXPECT_EQ(ReadValue(s, 3, c.width, c.offset), c.expected)
+            << "width " << c.width << " at " << c.offset;
     }
 }
 

@@ -30,8 +30,8 @@ TEST(ResetIslandState, ClearsFourLayersAndTheListsButKeepsTileImageAndCities) {
     bool imageKept = true;
     for (int r = 0; r < TexGlobals::IslandGridSize; ++r) {
         for (int c = 0; c < TexGlobals::IslandGridSize; ++c) {
-            cleared = cleared && g.TileTexture[r][c] == 0 && g.TileRotation[r][c] == 0 && g.TileFertility[r][c] == 0 &&
-                      g.TileHeight[r][c] == 0;
+            cleared = cleared && g.TileTexture[r][c] == 0 && g.TileRotation[r][c] == 0 &&
+                      g.TileFertility[r][c] == 0 && g.TileHeight[r][c] == 0;
             imageKept = imageKept && g.TileImage[r][c] == r + c + 1;
         }
     }

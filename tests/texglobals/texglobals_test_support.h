@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,7 +19,8 @@ using Bytes = std::vector<uint8_t>;
 // The buffer gets length + 1 bytes (one zero byte behind the data), as a load into
 // slot 3 does, or exactly capacity bytes when that is given (at least the length).
 inline void Fill(TexGlobals::State& s, int slot, const Bytes& bytes, std::size_t capacity = 0) {
-    TexGlobals::ChunkBuffer& buffer = slot == 1 ? s.TextureBuffer : (slot == 2 ? s.BitmapBuffer : s.IslandBuffer);
+    TexGlobals::ChunkBuffer& buffer =
+        slot == 1 ? s.TextureBuffer : (slot == 2 ? s.BitmapBuffer : s.IslandBuffer);
     buffer.SetCapacity(capacity == 0 ? bytes.size() + 1 : std::max(capacity, bytes.size()));
     std::fill(buffer.Data(), buffer.Data() + buffer.Capacity(), uint8_t{0});
     if (!bytes.empty()) {
@@ -29,14 +30,17 @@ inline void Fill(TexGlobals::State& s, int slot, const Bytes& bytes, std::size_t
     (slot == 1 ? s.TextureFileLength : (slot == 2 ? s.BitmapFileLength : s.IslandFileLength)) = length;
 }
 
-inline Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+inline Bytes FromText(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 class ScratchFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               (std::string("quarnite_texglobals_") + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               (std::string("quarnite_texglobals_") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
