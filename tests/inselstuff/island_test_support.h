@@ -27,10 +27,6 @@ inline void FillLayers(TexGlobals::IslandGrid& grid) {
     }
 }
 
-template <typename Layer> bool SameLayer(const Layer& a, const Layer& b) {
-    return a == b;
-}
-
 // Counts cells of a layer that satisfy pred(row, column, value).
 template <typename Layer, typename Pred> int CountCells(const Layer& layer, Pred pred) {
     int n = 0;
