@@ -192,6 +192,30 @@ TEST(OwnerNames, LongOwnerIsCutTo32Bytes) {
     EXPECT_EQ(run.TextureOwner(1), forty.substr(0, 32));
 }
 
+// As with FindTexture, an ID held twice names the record nearer the head; the current
+// pointers are left at the last records named.
+TEST(OwnerNames, DuplicateIdsNameTheFirstRecordAndStayCurrent) {
+    Tools::ArchiveSpec spec;
+    spec.version = 1;
+    spec.userPalettes = {{7, "Anna"}};
+    spec.userTextures = {{20, "Ben"}, {30, "Cleo"}};
+    TexGlobals::State s;
+    Fill(s, 1, Tools::BuildArchive(spec).bytes);
+    TexGlobals::PaletteRecord* firstPalette = AddPalette(s, 7);
+    AddPalette(s, 7);
+    TexGlobals::TextureRecord* firstTexture = AddTexture(s, 20);
+    AddTexture(s, 20);
+    TexGlobals::TextureRecord* last = AddTexture(s, 30);
+    TexGlobals::ReadArchiveVersion(s);
+    TexGlobals::ApplyOwnerNames(s);
+    EXPECT_EQ(firstPalette->Owner, "Anna");
+    EXPECT_EQ(s.PaletteList[1]->Owner, "");
+    EXPECT_EQ(firstTexture->Owner, "Ben");
+    EXPECT_EQ(s.TextureList[1]->Owner, "");
+    EXPECT_EQ(s.CurColorPtr, firstPalette);
+    EXPECT_EQ(s.CurrentTexture, last);
+}
+
 // A user-palette entry behind the first user-texture entry is not looked at.
 TEST(OwnerNames, PaletteEntriesAfterTheFirstUserTextureAreIgnored) {
     Tools::ArchiveSpec spec;
