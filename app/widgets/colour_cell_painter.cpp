@@ -13,9 +13,13 @@ void Paint(QPainter& painter, const QRect& rect, const QColor& colour) {
         painter.fillRect(rect, colour);
         return;
     }
-    painter.fillRect(rect, QColor(0xF4, 0xF4, 0xF4));
+    painter.fillRect(rect, QColor(0xE4, 0xE4, 0xE4));
+    // Tiny cells stay plain; a diagonal in each would look like hatching.
+    if (rect.width() < 10 || rect.height() < 10) {
+        return;
+    }
     painter.save();
-    painter.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 0));
+    painter.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 0));
     painter.drawLine(rect.bottomLeft(), rect.topRight());
     painter.restore();
 }

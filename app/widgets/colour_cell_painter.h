@@ -9,7 +9,7 @@ class QPainter;
 namespace ColourCell {
 
 // Fills the rectangle with the colour; an invalid colour is drawn as an empty cell
-// (a light background crossed by a thin diagonal).
+// (a light background, crossed by a thin diagonal when the cell is large enough).
 void Paint(QPainter& painter, const QRect& rect, const QColor& colour);
 
 } // namespace ColourCell

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <iostream>
 
@@ -55,6 +57,21 @@ int main(int argc, char** argv) {
         if (!window.grab().save(file)) {
             std::cerr << "could not save " << file.toStdString() << '\n';
             ++failures;
+        }
+        // Name the scroll areas that scroll on this view, so overflow is easy to spot.
+        for (QScrollArea* area : window.findChildren<QScrollArea*>()) {
+            if (!area->isVisible()) {
+                continue;
+            }
+            const bool h = area->horizontalScrollBar()->isVisible();
+            const bool v = area->verticalScrollBar()->isVisible();
+            if (h || v) {
+                std::cout << name.toStdString() << ": " << area->objectName().toStdString() << " scrolls"
+                          << (h ? " across" : "") << (v ? " down" : "") << " (view "
+                          << area->viewport()->width() << " x " << area->viewport()->height() << ", content "
+                          << area->widget()->minimumSizeHint().width() << " x "
+                          << area->widget()->minimumSizeHint().height() << ")\n";
+            }
         }
     };
     for (int i = 0; i < ui.PageControl1->count(); ++i) {
