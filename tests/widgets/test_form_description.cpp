@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QStringDecoder>
 #include <QtTest>
@@ -657,12 +658,31 @@ void FormDescriptionTests::windowFitsTheSmallScreen() {
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QCOMPARE(window_->size(), QSize(1340, 720));
-    // Each page of the right-hand tab control fits, scrolling where its content is larger.
-    for (int i = 0; i < ui_->PageControl1->count(); ++i) {
-        ui_->PageControl1->setCurrentIndex(i);
-        QWidget* page = ui_->PageControl1->currentWidget();
-        QVERIFY2(page->width() <= ui_->PageControl1->width() && page->height() <= ui_->PageControl1->height(),
-                 qPrintable(page->objectName()));
+    // No page needs sideways scrolling at this size; pages taller than the window scroll down.
+    // The island map is the exception: it is 800 x 800 pixels and always scrolls.
+    const struct {
+        QTabWidget* tabs;
+        QWidget* page;
+    } views[] = {
+        {ui_->PageControl1, ui_->FelderSheet},     {ui_->PageControl1, ui_->InselStatSheet},
+        {ui_->PageControl1, ui_->PaletteSheet},    {ui_->PageControl2, ui_->SystemSheet},
+        {ui_->PageControl2, ui_->UserSheet},       {ui_->PageControl1, ui_->NewStuffSheet},
+        {ui_->PageControl1, ui_->IslandCheckSheet}, {ui_->MainControl, ui_->EditorSheet},
+        {ui_->PageControl3, ui_->MinenSheet},      {ui_->PageControl3, ui_->AbbauSheet},
+        {ui_->PageControl3, ui_->BuildingSheet},   {ui_->PageControl3, ui_->PflanzenSheet},
+        {ui_->PageControl3, ui_->GelaendeSheet},
+    };
+    for (const auto& view : views) {
+        view.tabs->setCurrentWidget(view.page);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+        for (QScrollArea* area : window_->findChildren<QScrollArea*>()) {
+            if (area->isVisible() && area != ui_->CanvasScroller) {
+                QVERIFY2(!area->horizontalScrollBar()->isVisible(),
+                         qPrintable(area->objectName() + QStringLiteral(" scrolls sideways")));
+            }
+        }
     }
     // The texture table shows its seven columns without a horizontal scroll bar.
     int columns = 0;
