@@ -1,7 +1,8 @@
 // Export of a 250-texture archive (9,250 files) against a floor measured in the same
 // run: the same number of files with the same sizes written from memory. A second
-// floor writes them through a temporary file and a rename, as the export does, to
-// show what the atomic write itself costs. Phases rotate order between iterations so
+// floor writes them as the export does (new files in place, existing ones through a
+// temporary file and a rename) to show what the safe write itself costs. The export
+// runs once into an empty folder and once over files that are already there. Phases rotate order between iterations so
 // that none always runs behind another's write-back.
 #include "imaging/texture_export.h"
 #include "imaging/tile_cuts.h"
@@ -127,6 +128,12 @@ void BM_ExportArchive(benchmark::State& st) {
         for (const auto& d : {exportDir, floorDir, atomicDir}) {
             fs::create_directories(d);
         }
+        // Argument 1: every file exists already, as when a user exports again.
+        if (st.range(0) == 1) {
+            ExportAll(a, exportDir);
+            WriteFloor(a, floorDir, false);
+            WriteFloor(a, atomicDir, true);
+        }
         double exportTime = 0;
         for (int phase = 0; phase < 3; ++phase) {
             switch ((phase + iteration) % 3) {
@@ -154,7 +161,7 @@ void BM_ExportArchive(benchmark::State& st) {
     st.counters["ratio_to_floor"] = exportTotal / floorTotal;
     st.counters["ratio_to_atomic_floor"] = exportTotal / atomicFloorTotal;
 }
-BENCHMARK(BM_ExportArchive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ExportArchive)->ArgName("over_existing")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 

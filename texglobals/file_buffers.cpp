@@ -242,32 +242,48 @@ void WriteOutputFile(const State& s, const std::string& fileName) {
     WriteFileAtomically(fileName, s.OutputBuffer.data(), std::min(count, s.OutputBuffer.size()));
 }
 
+namespace {
+
+// Writes all bytes to an open file and closes it; false (errno set) on any failure.
+bool WriteAndClose(FilePtr file, const uint8_t* data, std::size_t size) {
+    bool ok = size == 0 || std::fwrite(data, 1, size, file.get()) == size;
+    ok = std::fflush(file.get()) == 0 && ok;
+    const int savedErrno = errno;
+    ok = std::fclose(file.release()) == 0 && ok;
+    if (!ok && errno == 0) {
+        errno = savedErrno;
+    }
+    return ok;
+}
+
+} // namespace
+
 void WriteFileAtomically(const std::string& fileName, const uint8_t* data, std::size_t size) {
+    // A new file is written in place and removed again if the write fails; nothing
+    // else can have its name. ("x": create only, fail if it exists.)
+    if (FilePtr fresh{std::fopen(fileName.c_str(), "wbx")}) {
+        if (!WriteAndClose(std::move(fresh), data, size)) {
+            const IoError error = IoError::fromErrno(fileName, "write");
+            std::remove(fileName.c_str());
+            throw error;
+        }
+        return;
+    }
+    if (errno != EEXIST) {
+        throw IoError::fromErrno(fileName, "create");
+    }
+    // An existing file is replaced through a temporary file and a rename, so a failed
+    // write leaves its old content whole.
     const std::string temporary = fileName + ".part";
-    {
-        FilePtr file(std::fopen(temporary.c_str(), "wb"));
-        if (!file) {
-            // Report the file the user asked for, not our temporary name.
-            throw IoError::fromErrno(fileName, "create");
-        }
-        if (size > 0 && std::fwrite(data, 1, size, file.get()) != size) {
-            const IoError error = IoError::fromErrno(fileName, "write");
-            file.reset();
-            std::remove(temporary.c_str());
-            throw error;
-        }
-        if (std::fflush(file.get()) != 0) {
-            const IoError error = IoError::fromErrno(fileName, "write");
-            file.reset();
-            std::remove(temporary.c_str());
-            throw error;
-        }
-        std::FILE* raw = file.release();
-        if (std::fclose(raw) != 0) {
-            const IoError error = IoError::fromErrno(fileName, "write");
-            std::remove(temporary.c_str());
-            throw error;
-        }
+    FilePtr file(std::fopen(temporary.c_str(), "wb"));
+    if (!file) {
+        // Report the file the user asked for, not our temporary name.
+        throw IoError::fromErrno(fileName, "create");
+    }
+    if (!WriteAndClose(std::move(file), data, size)) {
+        const IoError error = IoError::fromErrno(fileName, "write");
+        std::remove(temporary.c_str());
+        throw error;
     }
     if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
         const IoError error = IoError::fromErrno(fileName, "rename");

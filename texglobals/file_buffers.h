@@ -48,11 +48,12 @@ void AppendWord(State& s, uint16_t w);
 void AppendDWord(State& s, int64_t d); // low 32 bits, two's complement for negatives
 void AppendString(State& s, std::string_view text);
 void PatchDWord(State& s, int64_t offset, int64_t value);
-// Writes the first OutputPosition bytes through a temporary file and a rename.
+// Writes the first OutputPosition bytes whole (see WriteFileAtomically).
 void WriteOutputFile(const State& s, const std::string& fileName);
 
-// Writes bytes whole to fileName through a temporary file beside it and a rename,
-// so a failed write never leaves a half file. Throws IoError.
+// Writes bytes whole to fileName so that a failed write never leaves a half file:
+// a new file is removed again on failure, an existing one is replaced through a
+// temporary file beside it and a rename. Throws IoError.
 void WriteFileAtomically(const std::string& fileName, const uint8_t* data, std::size_t size);
 
 } // namespace TexGlobals
