@@ -1,5 +1,6 @@
 // Texture page tests: selecting textures, palette swatches, the pictures and the export.
 #include "scripted_dialogs.h"
+#include "window_test_support.h"
 
 #include "app/string_grid.h"
 #include "app/tform1.h"
@@ -22,25 +23,11 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList MemoLines(const QPlainTextEdit* memo) {
-    QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
-    lines.removeAll(QString());
-    return lines;
-}
-
 QColor DisplayOf(uint32_t raw) { return QColor((raw >> 16) & 0xFF, (raw >> 8) & 0xFF, raw & 0xFF); }
 
 QColor PixelOf(const QLabel* label, int x, int y) { return label->pixmap().toImage().pixelColor(x, y); }
 
-QStringList FilesIn(const QString& folder) {
-    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    return names;
-}
+QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 } // namespace
 
@@ -67,11 +54,7 @@ class TexturePageTest : public QObject {
         spec.version = 1;
         spec.userPalettes = {{2, "Palette maker"}};
         spec.userTextures = {{ids.back(), "Texture maker"}};
-        const Tools::Bytes bytes = Tools::BuildArchive(spec).bytes;
-        QFile file(Path("Felder.tex"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-        file.close();
+        WriteAll(Path("Felder.tex"), ToBytes(Tools::BuildArchive(spec).bytes));
         dialogs.openAnswers = {Path("Felder.tex")};
         QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
         QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), static_cast<int>(ids.size()) + 1);

@@ -1,6 +1,7 @@
 // Window tests: each builds TForm1 in its own temporary program folder, drives it by
 // object name and reads what it shows. Dialogs are scripted, so nothing blocks.
 #include "scripted_dialogs.h"
+#include "window_test_support.h"
 
 #include "app/string_grid.h"
 #include "app/tform1.h"
@@ -23,28 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ToBytes(const Tools::Bytes& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-QStringList MemoLines(const QPlainTextEdit* memo) {
-    QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
-    lines.removeAll(QString());
-    return lines;
-}
 
 // An archive with `palettes` palettes (IDs 1..n) and textures of the given IDs, each
 // drawn with palette 1 + index.

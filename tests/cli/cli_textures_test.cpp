@@ -1,3 +1,4 @@
+#include "cli_run.h"
 #include "tools/game_file_writer.h"
 
 #include <QJsonArray>
@@ -12,30 +13,6 @@
 #include <random>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    bool crashed = false;
-    QString out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QUARNITE_CLI_PATH, arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "quarnite-cli did not finish";
-        return run;
-    }
-    run.crashed = process.exitStatus() != QProcess::NormalExit;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 Tools::TextureSpec Texture(uint16_t id, uint16_t palette, std::string name) {
     Tools::TextureSpec t;

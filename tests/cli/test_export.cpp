@@ -1,4 +1,5 @@
 // quarnite-cli export, run as a user would: files, grey fallback lines, write failures.
+#include "cli_run.h"
 #include "tools/game_file_writer.h"
 
 #include <QDir>
@@ -12,30 +13,6 @@
 #include <iterator>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    bool crashed = false;
-    QString out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QUARNITE_CLI_PATH, arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "quarnite-cli did not finish";
-        return run;
-    }
-    run.crashed = process.exitStatus() != QProcess::NormalExit;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 Tools::Bytes ReadFile(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
