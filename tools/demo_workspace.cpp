@@ -165,9 +165,9 @@ void WriteDemoWorkspace(const std::string& folder) {
     archive.textures.push_back({0x10, 3, Pixels(2, 3), "Meer01.bmp", {}});
     archive.textures.push_back({0x20, 4, Pixels(3, 4), "Stein01.bmp", {}});
     archive.textures.push_back({0x2C, 5, Pixels(4, 5), "Bl\xFCmchen.bmp", {}});
-    archive.textures.push_back({0x12C, 38, Pixels(4, 6), "Regenbogen.bmp", {}});
+    archive.textures.push_back({0x12C, 39, Pixels(4, 6), "Regenbogen.bmp", {}});
     archive.version = 1;
-    archive.userPalettes = {{36, "Demo Modder"}, {37, "Demo Modder"}, {38, "Demo Modder"}};
+    archive.userPalettes = {{36, "Demo Modder"}, {37, "Demo Modder"}, {39, "Demo Modder"}};
     archive.userTextures = {{0x12C, "Demo Modder"}};
     WriteBytes((root / "Felder.tex").string(), BuildArchive(archive).bytes);
 

@@ -59,8 +59,10 @@ int main(int argc, char** argv) {
     dialogs.openAnswers = {work.filePath("Felder.tex")};
     QTest::mouseClick(form.form()->FelderPathButton, Qt::LeftButton);
     QTableWidget* grid = form.form()->StringGrid1;
-    if (grid->rowCount() >= 5) {
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(4, 0)).center());
+    // The last demo texture has a user-made texture and palette, so the owners show.
+    if (grid->rowCount() >= 2) {
+        const int last = grid->rowCount() - 1;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(last, 0)).center());
     }
     QTest::mouseMove(form.form()->mbColorPalette1, QPoint(30, 30));
 
