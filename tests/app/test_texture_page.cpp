@@ -8,6 +8,7 @@
 #include "app/widgets/colour_swatch_grid.h"
 #include "ui_tform1.h"
 
+#include "tools/demo_workspace.h"
 #include "tools/game_file_writer.h"
 
 #include <QDir>
@@ -53,7 +54,9 @@ class TexturePageTest : public QObject {
         }
         spec.version = 1;
         spec.userPalettes = {{2, "Palette maker"}};
-        spec.userTextures = {{ids.back(), "Texture maker"}};
+        if (!ids.empty()) {
+            spec.userTextures = {{ids.back(), "Texture maker"}};
+        }
         WriteAll(Path("Felder.tex"), ToBytes(Tools::BuildArchive(spec).bytes));
         dialogs.openAnswers = {Path("Felder.tex")};
         QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
@@ -186,19 +189,43 @@ private slots:
         QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("12C"));
         QCOMPARE(form->state().CurrentTexture->ID, 0x12C);
 
+    }
+
+    void exportOfAnArchiveWithoutTexturesWritesNothing() {
+        const QString out = Path("out");
+        QDir().mkpath(out);
+        ui()->TexturePathPanel->setText(out);
+        Load({});
+        QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
+        QVERIFY(FilesIn(out).isEmpty());
+        const QStringList expected = {form->MainString(27) + out, form->MainString(257)};
+        QCOMPARE(MemoLines(ui()->ProcessingMemo), expected);
+    }
+
 #ifdef QUARNITE_CLI
-        // The command line writes the same bytes.
+    void demoArchiveExportMatchesTheCommandLine() {
+        Tools::WriteDemoWorkspace(Path("demo").toStdString());
+        const QString out = Path("window-out");
+        QDir().mkpath(out);
+        ui()->TexturePathPanel->setText(out);
+        dialogs.openAnswers = {Path("demo/Felder.tex")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
+        const QStringList files = FilesIn(out);
+        QCOMPARE(files.size(), (StringGrid::RowCount(ui()->StringGrid1) - 1) * 37);
+        QVERIFY(files.size() >= 37);
+
         const QString cliOut = Path("cli-out");
         QProcess cli;
-        cli.start(QStringLiteral(QUARNITE_CLI), {QStringLiteral("export"), Path("Felder.tex"), cliOut});
+        cli.start(QStringLiteral(QUARNITE_CLI), {QStringLiteral("export"), Path("demo/Felder.tex"), cliOut});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(FilesIn(cliOut), files);
         for (const QString& name : files) {
             QVERIFY2(ReadAll(out + "/" + name) == ReadAll(cliOut + "/" + name), qPrintable(name));
         }
-#endif
     }
+#endif
 
     void exportIntoAMissingFolderStopsAtTheFirstFile() {
         const QString out = Path("missing");
