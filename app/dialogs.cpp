@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                            const QString& defaultSuffix) {
+QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder,
+                            const QString& filter, const QString& defaultSuffix) {
     QFileDialog dialog(parent, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -16,8 +16,8 @@ QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString
     return dialog.selectedFiles().constFirst();
 }
 
-QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                            const QString& defaultSuffix) {
+QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder,
+                            const QString& filter, const QString& defaultSuffix) {
     QFileDialog dialog(parent, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);

@@ -7,14 +7,14 @@
 class QWidget;
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // Each returns an empty string (or an invalid colour) when the user cancels.
-    virtual QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                             const QString& defaultSuffix) = 0;
-    virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                             const QString& defaultSuffix) = 0;
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QString& filter, const QString& defaultSuffix) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QString& filter, const QString& defaultSuffix) = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) = 0;
     virtual QColor chooseColour(QWidget* parent, const QColor& initial) = 0;
     // A modal message with one OK button.
@@ -23,7 +23,7 @@ public:
 
 // The real dialogs of the toolkit.
 class QtDialogs : public Dialogs {
-public:
+  public:
     QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
                      const QString& defaultSuffix) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter,

@@ -20,7 +20,9 @@ namespace {
 
 constexpr int SwatchGridCount = 70;
 
-QString DisplayText(const std::string& raw) { return QString::fromStdString(TexGlobals::ToDisplayText(raw)); }
+QString DisplayText(const std::string& raw) {
+    return QString::fromStdString(TexGlobals::ToDisplayText(raw));
+}
 
 int ParseHex(const QString& text) {
     bool ok = false;
@@ -34,7 +36,9 @@ int ParseDecimal(const QString& text) {
     return ok ? value : 0;
 }
 
-void ShowPicture(QLabel* label, const QImage& image) { label->setPixmap(QPixmap::fromImage(image)); }
+void ShowPicture(QLabel* label, const QImage& image) {
+    label->setPixmap(QPixmap::fromImage(image));
+}
 
 } // namespace
 
@@ -56,7 +60,8 @@ ColourSwatchGrid* TForm1::SwatchGrid(int number) const {
 void TForm1::connectSwatchGrids() {
     for (int n = 2; n <= SwatchGridCount + 1; ++n) {
         if (ColourSwatchGrid* grid = SwatchGrid(n)) {
-            connect(grid, &ColourSwatchGrid::clicked, this, [this] { guarded([this] { mbColorPalette2Click(); }); });
+            connect(grid, &ColourSwatchGrid::clicked, this,
+                    [this] { guarded([this] { mbColorPalette2Click(); }); });
         }
     }
     connect(ui->mbColorPalette1, &ColourSwatchGrid::mouseMoved, this,
@@ -102,8 +107,10 @@ void TForm1::ShowTextureLabels(int id) {
     ui->brIDPanel->setText(QStringLiteral("$60,80,A0 + 0..11"));
     ui->tlIDPanel->setText(QStringLiteral("$0C,2C,4C + 0..11"));
     ui->trIDPanel->setText(QStringLiteral("$6C,8C,AC + 0..11"));
-    ui->SelTOwnerPanel->setText(State.CurrentTexture != nullptr ? DisplayText(State.CurrentTexture->Owner) : QString());
-    ui->SelPOwnerPanel->setText(State.CurColorPtr != nullptr ? DisplayText(State.CurColorPtr->Owner) : QString());
+    ui->SelTOwnerPanel->setText(State.CurrentTexture != nullptr ? DisplayText(State.CurrentTexture->Owner)
+                                                                : QString());
+    ui->SelPOwnerPanel->setText(State.CurColorPtr != nullptr ? DisplayText(State.CurColorPtr->Owner)
+                                                             : QString());
 }
 
 void TForm1::ShowCurrentPaletteSwatches() {
@@ -198,10 +205,12 @@ void TForm1::SaveTexturesButtonClick() {
         ui->ProcessingMemo->appendPlainText(QString::fromStdString(baseName));
         RenderTexture(false);
         ui->FullImage->repaint();
-        const Imaging::ExportOutcome outcome = Imaging::ExportCurrentTexture(State, folder.toStdString(), idText.toStdString());
+        const Imaging::ExportOutcome outcome =
+            Imaging::ExportCurrentTexture(State, folder.toStdString(), idText.toStdString());
         if (outcome == Imaging::ExportOutcome::WrittenGrey) {
             ui->ProcessingMemo->appendPlainText(
-                QStringLiteral("Palette %1 of texture %2 is missing; its files were written with a grey palette.")
+                QStringLiteral(
+                    "Palette %1 of texture %2 is missing; its files were written with a grey palette.")
                     .arg(paletteText, idText));
         }
     }
@@ -220,11 +229,17 @@ void TForm1::mbColorPalette2Click() {
     ui->SelectedPalettePanel->setText(QString::number(ui->PaletteSpin->value()));
 }
 
-void TForm1::mbColorPalette1MouseMove() { ui->uc->setColour(ui->mbColorPalette1->colourUnderMouse()); }
+void TForm1::mbColorPalette1MouseMove() {
+    ui->uc->setColour(ui->mbColorPalette1->colourUnderMouse());
+}
 
-void TForm1::mbColorPalette1SelColorChange() { ui->sc->setColour(ui->mbColorPalette1->selectedColour()); }
+void TForm1::mbColorPalette1SelColorChange() {
+    ui->sc->setColour(ui->mbColorPalette1->selectedColour());
+}
 
-void TForm1::mbEditColorPaletteMouseMove() { ui->uc1->setColour(ui->mbEditColorPalette->colourUnderMouse()); }
+void TForm1::mbEditColorPaletteMouseMove() {
+    ui->uc1->setColour(ui->mbEditColorPalette->colourUnderMouse());
+}
 
 void TForm1::tlImageMouseUp(int x, int y) {
     ui->ProcessingMemo->appendPlainText(QStringLiteral("x,y: %1, %2").arg(x).arg(y));
@@ -246,5 +261,6 @@ void TForm1::RemoveItemClick() {
             ++count;
         }
     }
-    dialogs_.message(this, QStringLiteral("Palette ") + id + MainString(253) + QString::number(count) + MainString(254));
+    dialogs_.message(this, QStringLiteral("Palette ") + id + MainString(253) + QString::number(count) +
+                               MainString(254));
 }

@@ -8,7 +8,7 @@ namespace {
 
 // Last safety net: handlers catch their own exceptions through guarded().
 class Application : public QApplication {
-public:
+  public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
         try {

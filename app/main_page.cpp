@@ -14,7 +14,7 @@ namespace {
 
 // Restores the cursor however the load ends.
 class BusyCursor {
-public:
+  public:
     BusyCursor() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QApplication::processEvents();
@@ -36,8 +36,9 @@ void TForm1::IslandPathButtonClick() {
 }
 
 void TForm1::LoadTextureArchive() {
-    const QString fileName = dialogs_.openFile(this, QString(), ui->FelderPathPanel->text(),
-                                               QStringLiteral("Texture files (*.tex)"), QStringLiteral("tex"));
+    const QString fileName =
+        dialogs_.openFile(this, QString(), ui->FelderPathPanel->text(),
+                          QStringLiteral("Texture files (*.tex)"), QStringLiteral("tex"));
     if (fileName.isEmpty()) {
         return;
     }
@@ -60,7 +61,8 @@ void TForm1::LoadTextureArchive() {
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto columns = rows[r].Columns();
         for (int c = 0; c < 7; ++c) {
-            StringGrid::SetCell(grid, static_cast<int>(r) + 1, c, QString::fromStdString(columns[static_cast<std::size_t>(c)]));
+            StringGrid::SetCell(grid, static_cast<int>(r) + 1, c,
+                                QString::fromStdString(columns[static_cast<std::size_t>(c)]));
         }
     }
     ui->AnzPalettenPanel->setText(QString::number(State.PaletteCount));
@@ -86,4 +88,6 @@ void TForm1::FelderPathButtonClick() {
     State.CurColorPtr = index < State.PaletteList.size() ? State.PaletteList[index].get() : nullptr;
 }
 
-void TForm1::NewTypeListBoxClick() { State.IslandClimate = ui->NewTypeListBox->currentRow(); }
+void TForm1::NewTypeListBoxClick() {
+    State.IslandClimate = ui->NewTypeListBox->currentRow();
+}

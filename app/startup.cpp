@@ -33,6 +33,7 @@ struct TextUse {
 };
 
 // Where each line of TMainStrings.txt goes at start-up.
+// clang-format off
 const TextUse kTextUses[] = {
     {2, "MainSheet", Slot::Caption}, {3, "EditorSheet", Slot::Caption},
     {11, "IslandPathButton", Slot::Caption}, {12, "IslandPathButton", Slot::Hint},
@@ -102,6 +103,7 @@ const TextUse kTextUses[] = {
     {412, "GelaendeGrid", Slot::Header, 0}, {413, "GelaendeGrid", Slot::Header, 1},
     {414, "GelaendeGrid", Slot::Header, 2}, {415, "GelaendeGrid", Slot::Header, 3},
 };
+// clang-format on
 
 // A tab page's caption is its tab's text.
 bool SetTabCaption(QWidget* page, const QString& text) {
@@ -135,7 +137,9 @@ void SetCaption(QWidget* widget, const QString& text) {
 
 } // namespace
 
-QString TForm1::SettingsFile() const { return ProgramDir + QStringLiteral("Quarnite.ini"); }
+QString TForm1::SettingsFile() const {
+    return ProgramDir + QStringLiteral("Quarnite.ini");
+}
 
 bool TForm1::LoadTextList(const QString& fileName, QStringList& list) {
     QFile file(fileName);
@@ -149,7 +153,8 @@ bool TForm1::LoadTextList(const QString& fileName, QStringList& list) {
     list.clear();
     // A UTF-16 file cannot be split into lines byte-wise: decode it whole first.
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                                   : QStringConverter::Utf16BE);
         QString text = decoder(bytes.mid(2));
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         list = text.split(QLatin1Char('\n'));
@@ -167,7 +172,8 @@ bool TForm1::LoadTextList(const QString& fileName, QStringList& list) {
         if (line.endsWith('\r')) {
             line.chop(1);
         }
-        const std::string converted = TexGlobals::GuessLineToUtf8(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+        const std::string converted = TexGlobals::GuessLineToUtf8(
+            std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
         list.append(QString::fromStdString(converted));
     }
     return true;
@@ -194,10 +200,11 @@ bool TForm1::FormCreate() {
         while (MainStrings.size() < RequiredMainStrings) {
             MainStrings.append(QString());
         }
-        dialogs_.message(this, QStringLiteral("TMainStrings.txt has %1 lines, but the program needs at least %2. "
-                                              "The missing texts are shown empty.")
-                                   .arg(had)
-                                   .arg(RequiredMainStrings));
+        dialogs_.message(this,
+                         QStringLiteral("TMainStrings.txt has %1 lines, but the program needs at least %2. "
+                                        "The missing texts are shown empty.")
+                             .arg(had)
+                             .arg(RequiredMainStrings));
     }
 
     if (!QFileInfo::exists(SettingsFile())) {
@@ -268,14 +275,10 @@ void TForm1::WriteSettings(bool panelMode) {
         textures = WorkDir + QStringLiteral("GFXImages");
     }
     const QStringList lines = {
-        QStringLiteral("[PGM-INFO]"),
-        QStringLiteral("Author=Quarnite developers"),
-        QStringLiteral("Date=October 2020"),
-        QStringLiteral("Version=1"),
-        QStringLiteral("[PGM-PATHS]"),
-        QStringLiteral("Felder=") + felder,
-        QStringLiteral("Islands=") + islands,
-        QStringLiteral("Palettes=") + palettes,
+        QStringLiteral("[PGM-INFO]"),           QStringLiteral("Author=Quarnite developers"),
+        QStringLiteral("Date=October 2020"),    QStringLiteral("Version=1"),
+        QStringLiteral("[PGM-PATHS]"),          QStringLiteral("Felder=") + felder,
+        QStringLiteral("Islands=") + islands,   QStringLiteral("Palettes=") + palettes,
         QStringLiteral("Textures=") + textures,
     };
     QByteArray bytes;
@@ -299,7 +302,8 @@ void TForm1::ReadSettings() {
         loaded = LoadTextList(SettingsFile(), lines);
     } catch (const TexGlobals::IoError& error) {
         // An unreadable settings file leaves the panels empty; the user can choose again.
-        dialogs_.message(this, SettingsFile() + QStringLiteral(": ") + QString::fromStdString(error.reason()));
+        dialogs_.message(this,
+                         SettingsFile() + QStringLiteral(": ") + QString::fromStdString(error.reason()));
     }
     if (loaded) {
         QString section;
@@ -315,7 +319,9 @@ void TForm1::ReadSettings() {
             }
             const QString key = line.left(eq).trimmed();
             const QString value = line.mid(eq + 1);
-            auto is = [&key](const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+            auto is = [&key](const char* name) {
+                return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+            };
             if (is("Felder")) {
                 felder = value;
             } else if (is("Islands")) {
@@ -339,7 +345,8 @@ void TForm1::ListIslandFiles(const QString& folder) {
     QStringList files;
     if (!folder.isEmpty()) {
         // Game files copied from other systems may carry an upper-case suffix.
-        QDirIterator it(folder, {QStringLiteral("*.scp")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(folder, {QStringLiteral("*.scp")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             files.append(it.next());
         }

@@ -4,12 +4,17 @@
 
 namespace StringGrid {
 
-int RowCount(const QTableWidget* grid) { return grid->rowCount() + 1; }
+int RowCount(const QTableWidget* grid) {
+    return grid->rowCount() + 1;
+}
 
-void SetRowCount(QTableWidget* grid, int rows) { grid->setRowCount(rows > 1 ? rows - 1 : 0); }
+void SetRowCount(QTableWidget* grid, int rows) {
+    grid->setRowCount(rows > 1 ? rows - 1 : 0);
+}
 
 QString Cell(const QTableWidget* grid, int row, int column) {
-    const QTableWidgetItem* item = row == 0 ? grid->horizontalHeaderItem(column) : grid->item(row - 1, column);
+    const QTableWidgetItem* item =
+        row == 0 ? grid->horizontalHeaderItem(column) : grid->item(row - 1, column);
     return item != nullptr ? item->text() : QString();
 }
 

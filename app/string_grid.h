@@ -7,8 +7,8 @@ class QTableWidget;
 
 namespace StringGrid {
 
-int RowCount(const QTableWidget* grid);           // header row included
-void SetRowCount(QTableWidget* grid, int rows);   // header row included, at least 1
+int RowCount(const QTableWidget* grid);         // header row included
+void SetRowCount(QTableWidget* grid, int rows); // header row included, at least 1
 QString Cell(const QTableWidget* grid, int row, int column);
 void SetCell(QTableWidget* grid, int row, int column, const QString& text);
 // The grid row under a position in the grid's viewport, 0 for the header, -1 for none.

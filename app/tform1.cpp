@@ -19,14 +19,21 @@ TForm1::TForm1(Dialogs& dialogs, const QString& programDir, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-QString TForm1::MainString(int line) const { return line >= 0 && line < MainStrings.size() ? MainStrings.at(line) : QString(); }
+QString TForm1::MainString(int line) const {
+    return line >= 0 && line < MainStrings.size() ? MainStrings.at(line) : QString();
+}
 
-void TForm1::ShowError(const QString& text) { dialogs_.message(this, text); }
+void TForm1::ShowError(const QString& text) {
+    dialogs_.message(this, text);
+}
 
 void TForm1::ConnectHandlers() {
-    connect(ui->IslandPathButton, &QPushButton::clicked, this, [this] { guarded([this] { IslandPathButtonClick(); }); });
-    connect(ui->FelderPathButton, &QPushButton::clicked, this, [this] { guarded([this] { FelderPathButtonClick(); }); });
-    connect(ui->NewTypeListBox, &QListWidget::itemClicked, this, [this] { guarded([this] { NewTypeListBoxClick(); }); });
+    connect(ui->IslandPathButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { IslandPathButtonClick(); }); });
+    connect(ui->FelderPathButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { FelderPathButtonClick(); }); });
+    connect(ui->NewTypeListBox, &QListWidget::itemClicked, this,
+            [this] { guarded([this] { NewTypeListBoxClick(); }); });
     connect(ui->SaveTexturesButton, &QPushButton::clicked, this,
             [this] { guarded([this] { SaveTexturesButtonClick(); }); });
 
@@ -34,11 +41,12 @@ void TForm1::ConnectHandlers() {
     ui->StringGrid1->viewport()->installEventFilter(this);
     ui->tlImage->installEventFilter(this);
     // Selecting a row with the keyboard selects its texture as a click does.
-    connect(ui->StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
-        if (row != previousRow && row >= 0 && !gridMouseDown_) {
-            guarded([this, row] { SelectTextureRow(row + 1); });
-        }
-    });
+    connect(ui->StringGrid1, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow, int) {
+                if (row != previousRow && row >= 0 && !gridMouseDown_) {
+                    guarded([this, row] { SelectTextureRow(row + 1); });
+                }
+            });
     connectSwatchGrids();
 }
 

@@ -28,7 +28,7 @@ class ColourSwatchGrid;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     // programDir: the folder of the program (with or without a trailing separator);
     // the text files and Quarnite.ini are read there.
     TForm1(Dialogs& dialogs, const QString& programDir, QWidget* parent = nullptr);
@@ -55,7 +55,7 @@ public:
     // Runs a handler body; an exception becomes a message box and the window goes on.
     template <typename F> void guarded(F&& body);
 
-public slots:
+  public slots:
     void IslandPathButtonClick();
     void FelderPathButtonClick();
     void NewTypeListBoxClick();
@@ -68,7 +68,7 @@ public slots:
     void tlImageMouseUp(int x, int y);
     void RemoveItemClick();
 
-public:
+  public:
     void LoadTextureArchive();
     void RenderTexture(bool newSource);
     void ShowTextureLabels(int id);
@@ -76,12 +76,12 @@ public:
     // position 1..70 names the grid mbColorPalette<position + 1>; others name none.
     void ShowPaletteInSwatchGrid(int position, const TexGlobals::PaletteRecord* palette, bool newSource);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void FormShow();
     void FormClose();
     void ConnectHandlers();
@@ -116,7 +116,8 @@ template <typename F> void TForm1::guarded(F&& body) {
     try {
         body();
     } catch (const TexGlobals::IoError& error) {
-        ShowError(QString::fromStdString(error.file()) + QStringLiteral(": ") + QString::fromStdString(error.reason()));
+        ShowError(QString::fromStdString(error.file()) + QStringLiteral(": ") +
+                  QString::fromStdString(error.reason()));
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -149,7 +149,8 @@ int32_t ReadValue(const State& s, BufferSlot slot, int width, int64_t offset) {
     case 2:
         return buffer.At(offset) | (buffer.At(offset + 1) << 8);
     case 4: {
-        const uint32_t v = static_cast<uint32_t>(buffer.At(offset)) | (static_cast<uint32_t>(buffer.At(offset + 1)) << 8) |
+        const uint32_t v = static_cast<uint32_t>(buffer.At(offset)) |
+                           (static_cast<uint32_t>(buffer.At(offset + 1)) << 8) |
                            (static_cast<uint32_t>(buffer.At(offset + 2)) << 16) |
                            (static_cast<uint32_t>(buffer.At(offset + 3)) << 24);
         return static_cast<int32_t>(v);
@@ -168,7 +169,8 @@ std::string ReadCString(const State& s, BufferSlot slot, int64_t offset, std::si
     const uint8_t* start = buffer.Data() + offset;
     const auto available = std::min(static_cast<std::size_t>(size - offset), maxLength);
     const void* zero = std::memchr(start, 0, available);
-    const std::size_t length = zero != nullptr ? static_cast<std::size_t>(static_cast<const uint8_t*>(zero) - start) : available;
+    const std::size_t length =
+        zero != nullptr ? static_cast<std::size_t>(static_cast<const uint8_t*>(zero) - start) : available;
     return std::string(reinterpret_cast<const char*>(start), length);
 }
 
@@ -183,7 +185,9 @@ void EnsureOutputRoom(State& s) {
     }
 }
 
-void SetOutputCapacity(State& s, std::size_t capacity) { s.OutputBuffer.resize(capacity, 0); }
+void SetOutputCapacity(State& s, std::size_t capacity) {
+    s.OutputBuffer.resize(capacity, 0);
+}
 
 namespace {
 

@@ -8,7 +8,7 @@
 namespace TexGlobals {
 
 class IoError : public std::runtime_error {
-public:
+  public:
     IoError(std::string file, std::string operation, std::string reason);
 
     const std::string& file() const { return file_; }
@@ -18,7 +18,7 @@ public:
     // Builds an IoError from the current errno.
     static IoError fromErrno(const std::string& file, const std::string& operation);
 
-private:
+  private:
     std::string file_;
     std::string operation_;
     std::string reason_;

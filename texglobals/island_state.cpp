@@ -1,18 +1,21 @@
 #include "island_state.h"
 
-#include "state.h"
 #include "island_tallies.h"
+#include "state.h"
 
 namespace TexGlobals {
 
 const std::array<std::string, CropCount> CropNames = {
-    "GETREIDE",    "TABAKBAUM",  "GEWUERZBAUM", "FLACHSBAUM", "ZUCKERROHR",
-    "BAUMWOLLE",   "WEINTRAUBEN", "KAKAOBAUM",  "HOPFENBAUM", "SEIDENRAUPE",
-    "FARBBAUM",    "KR\xC4UTER",  "KARTOFFEL",
+    "GETREIDE",  "TABAKBAUM",  "GEWUERZBAUM", "FLACHSBAUM", "ZUCKERROHR", "BAUMWOLLE", "WEINTRAUBEN",
+    "KAKAOBAUM", "HOPFENBAUM", "SEIDENRAUPE", "FARBBAUM",   "KR\xC4UTER", "KARTOFFEL",
 };
 
-std::unique_ptr<MineRecord> NewMineRecord() { return std::make_unique<MineRecord>(); }
-std::unique_ptr<CityRecord> NewCityRecord() { return std::make_unique<CityRecord>(); }
+std::unique_ptr<MineRecord> NewMineRecord() {
+    return std::make_unique<MineRecord>();
+}
+std::unique_ptr<CityRecord> NewCityRecord() {
+    return std::make_unique<CityRecord>();
+}
 
 void ResetIslandState(State& s) {
     IslandGrid& grid = *s.IslandGrid;
@@ -35,6 +38,8 @@ void ResetIslandState(State& s) {
     s.CropAllowed.fill(0);
 }
 
-int32_t CountCities(const State& s) { return static_cast<int32_t>(s.CityList.size()); }
+int32_t CountCities(const State& s) {
+    return static_cast<int32_t>(s.CityList.size());
+}
 
 } // namespace TexGlobals

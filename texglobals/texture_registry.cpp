@@ -33,8 +33,12 @@ void MarkTextureUsed(State& s, int64_t id) {
     }
 }
 
-std::unique_ptr<TextureRecord> NewTextureRecord() { return std::make_unique<TextureRecord>(); }
-std::unique_ptr<PaletteRecord> NewPaletteRecord() { return std::make_unique<PaletteRecord>(); }
+std::unique_ptr<TextureRecord> NewTextureRecord() {
+    return std::make_unique<TextureRecord>();
+}
+std::unique_ptr<PaletteRecord> NewPaletteRecord() {
+    return std::make_unique<PaletteRecord>();
+}
 
 void ReleaseTextures(State& s) {
     s.TextureList.clear();
@@ -46,7 +50,9 @@ void ReleasePalettes(State& s) {
     s.CurColorPtr = nullptr;
 }
 
-void ClearTexturePaletteTable(State& s) { s.TexturePaletteTable.fill(0); }
+void ClearTexturePaletteTable(State& s) {
+    s.TexturePaletteTable.fill(0);
+}
 
 void SetTexturePalette(State& s, uint16_t id, uint16_t palette) {
     if (id <= 1000) {
@@ -59,7 +65,8 @@ void ReadArchiveVersion(State& s) {
     int32_t position = 0;
     FindChunk(s, TextureSlot, limit, "TEXVERSION", position);
     if (position < limit - 20) {
-        s.ArchiveVersion = static_cast<uint16_t>(ReadValue(s, TextureSlot, 4, int64_t{position} + 12) & 0xFFFF);
+        s.ArchiveVersion =
+            static_cast<uint16_t>(ReadValue(s, TextureSlot, 4, int64_t{position} + 12) & 0xFFFF);
     } else {
         s.ArchiveVersion = 0;
     }

@@ -9,7 +9,9 @@ namespace Tools {
 
 namespace {
 
-uint8_t Clamp(double v) { return static_cast<uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, v)))); }
+uint8_t Clamp(double v) {
+    return static_cast<uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, v))));
+}
 
 // A palette running from dark to light through one hue, with a touch of a second.
 PaletteSpec Ramp(uint16_t id, double r, double g, double b, double r2, double g2, double b2) {
@@ -18,9 +20,9 @@ PaletteSpec Ramp(uint16_t id, double r, double g, double b, double r2, double g2
     for (int i = 0; i < 256; ++i) {
         const double t = i / 255.0;
         const double light = 0.25 + 0.75 * t;
-        palette.rawColours[static_cast<std::size_t>(i)] =
-            RawColour(Clamp(255 * light * ((1 - t) * r + t * r2)), Clamp(255 * light * ((1 - t) * g + t * g2)),
-                      Clamp(255 * light * ((1 - t) * b + t * b2)));
+        palette.rawColours[static_cast<std::size_t>(i)] = RawColour(
+            Clamp(255 * light * ((1 - t) * r + t * r2)), Clamp(255 * light * ((1 - t) * g + t * g2)),
+            Clamp(255 * light * ((1 - t) * b + t * b2)));
     }
     return palette;
 }
@@ -34,27 +36,46 @@ PaletteSpec Rainbow(uint16_t id, double shift) {
         const double x = 1.0 - std::fabs(std::fmod(h, 2.0) - 1.0);
         double r = 0, g = 0, b = 0;
         switch (static_cast<int>(h)) {
-        case 0: r = 1; g = x; break;
-        case 1: r = x; g = 1; break;
-        case 2: g = 1; b = x; break;
-        case 3: g = x; b = 1; break;
-        case 4: r = x; b = 1; break;
-        default: r = 1; b = x; break;
+        case 0:
+            r = 1;
+            g = x;
+            break;
+        case 1:
+            r = x;
+            g = 1;
+            break;
+        case 2:
+            g = 1;
+            b = x;
+            break;
+        case 3:
+            g = x;
+            b = 1;
+            break;
+        case 4:
+            r = x;
+            b = 1;
+            break;
+        default:
+            r = 1;
+            b = x;
+            break;
         }
-        palette.rawColours[static_cast<std::size_t>(i)] = RawColour(Clamp(255 * r), Clamp(255 * g), Clamp(255 * b));
+        palette.rawColours[static_cast<std::size_t>(i)] =
+            RawColour(Clamp(255 * r), Clamp(255 * g), Clamp(255 * b));
     }
     return palette;
 }
 
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed) {}
     uint32_t Next() {
         state_ = state_ * 1664525u + 1013904223u;
         return state_ >> 8;
     }
 
-private:
+  private:
     uint32_t state_;
 };
 
@@ -66,17 +87,20 @@ Bytes Pixels(int kind, uint32_t seed) {
             double v = 0;
             switch (kind) {
             case 0: // grass: noise over a soft slope
-                v = 90 + 60 * std::sin(row / 19.0) * std::cos(column / 23.0) + static_cast<double>(noise.Next() % 70);
+                v = 90 + 60 * std::sin(row / 19.0) * std::cos(column / 23.0) +
+                    static_cast<double>(noise.Next() % 70);
                 break;
             case 1: // sand: ripples
                 v = 140 + 50 * std::sin((row + 0.3 * column) / 7.0) + static_cast<double>(noise.Next() % 40);
                 break;
             case 2: // water: waves
-                v = 120 + 70 * std::sin(column / 11.0 + 2 * std::sin(row / 17.0)) + static_cast<double>(noise.Next() % 25);
+                v = 120 + 70 * std::sin(column / 11.0 + 2 * std::sin(row / 17.0)) +
+                    static_cast<double>(noise.Next() % 25);
                 break;
             case 3: // stone: blocks with joints
-                v = ((row % 32) < 2 || ((column + (row / 32 % 2) * 16) % 32) < 2) ? 30
-                                                                                    : 150 + static_cast<double>(noise.Next() % 80);
+                v = ((row % 32) < 2 || ((column + (row / 32 % 2) * 16) % 32) < 2)
+                        ? 30
+                        : 150 + static_cast<double>(noise.Next() % 80);
                 break;
             default: { // flowers: rings around the centre, the rainbow palette shows them
                 const double dx = column - 128.0;
@@ -111,11 +135,14 @@ IslandSpec DemoIsland(uint16_t width, uint8_t climate, uint32_t seed) {
         for (uint16_t y = y0; y < y0 + 16 && y < width; ++y) {
             for (uint16_t x = 0; x < block.rowWidth; ++x) {
                 const double d = std::hypot(x - centre, y - centre) / (width / 2.0);
-                const uint8_t texture = d > 0.9 ? textures[2] : d > 0.75 ? textures[1] : d < 0.2 ? textures[4]
-                                                                                  : (noise.Next() % 5 == 0) ? textures[3]
-                                                                                                            : textures[0];
+                const uint8_t texture = d > 0.9                   ? textures[2]
+                                        : d > 0.75                ? textures[1]
+                                        : d < 0.2                 ? textures[4]
+                                        : (noise.Next() % 5 == 0) ? textures[3]
+                                                                  : textures[0];
                 block.tileIds.push_back(TileId(texture, static_cast<int>(noise.Next() % 6),
-                                               static_cast<int>(noise.Next() % 6), static_cast<int>(noise.Next() % 4)));
+                                               static_cast<int>(noise.Next() % 6),
+                                               static_cast<int>(noise.Next() % 4)));
             }
         }
         island.tiles.push_back(block);
@@ -146,9 +173,9 @@ void WriteDemoWorkspace(const std::string& folder) {
     fs::create_directories(root / "GFXImages");
 
     ArchiveSpec archive;
-    archive.palettes.push_back(Ramp(1, 0.1, 0.6, 0.1, 0.5, 0.9, 0.2));   // grass
-    archive.palettes.push_back(Ramp(2, 0.8, 0.6, 0.3, 1.0, 0.95, 0.7));  // sand
-    archive.palettes.push_back(Ramp(3, 0.0, 0.2, 0.6, 0.4, 0.8, 1.0));   // water
+    archive.palettes.push_back(Ramp(1, 0.1, 0.6, 0.1, 0.5, 0.9, 0.2));    // grass
+    archive.palettes.push_back(Ramp(2, 0.8, 0.6, 0.3, 1.0, 0.95, 0.7));   // sand
+    archive.palettes.push_back(Ramp(3, 0.0, 0.2, 0.6, 0.4, 0.8, 1.0));    // water
     archive.palettes.push_back(Ramp(4, 0.4, 0.4, 0.45, 0.85, 0.85, 0.8)); // stone
     archive.palettes.push_back(Rainbow(5, 0.0));                          // flowers
     for (uint16_t id = 6; id <= 40; ++id) {

@@ -26,7 +26,9 @@ void PutName(Bytes& out, const std::string& name) {
     out.insert(out.end(), padded.begin(), padded.end());
 }
 
-void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void Append(Bytes& out, const Bytes& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
 
 Bytes Words(std::initializer_list<uint16_t> words) {
     Bytes out;
@@ -90,7 +92,8 @@ ArchiveBytes BuildArchive(const ArchiveSpec& spec) {
         offsets.name = static_cast<int32_t>(out.size());
         Bytes name(texture.name.begin(), texture.name.end());
         name.push_back(0);
-        const uint32_t lengthField = texture.nameLengthField ? *texture.nameLengthField : static_cast<uint32_t>(name.size());
+        const uint32_t lengthField =
+            texture.nameLengthField ? *texture.nameLengthField : static_cast<uint32_t>(name.size());
         Append(out, MakeChunkWithLength("NAME", lengthField, name));
         result.textureOffsets.push_back(offsets);
     }

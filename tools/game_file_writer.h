@@ -106,7 +106,7 @@ struct IslandSpec {
     bool hasInfo = true;
     uint8_t climate = 2;
     uint8_t kontorFlag = 0;
-    std::vector<HeightBlock> heights;  // written between INFO and the first GFXID
+    std::vector<HeightBlock> heights; // written between INFO and the first GFXID
     std::vector<TileBlock> tiles;
     std::optional<Bytes> fertility;    // FRUCHTBAR data, written after the tiles
     std::vector<RawChunk> extraChunks; // appended at the end, in order

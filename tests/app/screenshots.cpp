@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     // The last demo texture has a user-made texture and palette, so the owners show.
     if (grid->rowCount() >= 2) {
         const int last = grid->rowCount() - 1;
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(last, 0)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualItemRect(grid->item(last, 0)).center());
     }
     QTest::mouseMove(form.form()->mbColorPalette1, QPoint(30, 30));
 

@@ -5,15 +5,16 @@
 #include <QStringList>
 
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     QStringList openAnswers;   // next answers of openFile, "" = cancel
     QStringList folderAnswers; // next answers of chooseFolder
     QStringList saveAnswers;
-    QStringList messages;      // every message shown, in order
+    QStringList messages; // every message shown, in order
     QString lastOpenFolder;
     QString lastOpenFilter;
 
-    QString openFile(QWidget*, const QString&, const QString& folder, const QString& filter, const QString&) override {
+    QString openFile(QWidget*, const QString&, const QString& folder, const QString& filter,
+                     const QString&) override {
         lastOpenFolder = folder;
         lastOpenFilter = filter;
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();

@@ -24,11 +24,17 @@
 
 namespace {
 
-QColor DisplayOf(uint32_t raw) { return QColor((raw >> 16) & 0xFF, (raw >> 8) & 0xFF, raw & 0xFF); }
+QColor DisplayOf(uint32_t raw) {
+    return QColor((raw >> 16) & 0xFF, (raw >> 8) & 0xFF, raw & 0xFF);
+}
 
-QColor PixelOf(const QLabel* label, int x, int y) { return label->pixmap().toImage().pixelColor(x, y); }
+QColor PixelOf(const QLabel* label, int x, int y) {
+    return label->pixmap().toImage().pixelColor(x, y);
+}
 
-QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
 
 } // namespace
 
@@ -49,8 +55,11 @@ class TexturePageTest : public QObject {
         spec = Tools::ArchiveSpec();
         spec.palettes = {Tools::GradientPalette(1, 0), Tools::GradientPalette(2, 100)};
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            spec.textures.push_back({ids[i], palettes[i], Tools::PatternPixels(static_cast<uint8_t>(i * 7)),
-                                     "Tex" + std::to_string(i), {}});
+            spec.textures.push_back({ids[i],
+                                     palettes[i],
+                                     Tools::PatternPixels(static_cast<uint8_t>(i * 7)),
+                                     "Tex" + std::to_string(i),
+                                     {}});
         }
         spec.version = 1;
         spec.userPalettes = {{2, "Palette maker"}};
@@ -65,15 +74,17 @@ class TexturePageTest : public QObject {
 
     void ClickRow(int gridRow) {
         QTableWidget* grid = ui()->StringGrid1;
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(gridRow - 1, 0)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualItemRect(grid->item(gridRow - 1, 0)).center());
     }
 
-private slots:
+  private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         for (const char* name : {"TMainStrings.txt", "Buildings.txt"}) {
-            QVERIFY(QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/") + QLatin1String(name), Path(QLatin1String(name))));
+            QVERIFY(QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/") + QLatin1String(name),
+                                Path(QLatin1String(name))));
         }
         dialogs = ScriptedDialogs();
         form = std::make_unique<TForm1>(dialogs, dir->path());
@@ -183,12 +194,12 @@ private slots:
         QVERIFY(files.contains(QStringLiteral("05B4.bmp")));
         QVERIFY(files.contains(QStringLiteral("12C00.bmp")));
         QCOMPARE(ReadAll(out + "/12Craw.bmp").size(), 66614);
-        const QStringList expected = {form->MainString(27) + out, out + "/05", out + "/12C", form->MainString(257)};
+        const QStringList expected = {form->MainString(27) + out, out + "/05", out + "/12C",
+                                      form->MainString(257)};
         QCOMPARE(MemoLines(ui()->ProcessingMemo), expected);
         // The run leaves the last texture current and shown.
         QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("12C"));
         QCOMPARE(form->state().CurrentTexture->ID, 0x12C);
-
     }
 
     void exportOfAnArchiveWithoutTexturesWritesNothing() {

@@ -34,7 +34,8 @@ Tools::ArchiveSpec Archive(int palettes, std::vector<uint16_t> textureIds) {
     }
     uint16_t palette = 1;
     for (uint16_t id : textureIds) {
-        spec.textures.push_back({id, palette, Tools::PatternPixels(static_cast<uint8_t>(id)), "Tex" + std::to_string(id), {}});
+        spec.textures.push_back(
+            {id, palette, Tools::PatternPixels(static_cast<uint8_t>(id)), "Tex" + std::to_string(id), {}});
         ++palette;
     }
     spec.version = 1;
@@ -55,7 +56,8 @@ class WindowTest : public QObject {
 
     void CopyResources() {
         for (const char* name : {"TMainStrings.txt", "Buildings.txt"}) {
-            QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/") + QLatin1String(name), Path(QLatin1String(name)));
+            QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/") + QLatin1String(name),
+                        Path(QLatin1String(name)));
         }
     }
 
@@ -67,7 +69,8 @@ class WindowTest : public QObject {
 
     Ui::TForm1* ui() const { return form->form(); }
 
-    void LoadArchive(const Tools::ArchiveSpec& spec, const QString& name = QStringLiteral("arch/Felder.tex")) {
+    void LoadArchive(const Tools::ArchiveSpec& spec,
+                     const QString& name = QStringLiteral("arch/Felder.tex")) {
         WriteAll(Path(name), ToBytes(Tools::BuildArchive(spec).bytes));
         dialogs.openAnswers = {Path(name)};
         QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
@@ -79,7 +82,7 @@ class WindowTest : public QObject {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-private slots:
+  private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
@@ -94,11 +97,12 @@ private slots:
         CopyResources();
         QVERIFY(Start());
         const QString programDir = dir->path() + QLatin1Char('/');
-        const QByteArray expected = QStringLiteral("[PGM-INFO]\r\nAuthor=Quarnite developers\r\nDate=October 2020\r\n"
-                                                   "Version=1\r\n[PGM-PATHS]\r\nFelder=%1\r\nIslands=%1Islands\r\n"
-                                                   "Palettes=%1GFXPalettes\r\nTextures=%1GFXImages\r\n")
-                                        .arg(programDir)
-                                        .toUtf8();
+        const QByteArray expected =
+            QStringLiteral("[PGM-INFO]\r\nAuthor=Quarnite developers\r\nDate=October 2020\r\n"
+                           "Version=1\r\n[PGM-PATHS]\r\nFelder=%1\r\nIslands=%1Islands\r\n"
+                           "Palettes=%1GFXPalettes\r\nTextures=%1GFXImages\r\n")
+                .arg(programDir)
+                .toUtf8();
         QCOMPARE(ReadAll(Path("Quarnite.ini")), expected);
         QCOMPARE(ui()->FelderPathPanel->text(), programDir);
         QCOMPARE(ui()->TexturePathPanel->text(), programDir + "GFXImages");
@@ -115,7 +119,8 @@ private slots:
         QCOMPARE(ui()->FelderPathButton->text(), form->MainString(13));
         QCOMPARE(ui()->FelderPathButton->toolTip(), form->MainString(14));
         QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 0, 6), form->MainString(37));
-        QCOMPARE(ui()->PageControl1->tabText(ui()->PageControl1->indexOf(ui()->FelderSheet)), form->MainString(131));
+        QCOMPARE(ui()->PageControl1->tabText(ui()->PageControl1->indexOf(ui()->FelderSheet)),
+                 form->MainString(131));
         QCOMPARE(StringGrid::Cell(ui()->StadtListenGrid, 0, 4), QStringLiteral("Memstart"));
         QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), 2);
         QCOMPARE(StringGrid::RowCount(ui()->InselTexGrid), 1);
@@ -163,7 +168,8 @@ private slots:
     void textLinesInEitherEncodingGiveTheSameText() {
         CopyResources();
         // Line 1 in Windows-1252, line 2 in UTF-8: both read as "Prärie".
-        WriteAll(Path("TMainStrings.txt"), QByteArray("x\nPr\xE4rie\r\nPr\xC3\xA4rie\n").append(QByteArray(420, '\n')));
+        WriteAll(Path("TMainStrings.txt"),
+                 QByteArray("x\nPr\xE4rie\r\nPr\xC3\xA4rie\n").append(QByteArray(420, '\n')));
         QVERIFY(Start());
         QCOMPARE(form->MainString(1), QStringLiteral("Pr\u00E4rie"));
         QCOMPARE(form->MainString(2), QStringLiteral("Pr\u00E4rie"));
