@@ -67,7 +67,7 @@ struct TextureOffsets {
 
 struct ArchiveBytes {
     Bytes bytes;
-    std::vector<TextureOffsets> textureOffsets; // in spec order
+    std::vector<TextureOffsets> textureOffsets; // in the order of ArchiveSpec::textures
 };
 
 ArchiveBytes BuildArchive(const ArchiveSpec& spec);
