@@ -2,6 +2,7 @@
 #include "inselstuff/island_file.h"
 #include "inselstuff/island_header.h"
 #include "island_test_support.h"
+#include "tests/common/scratch_folder.h"
 #include "texglobals/io_error.h"
 
 #include <gtest/gtest.h>
@@ -98,20 +99,7 @@ TEST(IslandWidth, NoInselOrNoDataGivesZero) {
     EXPECT_EQ(InselStuff::GetIslandWidth(s), 0);
 }
 
-class IslandFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quarnite_island_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::filesystem::path dir_;
-};
+class IslandFiles : public ScratchFolder {};
 
 TEST_F(IslandFiles, LoadsWholeFileWithOneZeroByteBehind) {
     Tools::IslandSpec spec;

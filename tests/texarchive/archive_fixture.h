@@ -3,6 +3,7 @@
 // written by the fixture writer.
 #include "texarchive/archive_reader.h"
 #include "texglobals/state.h"
+#include "tests/common/scratch_folder.h"
 #include "tools/game_file_writer.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +13,8 @@
 #include <string>
 #include <unistd.h>
 
-class ArchiveTest : public ::testing::Test {
+class ArchiveTest : public ScratchFolder {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quarnite_archive_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string Write(const Tools::Bytes& bytes, const std::string& fileName = "Felder.tex") {
         const std::string path = (dir_ / fileName).string();
@@ -40,7 +27,6 @@ protected:
 
     TexGlobals::State& S() { return *state_; }
 
-    std::filesystem::path dir_;
     std::unique_ptr<TexGlobals::State> state_ = std::make_unique<TexGlobals::State>();
 };
 

@@ -145,7 +145,7 @@ TEST(ReadSingle, AssemblesLittleEndianFloat) {
     EXPECT_EQ(TexGlobals::ReadSingle(s, 3, 100), 0.0f);
 }
 
-class LoadWholeFile : public TexGlobalsTest::ScratchFolder {};
+class LoadWholeFile : public ScratchFolder {};
 
 TEST_F(LoadWholeFile, TextureAndBitmapSlotsKeepALargerCapacity) {
     Tools::WriteBytes(Path("big"), Bytes(100, 0xAA));
@@ -237,7 +237,7 @@ TEST(OutputBuffer, PatchDWordKeepsPositionAndNeverGrows) {
     EXPECT_EQ(s.OutputBuffer[4998], 0xFF);
 }
 
-class WriteOutputFile : public TexGlobalsTest::ScratchFolder {};
+class WriteOutputFile : public ScratchFolder {};
 
 TEST_F(WriteOutputFile, WritesExactlyThePositionAndLeavesNoTemporary) {
     Tools::WriteBytes(Path("out.bin"), Bytes(50, 9)); // replaced, not merged

@@ -3,6 +3,8 @@
 // its own scratch folder.
 #include "texglobals/state.h"
 
+#include "tests/common/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,20 +36,5 @@ inline Bytes FromText(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
-class ScratchFolder : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("quarnite_texglobals_") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::filesystem::path dir_;
-};
 
 } // namespace TexGlobalsTest
