@@ -179,7 +179,7 @@ void TForm1::SaveTexturesButtonClick() {
     QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, last, this);
     progress.setWindowTitle(ui->SaveTexturesButton->text());
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
+    progress.setMinimumDuration(0);
     progress.setAutoClose(false);
 
     for (int row = 1; row <= last; ++row) {

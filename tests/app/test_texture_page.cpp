@@ -16,10 +16,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -200,6 +202,31 @@ class TexturePageTest : public QObject {
         // The run leaves the last texture current and shown.
         QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("12C"));
         QCOMPARE(form->state().CurrentTexture->ID, 0x12C);
+    }
+
+    void cancelledExportSaysSoAndKeepsItsFiles() {
+        const QString out = Path("out");
+        QDir().mkpath(out);
+        ui()->TexturePathPanel->setText(out);
+        Load({0x05, 0x10, 0x11}, {1, 2, 1});
+        // Cancel as soon as the dialog lets us once a texture's files are on disk.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* progress = form->findChild<QProgressDialog*>();
+            if (progress != nullptr && FilesIn(out).size() >= 37) {
+                progress->cancel();
+            }
+        });
+        poll.start(0);
+        QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
+        poll.stop();
+        const qsizetype files = FilesIn(out).size();
+        QVERIFY(files >= 37 && files < 3 * 37);
+        QCOMPARE(files % 37, 0);
+        const QStringList lines = MemoLines(ui()->ProcessingMemo);
+        const QString said = QStringLiteral("cancelled after %1 of 3").arg(files / 37);
+        QVERIFY2(lines.last().contains(said), qPrintable(lines.last()));
+        QVERIFY(!lines.contains(form->MainString(257)));
     }
 
     void exportOfAnArchiveWithoutTexturesWritesNothing() {
