@@ -30,12 +30,6 @@ int ParseHex(const QString& text) {
     return ok ? value : 0;
 }
 
-int ParseDecimal(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 void ShowPicture(QLabel* label, const QImage& image) {
     label->setPixmap(QPixmap::fromImage(image));
 }
@@ -154,15 +148,16 @@ void TForm1::SelectTextureRow(int row) {
     }
     ui->PageControl1->setCurrentWidget(ui->FelderSheet);
     const QString paletteText = StringGrid::Cell(ui->StringGrid1, row, 5);
-    TexGlobals::FindPalette(State, ParseDecimal(paletteText));
+    const QString idText = StringGrid::Cell(ui->StringGrid1, row, 0);
+    // The same lookup as the export's, so a row means the same texture and palette there.
+    Imaging::SelectArchiveRow(State, idText.toStdString(), paletteText.toStdString());
     ui->CurPalettePanel->setText(paletteText);
-    const int id = ParseHex(StringGrid::Cell(ui->StringGrid1, row, 0));
-    TexGlobals::FindTexture(State, id);
+    const int id = ParseHex(idText);
     ShowTextureLabels(id);
     if (State.CurColorPtr == nullptr) {
         ui->ProcessingMemo->appendPlainText(
             QStringLiteral("Palette %1 of texture %2 is missing; the texture is shown in grey.")
-                .arg(paletteText, StringGrid::Cell(ui->StringGrid1, row, 0)));
+                .arg(paletteText, idText));
     }
     RenderTexture(false);
     ShowCurrentPaletteSwatches();
