@@ -18,26 +18,26 @@ namespace {
 
 const std::string& ArchivePath() {
     static const std::string path = [] {
-        Tools::ArchiveSpec spec;
+        Tools::ArchivePlan plan;
         for (uint16_t k = 0; k < 40; ++k) {
-            spec.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(k + 1), static_cast<uint8_t>(k)));
+            plan.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(k + 1), static_cast<uint8_t>(k)));
         }
         for (uint16_t k = 0; k < 250; ++k) {
-            Tools::TextureSpec texture;
+            Tools::TexturePlan texture;
             texture.id = static_cast<uint16_t>(k + 1);
             texture.palette = static_cast<uint16_t>(k % 40 + 1);
             texture.pixels = Tools::PatternPixels(static_cast<uint8_t>(k));
             texture.name = "Texture " + std::to_string(k);
-            spec.textures.push_back(std::move(texture));
+            plan.textures.push_back(std::move(texture));
         }
-        spec.version = 2;
+        plan.version = 2;
         for (uint32_t k = 200; k < 250; ++k) {
-            spec.userTextures.push_back({k + 1, "Maker " + std::to_string(k)});
+            plan.userTextures.push_back({k + 1, "Maker " + std::to_string(k)});
         }
         const std::string file = (std::filesystem::temp_directory_path() /
                                   ("quarnite_bench_" + std::to_string(::getpid()) + ".tex"))
                                      .string();
-        Tools::WriteBytes(file, Tools::BuildArchive(spec).bytes);
+        Tools::WriteBytes(file, Tools::BuildArchive(plan).bytes);
         return file;
     }();
     return path;

@@ -42,12 +42,12 @@ Archive& BenchArchive() {
     static Archive archive = [] {
         Archive a;
         for (int p = 0; p < PaletteCount; ++p) {
-            const Tools::PaletteSpec spec = Tools::GradientPalette(static_cast<uint16_t>(p), static_cast<uint8_t>(p));
+            const Tools::PalettePlan plan = Tools::GradientPalette(static_cast<uint16_t>(p), static_cast<uint8_t>(p));
             auto record = TexGlobals::NewPaletteRecord();
-            record->ID = spec.id;
-            record->RawColours = spec.rawColours;
+            record->ID = plan.id;
+            record->RawColours = plan.rawColours;
             for (std::size_t i = 0; i < 256; ++i) {
-                const uint32_t c = spec.rawColours[i];
+                const uint32_t c = plan.rawColours[i];
                 record->DisplayColours[i] = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | (c & 0xFF000000u);
             }
             a.state.PaletteList.push_back(std::move(record));

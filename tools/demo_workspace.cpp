@@ -14,8 +14,8 @@ uint8_t Clamp(double v) {
 }
 
 // A palette running from dark to light through one hue, with a touch of a second.
-PaletteSpec Ramp(uint16_t id, double r, double g, double b, double r2, double g2, double b2) {
-    PaletteSpec palette;
+PalettePlan Ramp(uint16_t id, double r, double g, double b, double r2, double g2, double b2) {
+    PalettePlan palette;
     palette.id = id;
     for (int i = 0; i < 256; ++i) {
         const double t = i / 255.0;
@@ -28,8 +28,8 @@ PaletteSpec Ramp(uint16_t id, double r, double g, double b, double r2, double g2
 }
 
 // A rainbow: the hue turns once around the circle over the 256 entries.
-PaletteSpec Rainbow(uint16_t id, double shift) {
-    PaletteSpec palette;
+PalettePlan Rainbow(uint16_t id, double shift) {
+    PalettePlan palette;
     palette.id = id;
     for (int i = 0; i < 256; ++i) {
         const double h = std::fmod(i / 256.0 + shift, 1.0) * 6.0;
@@ -118,8 +118,8 @@ Bytes Pixels(int kind, uint32_t seed) {
     return pixels;
 }
 
-IslandSpec DemoIsland(uint16_t width, uint8_t climate, uint32_t seed) {
-    IslandSpec island;
+IslandPlan DemoIsland(uint16_t width, uint8_t climate, uint32_t seed) {
+    IslandPlan island;
     island.width = width;
     island.secondSize = width;
     island.climate = climate;
@@ -172,7 +172,7 @@ void WriteDemoWorkspace(const std::string& folder) {
     const fs::path root(folder);
     fs::create_directories(root / "GFXImages");
 
-    ArchiveSpec archive;
+    ArchivePlan archive;
     archive.palettes.push_back(Ramp(1, 0.1, 0.6, 0.1, 0.5, 0.9, 0.2));    // grass
     archive.palettes.push_back(Ramp(2, 0.8, 0.6, 0.3, 1.0, 0.95, 0.7));   // sand
     archive.palettes.push_back(Ramp(3, 0.0, 0.2, 0.6, 0.4, 0.8, 1.0));    // water

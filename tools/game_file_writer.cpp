@@ -47,8 +47,8 @@ Bytes UserEntryChunk(const std::string& name, const UserEntry& entry) {
     return out;
 }
 
-void AppendPalettes(Bytes& out, const ArchiveSpec& spec) {
-    for (const PaletteSpec& palette : spec.palettes) {
+void AppendPalettes(Bytes& out, const ArchivePlan& plan) {
+    for (const PalettePlan& palette : plan.palettes) {
         // COLOR: the palette ID sits at offset 20.
         Append(out, MakeChunk("COLOR", Words({0, 0, palette.id, 0})));
         Bytes colours;
@@ -73,13 +73,13 @@ Bytes MakeChunk(const std::string& name, const Bytes& data) {
     return MakeChunkWithLength(name, static_cast<uint32_t>(data.size()), data);
 }
 
-ArchiveBytes BuildArchive(const ArchiveSpec& spec) {
+ArchiveBytes BuildArchive(const ArchivePlan& plan) {
     ArchiveBytes result;
     Bytes& out = result.bytes;
-    if (!spec.palettesAfterTextures) {
-        AppendPalettes(out, spec);
+    if (!plan.palettesAfterTextures) {
+        AppendPalettes(out, plan);
     }
-    for (const TextureSpec& texture : spec.textures) {
+    for (const TexturePlan& texture : plan.textures) {
         TextureOffsets offsets;
         offsets.texture = static_cast<int32_t>(out.size());
         Append(out, MakeChunk("TEXTURE", Words({0, 0, texture.id, 0})));
@@ -97,27 +97,27 @@ ArchiveBytes BuildArchive(const ArchiveSpec& spec) {
         Append(out, MakeChunkWithLength("NAME", lengthField, name));
         result.textureOffsets.push_back(offsets);
     }
-    if (spec.palettesAfterTextures) {
-        AppendPalettes(out, spec);
+    if (plan.palettesAfterTextures) {
+        AppendPalettes(out, plan);
     }
-    if (spec.version) {
+    if (plan.version) {
         Bytes version;
         PutName(version, "TEXVERSION");
-        PutDWord(version, *spec.version);
+        PutDWord(version, *plan.version);
         Append(out, version);
-        for (const UserEntry& entry : spec.userPalettes) {
+        for (const UserEntry& entry : plan.userPalettes) {
             Append(out, UserEntryChunk("USRPALETTS", entry));
         }
-        for (const UserEntry& entry : spec.userTextures) {
+        for (const UserEntry& entry : plan.userTextures) {
             Append(out, UserEntryChunk("USRTEXTURS", entry));
         }
     }
-    out.resize(out.size() + spec.trailingBytes, 0);
+    out.resize(out.size() + plan.trailingBytes, 0);
     return result;
 }
 
-PaletteSpec GradientPalette(uint16_t id, uint8_t seed) {
-    PaletteSpec palette;
+PalettePlan GradientPalette(uint16_t id, uint8_t seed) {
+    PalettePlan palette;
     palette.id = id;
     for (int i = 0; i < 256; ++i) {
         const auto v = static_cast<uint8_t>(i + seed);
@@ -135,26 +135,26 @@ Bytes PatternPixels(uint8_t seed) {
     return pixels;
 }
 
-Bytes BuildIsland(const IslandSpec& spec) {
+Bytes BuildIsland(const IslandPlan& plan) {
     Bytes out;
-    if (spec.hasInsel) {
+    if (plan.hasInsel) {
         Bytes fields;
-        if (!spec.shortInsel) {
+        if (!plan.shortInsel) {
             PutDWord(fields, 0);
         }
-        PutWord(fields, spec.width);
-        PutWord(fields, spec.secondSize);
-        PutWord(fields, spec.thirdValue);
+        PutWord(fields, plan.width);
+        PutWord(fields, plan.secondSize);
+        PutWord(fields, plan.thirdValue);
         PutWord(fields, 0);
-        Append(out, MakeChunk(spec.shortInsel ? "INSEL4" : "INSEL5", fields));
+        Append(out, MakeChunk(plan.shortInsel ? "INSEL4" : "INSEL5", fields));
     }
-    if (spec.hasInfo) {
-        Bytes info{spec.climate, spec.kontorFlag, 0, 0, 0, 0};
+    if (plan.hasInfo) {
+        Bytes info{plan.climate, plan.kontorFlag, 0, 0, 0, 0};
         PutWord(info, 0);
         PutDWord(info, 0);
         Append(out, MakeChunk("INFO", info));
     }
-    for (const HeightBlock& block : spec.heights) {
+    for (const HeightBlock& block : plan.heights) {
         Bytes data;
         PutWord(data, block.x);
         PutWord(data, block.y);
@@ -163,7 +163,7 @@ Bytes BuildIsland(const IslandSpec& spec) {
         Append(data, block.heights);
         Append(out, MakeChunk("HEIGHT", data));
     }
-    for (const TileBlock& block : spec.tiles) {
+    for (const TileBlock& block : plan.tiles) {
         Bytes data;
         PutWord(data, block.x0);
         PutWord(data, block.y0);
@@ -174,13 +174,13 @@ Bytes BuildIsland(const IslandSpec& spec) {
         }
         Append(out, MakeChunk("GFXID", data));
     }
-    if (spec.fertility) {
-        Append(out, MakeChunk("FRUCHTBAR", *spec.fertility));
+    if (plan.fertility) {
+        Append(out, MakeChunk("FRUCHTBAR", *plan.fertility));
     }
-    for (const RawChunk& chunk : spec.extraChunks) {
+    for (const RawChunk& chunk : plan.extraChunks) {
         Append(out, MakeChunk(chunk.name, chunk.data));
     }
-    out.resize(out.size() + spec.trailingBytes, 0);
+    out.resize(out.size() + plan.trailingBytes, 0);
     return out;
 }
 

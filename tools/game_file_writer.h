@@ -28,13 +28,13 @@ void PutDWord(Bytes& out, uint32_t v);
 
 // ---- texture archive ----
 
-struct PaletteSpec {
+struct PalettePlan {
     uint16_t id = 0;
     // As stored: byte 0 blue, byte 1 green, byte 2 red, byte 3 fourth byte.
     std::array<uint32_t, 256> rawColours{};
 };
 
-struct TextureSpec {
+struct TexturePlan {
     uint16_t id = 0;
     uint16_t palette = 0;
     Bytes pixels;     // 65536 palette indices; shorter is padded with zero
@@ -48,9 +48,9 @@ struct UserEntry {
     std::string owner;
 };
 
-struct ArchiveSpec {
-    std::vector<PaletteSpec> palettes;
-    std::vector<TextureSpec> textures;
+struct ArchivePlan {
+    std::vector<PalettePlan> palettes;
+    std::vector<TexturePlan> textures;
     bool palettesAfterTextures = false;
     std::optional<uint32_t> version; // no TEXVERSION chunk when empty
     std::vector<UserEntry> userPalettes;
@@ -67,14 +67,14 @@ struct TextureOffsets {
 
 struct ArchiveBytes {
     Bytes bytes;
-    std::vector<TextureOffsets> textureOffsets; // in the order of ArchiveSpec::textures
+    std::vector<TextureOffsets> textureOffsets; // in the order of ArchivePlan::textures
 };
 
-ArchiveBytes BuildArchive(const ArchiveSpec& spec);
+ArchiveBytes BuildArchive(const ArchivePlan& plan);
 
 // Handy content: a palette whose colour i is (r, g, b) = (i, 255 - i, (i * 7) & 255)
 // shifted by seed, and a texture whose pixel k is (k + seed) & 255.
-PaletteSpec GradientPalette(uint16_t id, uint8_t seed = 0);
+PalettePlan GradientPalette(uint16_t id, uint8_t seed = 0);
 Bytes PatternPixels(uint8_t seed = 0);
 // A raw colour word from red, green, blue and the fourth byte.
 constexpr uint32_t RawColour(uint8_t r, uint8_t g, uint8_t b, uint8_t fourth = 0) {
@@ -97,7 +97,7 @@ struct HeightBlock {
     Bytes heights;
 };
 
-struct IslandSpec {
+struct IslandPlan {
     bool hasInsel = true;
     bool shortInsel = true; // "INSEL4": fields at 16; otherwise four more bytes, fields at 20
     uint16_t width = 64;
@@ -113,7 +113,7 @@ struct IslandSpec {
     std::size_t trailingBytes = 16;
 };
 
-Bytes BuildIsland(const IslandSpec& spec);
+Bytes BuildIsland(const IslandPlan& plan);
 
 // A tile ID from texture, tile column and row (0..5 each) and rotation (0..3).
 constexpr uint16_t TileId(uint8_t texture, int column, int row, int rotation = 0) {

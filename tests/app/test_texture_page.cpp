@@ -46,7 +46,7 @@ class TexturePageTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> form;
-    Tools::ArchiveSpec spec;
+    Tools::ArchivePlan plan;
 
     QString Path(const QString& name) const { return dir->filePath(name); }
     Ui::TForm1* ui() const { return form->form(); }
@@ -54,21 +54,21 @@ class TexturePageTest : public QObject {
     // Two palettes; texture 2C drawn with palette 1 and texture 10 with palette 2
     // (or with the palette IDs given).
     void Load(std::vector<uint16_t> ids, std::vector<uint16_t> palettes = {1, 2}) {
-        spec = Tools::ArchiveSpec();
-        spec.palettes = {Tools::GradientPalette(1, 0), Tools::GradientPalette(2, 100)};
+        plan = Tools::ArchivePlan();
+        plan.palettes = {Tools::GradientPalette(1, 0), Tools::GradientPalette(2, 100)};
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            spec.textures.push_back({ids[i],
+            plan.textures.push_back({ids[i],
                                      palettes[i],
                                      Tools::PatternPixels(static_cast<uint8_t>(i * 7)),
                                      "Tex" + std::to_string(i),
                                      {}});
         }
-        spec.version = 1;
-        spec.userPalettes = {{2, "Palette maker"}};
+        plan.version = 1;
+        plan.userPalettes = {{2, "Palette maker"}};
         if (!ids.empty()) {
-            spec.userTextures = {{ids.back(), "Texture maker"}};
+            plan.userTextures = {{ids.back(), "Texture maker"}};
         }
-        WriteAll(Path("Felder.tex"), ToBytes(Tools::BuildArchive(spec).bytes));
+        WriteAll(Path("Felder.tex"), ToBytes(Tools::BuildArchive(plan).bytes));
         dialogs.openAnswers = {Path("Felder.tex")};
         QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
         QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), static_cast<int>(ids.size()) + 1);
@@ -113,8 +113,8 @@ class TexturePageTest : public QObject {
         QCOMPARE(ui()->trIDPanel->text(), QStringLiteral("$6C,8C,AC + 0..11"));
 
         // Pixel block byte 0 is the bottom left of the full picture and of blImage.
-        const auto& palette = spec.palettes[1].rawColours;
-        const auto& pixels = spec.textures[1].pixels;
+        const auto& palette = plan.palettes[1].rawColours;
+        const auto& pixels = plan.textures[1].pixels;
         QCOMPARE(PixelOf(ui()->FullImage, 0, 255), DisplayOf(palette[pixels[0]]));
         QCOMPARE(PixelOf(ui()->blImage, 0, 127), DisplayOf(palette[pixels[0]]));
         QCOMPARE(PixelOf(ui()->brImage, 0, 127), DisplayOf(palette[pixels[128]]));
@@ -162,7 +162,7 @@ class TexturePageTest : public QObject {
         const QPoint firstCell(grid->cellSize() / 2, grid->cellSize() / 2);
         QTest::mouseMove(grid, firstCell);
         QTest::mouseClick(grid, Qt::LeftButton, {}, firstCell);
-        const QColor expected = DisplayOf(spec.palettes[0].rawColours[0]);
+        const QColor expected = DisplayOf(plan.palettes[0].rawColours[0]);
         QCOMPARE(ui()->sc->colour(), expected);
         QCOMPARE(grid->selectedColour(), expected);
         // A new texture selection clears the selected colour.
@@ -179,7 +179,7 @@ class TexturePageTest : public QObject {
         Load({0x2C, 0x10}, {1, 99});
         ClickRow(2);
         QVERIFY(MemoLines(ui()->ProcessingMemo).last().contains(QStringLiteral("99")));
-        const int v = spec.textures[1].pixels[0];
+        const int v = plan.textures[1].pixels[0];
         QCOMPARE(PixelOf(ui()->FullImage, 0, 255), QColor(v, v, v));
     }
 

@@ -27,20 +27,20 @@ namespace {
 
 // An archive with `palettes` palettes (IDs 1..n) and textures of the given IDs, each
 // drawn with palette 1 + index.
-Tools::ArchiveSpec Archive(int palettes, std::vector<uint16_t> textureIds) {
-    Tools::ArchiveSpec spec;
+Tools::ArchivePlan Archive(int palettes, std::vector<uint16_t> textureIds) {
+    Tools::ArchivePlan plan;
     for (int i = 1; i <= palettes; ++i) {
-        spec.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(i), static_cast<uint8_t>(i)));
+        plan.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(i), static_cast<uint8_t>(i)));
     }
     uint16_t palette = 1;
     for (uint16_t id : textureIds) {
-        spec.textures.push_back(
+        plan.textures.push_back(
             {id, palette, Tools::PatternPixels(static_cast<uint8_t>(id)), "Tex" + std::to_string(id), {}});
         ++palette;
     }
-    spec.version = 1;
-    spec.userTextures = {{textureIds.empty() ? 0u : textureIds.back(), "Maker"}};
-    return spec;
+    plan.version = 1;
+    plan.userTextures = {{textureIds.empty() ? 0u : textureIds.back(), "Maker"}};
+    return plan;
 }
 
 } // namespace
@@ -69,9 +69,9 @@ class WindowTest : public QObject {
 
     Ui::TForm1* ui() const { return form->form(); }
 
-    void LoadArchive(const Tools::ArchiveSpec& spec,
+    void LoadArchive(const Tools::ArchivePlan& plan,
                      const QString& name = QStringLiteral("arch/Felder.tex")) {
-        WriteAll(Path(name), ToBytes(Tools::BuildArchive(spec).bytes));
+        WriteAll(Path(name), ToBytes(Tools::BuildArchive(plan).bytes));
         dialogs.openAnswers = {Path(name)};
         QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
     }

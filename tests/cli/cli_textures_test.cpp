@@ -14,8 +14,8 @@
 
 namespace {
 
-Tools::TextureSpec Texture(uint16_t id, uint16_t palette, std::string name) {
-    Tools::TextureSpec t;
+Tools::TexturePlan Texture(uint16_t id, uint16_t palette, std::string name) {
+    Tools::TexturePlan t;
     t.id = id;
     t.palette = palette;
     t.name = std::move(name);
@@ -34,13 +34,13 @@ protected:
     }
     // Two palettes, three textures (one with a Windows-1252 name), version 1 with owners.
     Tools::ArchiveBytes Sample() {
-        Tools::ArchiveSpec spec;
-        spec.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(4)};
-        spec.textures = {Texture(5, 1, "Gras"), Texture(300, 4, "M\xFChle"), Texture(0x1F, 1, "")};
-        spec.version = 1;
-        spec.userPalettes = {{4, "Palette owner"}};
-        spec.userTextures = {{300, "J\xFCrgen"}};
-        return Tools::BuildArchive(spec);
+        Tools::ArchivePlan plan;
+        plan.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(4)};
+        plan.textures = {Texture(5, 1, "Gras"), Texture(300, 4, "M\xFChle"), Texture(0x1F, 1, "")};
+        plan.version = 1;
+        plan.userPalettes = {{4, "Palette owner"}};
+        plan.userTextures = {{300, "J\xFCrgen"}};
+        return Tools::BuildArchive(plan);
     }
 
     QTemporaryDir dir_;
@@ -167,9 +167,9 @@ TEST_F(CliTextures, TruncatedAndRandomFilesPrintWhatCanBeRead) {
     EXPECT_TRUE(lines[2].startsWith("12C\t\t"));
 
     // A name holding a tab and a line break keeps its row on one line of seven cells.
-    Tools::ArchiveSpec spec;
-    spec.textures = {Texture(1, 0, "two\tparts\nhere")};
-    run = RunCli({"textures", Write(Tools::BuildArchive(spec).bytes, "odd.tex")});
+    Tools::ArchivePlan plan;
+    plan.textures = {Texture(1, 0, "two\tparts\nhere")};
+    run = RunCli({"textures", Write(Tools::BuildArchive(plan).bytes, "odd.tex")});
     EXPECT_EQ(run.exitCode, 0);
     const QStringList oddLines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(oddLines.size(), 2);

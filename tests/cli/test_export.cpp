@@ -28,25 +28,25 @@ class CliExport : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        Tools::ArchiveSpec spec;
+        Tools::ArchivePlan plan;
         palette_ = Tools::GradientPalette(1, 9);
-        spec.palettes = {palette_};
-        Tools::TextureSpec drawn;
+        plan.palettes = {palette_};
+        Tools::TexturePlan drawn;
         drawn.id = 5;
         drawn.palette = 1;
         drawn.pixels = Tools::PatternPixels(3);
-        Tools::TextureSpec orphan; // its palette 9 is not in the archive
+        Tools::TexturePlan orphan; // its palette 9 is not in the archive
         orphan.id = 300;
         orphan.palette = 9;
         orphan.pixels = Tools::PatternPixels(7);
-        spec.textures = {drawn, orphan};
+        plan.textures = {drawn, orphan};
         archive_ = dir_.filePath("Felder.tex");
-        Tools::WriteBytes(archive_.toStdString(), Tools::BuildArchive(spec).bytes);
+        Tools::WriteBytes(archive_.toStdString(), Tools::BuildArchive(plan).bytes);
     }
 
     QTemporaryDir dir_;
     QString archive_;
-    Tools::PaletteSpec palette_;
+    Tools::PalettePlan palette_;
 };
 
 TEST_F(CliExport, WritesEveryTextureIntoANewFolderAndReportsGreyOnes) {

@@ -24,9 +24,9 @@ class ShortInselWidth : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(ShortInselWidth, GivesWidthAndBlockCount) {
     TexGlobals::State s;
-    Tools::IslandSpec spec;
-    spec.width = GetParam().width;
-    Load(s, Tools::BuildIsland(spec));
+    Tools::IslandPlan plan;
+    plan.width = GetParam().width;
+    Load(s, Tools::BuildIsland(plan));
     EXPECT_EQ(InselStuff::GetIslandWidth(s), GetParam().width);
     EXPECT_EQ(InselStuff::GetBlockCount(s), GetParam().blocks);
 }
@@ -90,9 +90,9 @@ TEST(IslandWidth, WidthAndHeaderDecideTheLayoutDifferently) {
 TEST(IslandWidth, NoInselOrNoDataGivesZero) {
     TexGlobals::State s;
     EXPECT_EQ(InselStuff::GetIslandWidth(s), 0); // nothing loaded yet
-    Tools::IslandSpec spec;
-    spec.hasInsel = false;
-    Load(s, Tools::BuildIsland(spec));
+    Tools::IslandPlan plan;
+    plan.hasInsel = false;
+    Load(s, Tools::BuildIsland(plan));
     EXPECT_EQ(InselStuff::GetIslandWidth(s), 0);
     EXPECT_EQ(InselStuff::GetBlockCount(s), 0);
     Load(s, Bytes{});
@@ -102,9 +102,9 @@ TEST(IslandWidth, NoInselOrNoDataGivesZero) {
 class IslandFiles : public ScratchFolder {};
 
 TEST_F(IslandFiles, LoadsWholeFileWithOneZeroByteBehind) {
-    Tools::IslandSpec spec;
-    spec.width = 96;
-    const Bytes bytes = Tools::BuildIsland(spec);
+    Tools::IslandPlan plan;
+    plan.width = 96;
+    const Bytes bytes = Tools::BuildIsland(plan);
     Tools::WriteBytes(Path("a.scp"), bytes);
 
     TexGlobals::State s;
@@ -117,9 +117,9 @@ TEST_F(IslandFiles, LoadsWholeFileWithOneZeroByteBehind) {
 }
 
 TEST_F(IslandFiles, MissingFileReturnsFalseAndKeepsThePreviousIsland) {
-    Tools::IslandSpec spec;
-    spec.width = 48;
-    const Bytes bytes = Tools::BuildIsland(spec);
+    Tools::IslandPlan plan;
+    plan.width = 48;
+    const Bytes bytes = Tools::BuildIsland(plan);
     Tools::WriteBytes(Path("a.scp"), bytes);
     TexGlobals::State s;
     ASSERT_TRUE(InselStuff::LoadIslandFile(s, Path("a.scp")));
@@ -157,15 +157,15 @@ Bytes InfoData(uint8_t climate, uint8_t kontor) {
 TEST(IslandHeader, ReadsInselAndInfoFieldsAndSetsClimate) {
     for (const bool shortInsel : {true, false}) {
         SCOPED_TRACE(shortInsel ? "short INSEL" : "long INSEL");
-        Tools::IslandSpec spec;
-        spec.shortInsel = shortInsel;
-        spec.width = 120;
-        spec.secondSize = 121;
-        spec.thirdValue = 5;
-        spec.hasInfo = false;
-        spec.tiles.push_back({0, 0, 1, {0x1234}});
-        spec.extraChunks.push_back({"INFO", InfoData(4, 1)});
-        const Bytes bytes = Tools::BuildIsland(spec);
+        Tools::IslandPlan plan;
+        plan.shortInsel = shortInsel;
+        plan.width = 120;
+        plan.secondSize = 121;
+        plan.thirdValue = 5;
+        plan.hasInfo = false;
+        plan.tiles.push_back({0, 0, 1, {0x1234}});
+        plan.extraChunks.push_back({"INFO", InfoData(4, 1)});
+        const Bytes bytes = Tools::BuildIsland(plan);
         TexGlobals::State s;
         Load(s, bytes);
 
@@ -186,10 +186,10 @@ TEST(IslandHeader, ReadsInselAndInfoFieldsAndSetsClimate) {
 }
 
 TEST(IslandHeader, ClimateOutOfListIsReturnedForTheCallerToReport) {
-    Tools::IslandSpec spec;
-    spec.climate = 9;
+    Tools::IslandPlan plan;
+    plan.climate = 9;
     TexGlobals::State s;
-    Load(s, Tools::BuildIsland(spec));
+    Load(s, Tools::BuildIsland(plan));
     EXPECT_EQ(InselStuff::ReadIslandHeader(s).climate, 9);
     EXPECT_EQ(s.IslandClimate, 9);
 }
@@ -197,10 +197,10 @@ TEST(IslandHeader, ClimateOutOfListIsReturnedForTheCallerToReport) {
 // Without an INFO chunk behind INSEL the fields read as zeros; an INFO ahead of INSEL
 // is not the island's.
 TEST(IslandHeader, MissingInfoReadsAsClimateZero) {
-    Tools::IslandSpec spec;
-    spec.hasInfo = false;
+    Tools::IslandPlan plan;
+    plan.hasInfo = false;
     Bytes file = Tools::MakeChunk("INFO", InfoData(3, 1));
-    const Bytes island = Tools::BuildIsland(spec);
+    const Bytes island = Tools::BuildIsland(plan);
     file.insert(file.end(), island.begin(), island.end());
     TexGlobals::State s;
     s.IslandClimate = 5;
@@ -214,9 +214,9 @@ TEST(IslandHeader, MissingInfoReadsAsClimateZero) {
 }
 
 TEST(IslandHeader, EmptyAndTruncatedFilesReadAsZeros) {
-    Tools::IslandSpec spec;
-    spec.climate = 3;
-    const Bytes full = Tools::BuildIsland(spec);
+    Tools::IslandPlan plan;
+    plan.climate = 3;
+    const Bytes full = Tools::BuildIsland(plan);
     // Every cut of the file, from empty to whole: never a read outside, the climate is
     // either the real one or 0 (when the cut leaves the INFO tag too close to the end).
     for (std::size_t n = 0; n <= full.size(); ++n) {

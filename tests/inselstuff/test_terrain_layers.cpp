@@ -96,11 +96,11 @@ int NonZero(const Layer8& layer) {
 }
 
 TEST(Fertility, LaysBytesOutInRowsOfTheWidthAndCapsAtTen) {
-    Tools::IslandSpec spec;
-    spec.width = 3;
-    spec.fertility = Bytes{0, 5, 10, 11, 200, 255, 7};
+    Tools::IslandPlan plan;
+    plan.width = 3;
+    plan.fertility = Bytes{0, 5, 10, 11, 200, 255, 7};
     TexGlobals::State s;
-    Load(s, Tools::BuildIsland(spec));
+    Load(s, Tools::BuildIsland(plan));
     InselStuff::ReadFertility(s);
     const auto& f = s.IslandGrid->TileFertility;
     EXPECT_EQ(f[0][0], 0);
@@ -114,15 +114,15 @@ TEST(Fertility, LaysBytesOutInRowsOfTheWidthAndCapsAtTen) {
 }
 
 TEST(Fertility, WideIslandSkipsColumnsPast400) {
-    Tools::IslandSpec spec;
-    spec.width = 500;
+    Tools::IslandPlan plan;
+    plan.width = 500;
     Bytes data(1000);
     for (std::size_t i = 0; i < data.size(); ++i) {
         data[i] = static_cast<uint8_t>(1 + i % 9);
     }
-    spec.fertility = data;
+    plan.fertility = data;
     TexGlobals::State s;
-    Load(s, Tools::BuildIsland(spec));
+    Load(s, Tools::BuildIsland(plan));
     ExpectReadersMatchReference(s);
     const auto& f = s.IslandGrid->TileFertility;
     EXPECT_EQ(f[0][400], 1 + 400 % 9);
@@ -132,12 +132,12 @@ TEST(Fertility, WideIslandSkipsColumnsPast400) {
 
 TEST(Fertility, WidthZeroOrNoInselSkipsTheData) {
     for (const bool hasInsel : {true, false}) {
-        Tools::IslandSpec spec;
-        spec.hasInsel = hasInsel;
-        spec.width = 0;
-        spec.fertility = Bytes(50, 4);
+        Tools::IslandPlan plan;
+        plan.hasInsel = hasInsel;
+        plan.width = 0;
+        plan.fertility = Bytes(50, 4);
         TexGlobals::State s;
-        Load(s, Tools::BuildIsland(spec));
+        Load(s, Tools::BuildIsland(plan));
         InselStuff::ReadFertility(s);
         EXPECT_EQ(NonZero(s.IslandGrid->TileFertility), 0);
     }
@@ -163,11 +163,11 @@ TEST(Fertility, HugeLengthFieldActsAsZerosPastTheData) {
 }
 
 TEST(Heights, BlockFillsRowsFromItsCorner) {
-    Tools::IslandSpec spec;
-    spec.heights.push_back({10, 20, 3, Bytes{1, 2, 3, 4, 5, 6}}); // L = 12
-    spec.tiles.push_back({0, 0, 1, {0x0100}});
+    Tools::IslandPlan plan;
+    plan.heights.push_back({10, 20, 3, Bytes{1, 2, 3, 4, 5, 6}}); // L = 12
+    plan.tiles.push_back({0, 0, 1, {0x0100}});
     TexGlobals::State s;
-    Load(s, Tools::BuildIsland(spec));
+    Load(s, Tools::BuildIsland(plan));
     InselStuff::ReadHeights(s);
     const auto& h = s.IslandGrid->TileHeight;
     EXPECT_EQ(h[20][10], 1);
@@ -181,11 +181,11 @@ TEST(Heights, BlockFillsRowsFromItsCorner) {
 
 TEST(Heights, OnlyChunksBetweenInselAndTheFirstGfxidAreRead) {
     const Bytes stray = Tools::MakeChunk("HEIGHT", HeightData(0, 0, 2, Bytes{9, 9, 9, 9}));
-    Tools::IslandSpec spec;
-    spec.tiles.push_back({0, 0, 1, {0x0100}});
-    spec.extraChunks.push_back({"HEIGHT", HeightData(5, 5, 2, Bytes{8, 8})}); // behind GFXID
+    Tools::IslandPlan plan;
+    plan.tiles.push_back({0, 0, 1, {0x0100}});
+    plan.extraChunks.push_back({"HEIGHT", HeightData(5, 5, 2, Bytes{8, 8})}); // behind GFXID
     Bytes file = stray;                                                       // ahead of INSEL
-    const Bytes island = Tools::BuildIsland(spec);
+    const Bytes island = Tools::BuildIsland(plan);
     file.insert(file.end(), island.begin(), island.end());
     TexGlobals::State s;
     Load(s, file);
@@ -195,13 +195,13 @@ TEST(Heights, OnlyChunksBetweenInselAndTheFirstGfxidAreRead) {
 
 TEST(Heights, ChunkWithin25BytesOfThePreviousIsSkipped) {
     // Each chunk is 16 + 8 = 24 bytes, so B starts 24 bytes after A and C 48.
-    Tools::IslandSpec spec;
-    spec.heights.push_back({0, 0, 1, Bytes{11, 12}}); // A
-    spec.heights.push_back({1, 0, 1, Bytes{21, 22}}); // B
-    spec.heights.push_back({2, 0, 1, Bytes{31, 32}}); // C
-    spec.tiles.push_back({0, 0, 1, {0x0100}});
+    Tools::IslandPlan plan;
+    plan.heights.push_back({0, 0, 1, Bytes{11, 12}}); // A
+    plan.heights.push_back({1, 0, 1, Bytes{21, 22}}); // B
+    plan.heights.push_back({2, 0, 1, Bytes{31, 32}}); // C
+    plan.tiles.push_back({0, 0, 1, {0x0100}});
     TexGlobals::State s;
-    Load(s, Tools::BuildIsland(spec));
+    Load(s, Tools::BuildIsland(plan));
     InselStuff::ReadHeights(s);
     const auto& h = s.IslandGrid->TileHeight;
     EXPECT_EQ(h[0][0], 11);
@@ -212,13 +212,13 @@ TEST(Heights, ChunkWithin25BytesOfThePreviousIsSkipped) {
 }
 
 TEST(Heights, LaterBlockOverwritesEarlierWhereTheyOverlap) {
-    Tools::IslandSpec spec;
-    spec.heights.push_back({0, 0, 4, Bytes(8, 1)});
-    spec.heights.push_back({2, 1, 4, Bytes(8, 2)});
-    spec.heights.push_back({3, 0, 1, Bytes(3, 3)});
-    spec.tiles.push_back({0, 0, 1, {0x0100}});
+    Tools::IslandPlan plan;
+    plan.heights.push_back({0, 0, 4, Bytes(8, 1)});
+    plan.heights.push_back({2, 1, 4, Bytes(8, 2)});
+    plan.heights.push_back({3, 0, 1, Bytes(3, 3)});
+    plan.tiles.push_back({0, 0, 1, {0x0100}});
     TexGlobals::State s;
-    Load(s, Tools::BuildIsland(spec));
+    Load(s, Tools::BuildIsland(plan));
     InselStuff::ReadHeights(s);
     const auto& h = s.IslandGrid->TileHeight;
     const uint8_t row0[6] = {1, 1, 1, 3, 0, 0};
@@ -302,13 +302,13 @@ TEST(TerrainLayers, HostileFilesMatchTheDescribedResultInsideTheLayers) {
 
 // Every cut of a full island, so each chunk is also seen truncated at every byte.
 TEST(TerrainLayers, EveryTruncationMatchesTheDescribedResult) {
-    Tools::IslandSpec spec;
-    spec.width = 5;
-    spec.heights.push_back({1, 2, 3, Bytes{1, 2, 3, 4, 5, 6, 7}});
-    spec.heights.push_back({2, 2, 2, Bytes{8, 9, 10}});
-    spec.tiles.push_back({0, 0, 2, {0x0100, 0x0204}});
-    spec.fertility = Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    const Bytes full = Tools::BuildIsland(spec);
+    Tools::IslandPlan plan;
+    plan.width = 5;
+    plan.heights.push_back({1, 2, 3, Bytes{1, 2, 3, 4, 5, 6, 7}});
+    plan.heights.push_back({2, 2, 2, Bytes{8, 9, 10}});
+    plan.tiles.push_back({0, 0, 2, {0x0100, 0x0204}});
+    plan.fertility = Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const Bytes full = Tools::BuildIsland(plan);
     for (std::size_t n = 0; n <= full.size(); ++n) {
         SCOPED_TRACE(n);
         TexGlobals::State s;
@@ -353,12 +353,12 @@ TEST(TerrainLayers, ReadAfterResetLeavesOnlyTheNewIsland) {
     TexGlobals::State s;
     IslandTest::FillLayers(*s.IslandGrid);
     TexGlobals::ResetIslandState(s);
-    Tools::IslandSpec spec;
-    spec.width = 2;
-    spec.fertility = Bytes{3, 4};
-    spec.heights.push_back({0, 0, 1, Bytes{50}});
-    spec.tiles.push_back({0, 0, 1, {0x0100}});
-    Load(s, Tools::BuildIsland(spec));
+    Tools::IslandPlan plan;
+    plan.width = 2;
+    plan.fertility = Bytes{3, 4};
+    plan.heights.push_back({0, 0, 1, Bytes{50}});
+    plan.tiles.push_back({0, 0, 1, {0x0100}});
+    Load(s, Tools::BuildIsland(plan));
     InselStuff::ReadFertility(s);
     InselStuff::ReadHeights(s);
     EXPECT_EQ(NonZero(s.IslandGrid->TileFertility), 2);

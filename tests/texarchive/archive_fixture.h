@@ -30,8 +30,8 @@ protected:
     std::unique_ptr<TexGlobals::State> state_ = std::make_unique<TexGlobals::State>();
 };
 
-inline Tools::TextureSpec Texture(uint16_t id, uint16_t palette, std::string name = "tex", uint8_t seed = 0) {
-    Tools::TextureSpec t;
+inline Tools::TexturePlan Texture(uint16_t id, uint16_t palette, std::string name = "tex", uint8_t seed = 0) {
+    Tools::TexturePlan t;
     t.id = id;
     t.palette = palette;
     t.name = std::move(name);

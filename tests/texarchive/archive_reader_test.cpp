@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-using Tools::ArchiveSpec;
+using Tools::ArchivePlan;
 using Tools::Bytes;
 
 TEST(TextureIdText, HexUpperCaseWithAtLeastTwoDigits) {
@@ -18,11 +18,11 @@ TEST(TextureIdText, HexUpperCaseWithAtLeastTwoDigits) {
 }
 
 TEST_F(ArchiveTest, PalettesKeepRawOrderAndSwapForDisplayWithFourthByte) {
-    ArchiveSpec spec;
-    spec.palettes = {Tools::GradientPalette(3), Tools::GradientPalette(9, 40)};
-    spec.palettes[0].rawColours[17] = Tools::RawColour(0x11, 0x22, 0x33, 0x44);
-    spec.textures = {Texture(1, 3)};
-    Load(Tools::BuildArchive(spec).bytes);
+    ArchivePlan plan;
+    plan.palettes = {Tools::GradientPalette(3), Tools::GradientPalette(9, 40)};
+    plan.palettes[0].rawColours[17] = Tools::RawColour(0x11, 0x22, 0x33, 0x44);
+    plan.textures = {Texture(1, 3)};
+    Load(Tools::BuildArchive(plan).bytes);
 
     ASSERT_EQ(S().PaletteCount, 2);
     ASSERT_EQ(S().PaletteList.size(), 2u);
@@ -42,21 +42,21 @@ TEST_F(ArchiveTest, PalettesKeepRawOrderAndSwapForDisplayWithFourthByte) {
 }
 
 TEST_F(ArchiveTest, PalettesAfterTheFirstTextureAreNotRead) {
-    ArchiveSpec spec;
-    spec.palettes = {Tools::GradientPalette(1)};
-    spec.textures = {Texture(1, 1)};
-    spec.palettesAfterTextures = true;
-    Load(Tools::BuildArchive(spec).bytes);
+    ArchivePlan plan;
+    plan.palettes = {Tools::GradientPalette(1)};
+    plan.textures = {Texture(1, 1)};
+    plan.palettesAfterTextures = true;
+    Load(Tools::BuildArchive(plan).bytes);
     EXPECT_EQ(S().PaletteCount, 0);
     EXPECT_TRUE(S().PaletteList.empty());
     EXPECT_EQ(S().TextureCount, 1);
 }
 
 TEST_F(ArchiveTest, TexturesGiveRecordsRowsAndCounters) {
-    ArchiveSpec spec;
-    spec.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2)};
-    spec.textures = {Texture(5, 2, "Grass", 1), Texture(300, 1, "Stone", 2), Texture(12, 1, "Sand", 3)};
-    const Tools::ArchiveBytes archive = Tools::BuildArchive(spec);
+    ArchivePlan plan;
+    plan.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2)};
+    plan.textures = {Texture(5, 2, "Grass", 1), Texture(300, 1, "Stone", 2), Texture(12, 1, "Sand", 3)};
+    const Tools::ArchiveBytes archive = Tools::BuildArchive(plan);
     const auto rows = Load(archive.bytes);
 
     ASSERT_EQ(rows.size(), 3u);
@@ -66,13 +66,13 @@ TEST_F(ArchiveTest, TexturesGiveRecordsRowsAndCounters) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         SCOPED_TRACE(k);
         const auto& record = *S().TextureList[k];
-        EXPECT_EQ(record.ID, spec.textures[k].id);
-        EXPECT_EQ(record.PaletteNumber, spec.textures[k].palette);
+        EXPECT_EQ(record.ID, plan.textures[k].id);
+        EXPECT_EQ(record.PaletteNumber, plan.textures[k].palette);
         EXPECT_EQ(record.Width, 256);
         EXPECT_EQ(record.Height, 256);
-        EXPECT_EQ(record.Name, spec.textures[k].name);
-        EXPECT_TRUE(std::equal(record.Pixels.begin(), record.Pixels.end(), spec.textures[k].pixels.begin()));
-        EXPECT_EQ(S().TexturePaletteTable[spec.textures[k].id], spec.textures[k].palette);
+        EXPECT_EQ(record.Name, plan.textures[k].name);
+        EXPECT_TRUE(std::equal(record.Pixels.begin(), record.Pixels.end(), plan.textures[k].pixels.begin()));
+        EXPECT_EQ(S().TexturePaletteTable[plan.textures[k].id], plan.textures[k].palette);
 
         EXPECT_EQ(rows[k].textureOffset, archive.textureOffsets[k].texture);
         EXPECT_EQ(rows[k].headOffset, archive.textureOffsets[k].head);
@@ -90,12 +90,12 @@ TEST_F(ArchiveTest, TexturesGiveRecordsRowsAndCounters) {
 }
 
 TEST_F(ArchiveTest, DuplicateIdsShowBothRowsWithTheFirstOwnerAndTheLaterPalette) {
-    ArchiveSpec spec;
-    spec.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2)};
-    spec.textures = {Texture(7, 1, "first"), Texture(7, 2, "second")};
-    spec.version = 1;
-    spec.userTextures = {{7, "Alice"}};
-    const auto rows = Load(Tools::BuildArchive(spec).bytes);
+    ArchivePlan plan;
+    plan.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2)};
+    plan.textures = {Texture(7, 1, "first"), Texture(7, 2, "second")};
+    plan.version = 1;
+    plan.userTextures = {{7, "Alice"}};
+    const auto rows = Load(Tools::BuildArchive(plan).bytes);
 
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "first");
@@ -123,10 +123,10 @@ TEST_F(ArchiveTest, NameLengthFieldDecidesTheName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lengthField);
-        ArchiveSpec spec;
-        spec.textures = {Texture(1, 0, c.stored)};
-        spec.textures[0].nameLengthField = c.lengthField;
-        const auto rows = Load(Tools::BuildArchive(spec).bytes);
+        ArchivePlan plan;
+        plan.textures = {Texture(1, 0, c.stored)};
+        plan.textures[0].nameLengthField = c.lengthField;
+        const auto rows = Load(Tools::BuildArchive(plan).bytes);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(S().TextureList[0]->Name, c.stored.substr(0, c.recordName));
         EXPECT_EQ(rows[0].Columns()[1], c.stored.substr(0, c.shownName));
@@ -134,9 +134,9 @@ TEST_F(ArchiveTest, NameLengthFieldDecidesTheName) {
 }
 
 TEST_F(ArchiveTest, NamesShowAsUtf8WhateverTheirEncoding) {
-    ArchiveSpec spec;
-    spec.textures = {Texture(1, 0, "M\xFChle \xC4pfel"), Texture(2, 0, "M\xC3\xBChle")};
-    const auto rows = Load(Tools::BuildArchive(spec).bytes);
+    ArchivePlan plan;
+    plan.textures = {Texture(1, 0, "M\xFChle \xC4pfel"), Texture(2, 0, "M\xC3\xBChle")};
+    const auto rows = Load(Tools::BuildArchive(plan).bytes);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(S().TextureList[0]->Name, "M\xFChle \xC4pfel"); // the record keeps the raw bytes
     EXPECT_EQ(rows[0].Columns()[1], "M\xC3\xBChle \xC3\x84pfel");
@@ -144,10 +144,10 @@ TEST_F(ArchiveTest, NamesShowAsUtf8WhateverTheirEncoding) {
 }
 
 TEST_F(ArchiveTest, VersionZeroGivesEveryoneTheSystemOwner) {
-    ArchiveSpec spec;
-    spec.palettes = {Tools::GradientPalette(1)};
-    spec.textures = {Texture(1, 1), Texture(2, 1)};
-    const auto rows = Load(Tools::BuildArchive(spec).bytes);
+    ArchivePlan plan;
+    plan.palettes = {Tools::GradientPalette(1)};
+    plan.textures = {Texture(1, 1), Texture(2, 1)};
+    const auto rows = Load(Tools::BuildArchive(plan).bytes);
     EXPECT_EQ(S().ArchiveVersion, 0);
     EXPECT_EQ(S().PaletteList[0]->Owner, TexGlobals::SystemOwnerName);
     for (const auto& row : rows) {
@@ -161,25 +161,25 @@ TEST_F(ArchiveTest, VersionTagNearTheEndIsIgnored) {
     const std::pair<std::size_t, uint16_t> cases[] = {{14, 0}, {15, 2}, {100, 2}};
     for (const auto& [trailing, expected] : cases) {
         SCOPED_TRACE(trailing);
-        ArchiveSpec spec;
-        spec.textures = {Texture(1, 0)};
-        spec.version = 2;
-        spec.trailingBytes = trailing;
-        const auto rows = Load(Tools::BuildArchive(spec).bytes);
+        ArchivePlan plan;
+        plan.textures = {Texture(1, 0)};
+        plan.version = 2;
+        plan.trailingBytes = trailing;
+        const auto rows = Load(Tools::BuildArchive(plan).bytes);
         EXPECT_EQ(S().ArchiveVersion, expected);
         EXPECT_EQ(rows[0].owner, expected == 0 ? TexGlobals::SystemOwnerName : "");
     }
 }
 
 TEST_F(ArchiveTest, OwnersComeFromUserEntries) {
-    ArchiveSpec spec;
-    spec.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2), Tools::GradientPalette(3)};
-    spec.textures = {Texture(0x20, 1), Texture(0x21, 2), Texture(0x22, 3)};
-    spec.version = 1;
-    spec.userPalettes = {{2, "Palette maker"}, {99, "nobody"}};
-    spec.userTextures = {{0x21, "Texture maker"}, {0x22, std::string(40, 'x')}};
-    spec.trailingBytes = 0;
-    Bytes bytes = Tools::BuildArchive(spec).bytes;
+    ArchivePlan plan;
+    plan.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2), Tools::GradientPalette(3)};
+    plan.textures = {Texture(0x20, 1), Texture(0x21, 2), Texture(0x22, 3)};
+    plan.version = 1;
+    plan.userPalettes = {{2, "Palette maker"}, {99, "nobody"}};
+    plan.userTextures = {{0x21, "Texture maker"}, {0x22, std::string(40, 'x')}};
+    plan.trailingBytes = 0;
+    Bytes bytes = Tools::BuildArchive(plan).bytes;
     // A palette entry behind the first texture entry is not applied.
     const Bytes late = UserEntryBytes("USRPALETTS", 3, "too late");
     bytes.insert(bytes.end(), late.begin(), late.end());
@@ -198,23 +198,23 @@ TEST_F(ArchiveTest, OwnersComeFromUserEntries) {
 }
 
 TEST_F(ArchiveTest, OwnerInWindows1252ShowsAsUtf8) {
-    ArchiveSpec spec;
-    spec.textures = {Texture(1, 0)};
-    spec.version = 1;
-    spec.userTextures = {{1, "J\xFCrgen"}};
-    const auto rows = Load(Tools::BuildArchive(spec).bytes);
+    ArchivePlan plan;
+    plan.textures = {Texture(1, 0)};
+    plan.version = 1;
+    plan.userTextures = {{1, "J\xFCrgen"}};
+    const auto rows = Load(Tools::BuildArchive(plan).bytes);
     EXPECT_EQ(rows[0].owner, "J\xFCrgen");
     EXPECT_EQ(rows[0].Columns()[6], "J\xC3\xBCrgen");
 }
 
 TEST_F(ArchiveTest, SecondLoadReplacesTheFirst) {
-    ArchiveSpec big;
+    ArchivePlan big;
     big.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2)};
     big.textures = {Texture(1, 1), Texture(2, 2), Texture(900, 1)};
     big.version = 1;
     Load(Tools::BuildArchive(big).bytes, "big.tex");
 
-    ArchiveSpec small;
+    ArchivePlan small;
     small.palettes = {Tools::GradientPalette(5)};
     small.textures = {Texture(3, 5)};
     const auto rows = Load(Tools::BuildArchive(small).bytes, "small.tex");
@@ -233,9 +233,9 @@ TEST_F(ArchiveTest, SecondLoadReplacesTheFirst) {
 }
 
 TEST_F(ArchiveTest, BytesOfALongerEarlierArchiveAreNotSeen) {
-    ArchiveSpec spec;
-    spec.textures = {Texture(1, 0), Texture(2, 0)};
-    const Tools::ArchiveBytes archive = Tools::BuildArchive(spec);
+    ArchivePlan plan;
+    plan.textures = {Texture(1, 0), Texture(2, 0)};
+    const Tools::ArchiveBytes archive = Tools::BuildArchive(plan);
     Load(archive.bytes, "whole.tex");
     // The same file cut right after the "TEX" of the second tag: the buffer still holds
     // "TURE" behind it from the first load.
@@ -246,13 +246,13 @@ TEST_F(ArchiveTest, BytesOfALongerEarlierArchiveAreNotSeen) {
 }
 
 TEST_F(ArchiveTest, MissingChunksGiveEmptyPartsWithoutError) {
-    ArchiveSpec noColour;
+    ArchivePlan noColour;
     noColour.textures = {Texture(1, 4)};
     auto rows = Load(Tools::BuildArchive(noColour).bytes);
     EXPECT_EQ(rows.size(), 1u);
     EXPECT_TRUE(S().PaletteList.empty());
 
-    ArchiveSpec noTexture;
+    ArchivePlan noTexture;
     noTexture.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2)};
     rows = Load(Tools::BuildArchive(noTexture).bytes);
     EXPECT_TRUE(rows.empty());
@@ -262,9 +262,9 @@ TEST_F(ArchiveTest, MissingChunksGiveEmptyPartsWithoutError) {
 }
 
 TEST_F(ArchiveTest, TextureCutShortKeepsWhatIsPresentAndZeros) {
-    ArchiveSpec spec;
-    spec.textures = {Texture(1, 0, "whole", 1), Texture(2, 6, "cut", 2)};
-    const Tools::ArchiveBytes archive = Tools::BuildArchive(spec);
+    ArchivePlan plan;
+    plan.textures = {Texture(1, 0, "whole", 1), Texture(2, 6, "cut", 2)};
+    const Tools::ArchiveBytes archive = Tools::BuildArchive(plan);
     const int32_t body = archive.textureOffsets[1].body;
     const Bytes cut(archive.bytes.begin(), archive.bytes.begin() + body + 16 + 1000);
     const auto rows = Load(cut);
@@ -275,15 +275,15 @@ TEST_F(ArchiveTest, TextureCutShortKeepsWhatIsPresentAndZeros) {
     EXPECT_EQ(rows[1].palette, 6);
     EXPECT_EQ(rows[1].name, "");
     const auto& pixels = S().TextureList[1]->Pixels;
-    EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + 1000, spec.textures[1].pixels.begin()));
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + 1000, plan.textures[1].pixels.begin()));
     EXPECT_TRUE(std::all_of(pixels.begin() + 1000, pixels.end(), [](uint8_t v) { return v == 0; }));
 }
 
 TEST_F(ArchiveTest, TextureWithoutFollowingChunksStillGetsARecord) {
-    ArchiveSpec spec;
-    spec.textures = {Texture(1, 3)};
-    spec.trailingBytes = 0;
-    Bytes bytes = Tools::BuildArchive(spec).bytes;
+    ArchivePlan plan;
+    plan.textures = {Texture(1, 3)};
+    plan.trailingBytes = 0;
+    Bytes bytes = Tools::BuildArchive(plan).bytes;
     const auto lone = static_cast<int32_t>(bytes.size());
     const Bytes tag = Tools::MakeChunk("TEXTURE", {0, 0, 0, 0, 0x42, 0, 0, 0});
     bytes.insert(bytes.end(), tag.begin(), tag.end());
@@ -302,9 +302,9 @@ TEST_F(ArchiveTest, TextureWithoutFollowingChunksStillGetsARecord) {
 }
 
 TEST_F(ArchiveTest, UnreadableFileThrowsAndKeepsTheLoadedArchive) {
-    ArchiveSpec spec;
-    spec.textures = {Texture(1, 0), Texture(2, 0)};
-    Load(Tools::BuildArchive(spec).bytes);
+    ArchivePlan plan;
+    plan.textures = {Texture(1, 0), Texture(2, 0)};
+    Load(Tools::BuildArchive(plan).bytes);
 
     EXPECT_THROW(TexArchive::LoadArchive(S(), (dir_ / "missing.tex").string()), TexGlobals::IoError);
     EXPECT_THROW(TexArchive::LoadArchive(S(), dir_.string()), TexGlobals::IoError);

@@ -49,9 +49,9 @@ TEST_F(ArchiveTest, SmallOddFilesLoadWithoutHarm) {
 }
 
 TEST_F(ArchiveTest, HugeNameLengthIsCutAtTheEndOfTheFile) {
-    Tools::ArchiveSpec spec;
-    spec.textures = {Texture(1, 0, "abc")};
-    Tools::ArchiveBytes archive = Tools::BuildArchive(spec);
+    Tools::ArchivePlan plan;
+    plan.textures = {Texture(1, 0, "abc")};
+    Tools::ArchiveBytes archive = Tools::BuildArchive(plan);
     const auto field = static_cast<std::size_t>(archive.textureOffsets[0].name) + 12;
     const uint8_t hostile[] = {0xF0, 0xFF, 0xFF, 0x7F}; // 0x7FFFFFF0
     std::copy(std::begin(hostile), std::end(hostile), archive.bytes.begin() + static_cast<std::ptrdiff_t>(field));

@@ -92,8 +92,8 @@ TEST(Registry, TexturePaletteTableRecordsIdsUpTo1000) {
 // registry holding palettes 1..3 and textures 10..12.
 struct OwnerRun {
     TexGlobals::State s;
-    explicit OwnerRun(const Tools::ArchiveSpec& spec) {
-        Fill(s, 1, Tools::BuildArchive(spec).bytes);
+    explicit OwnerRun(const Tools::ArchivePlan& plan) {
+        Fill(s, 1, Tools::BuildArchive(plan).bytes);
         for (uint16_t id = 1; id <= 3; ++id) {
             AddPalette(s, id);
         }
@@ -114,11 +114,11 @@ TEST(ArchiveVersion, TagInTheLast30BytesReadsAsZero) {
         uint16_t expected;
     } cases[] = {{14, 0}, {15, 3}, {100, 3}};
     for (const auto& c : cases) {
-        Tools::ArchiveSpec spec;
-        spec.version = 3;
-        spec.trailingBytes = c.trailing;
+        Tools::ArchivePlan plan;
+        plan.version = 3;
+        plan.trailingBytes = c.trailing;
         TexGlobals::State s;
-        Fill(s, 1, Tools::BuildArchive(spec).bytes);
+        Fill(s, 1, Tools::BuildArchive(plan).bytes);
         s.ArchiveVersion = 99;
         TexGlobals::ReadArchiveVersion(s);
         EXPECT_EQ(s.ArchiveVersion, c.expected) << "trailing " << c.trailing;
@@ -126,15 +126,15 @@ TEST(ArchiveVersion, TagInTheLast30BytesReadsAsZero) {
 }
 
 TEST(ArchiveVersion, AbsentOrEmptyReadsZeroAndKeepsTheLow16Bits) {
-    Tools::ArchiveSpec spec;
+    Tools::ArchivePlan plan;
     TexGlobals::State s;
-    Fill(s, 1, Tools::BuildArchive(spec).bytes);
+    Fill(s, 1, Tools::BuildArchive(plan).bytes);
     s.ArchiveVersion = 5;
     TexGlobals::ReadArchiveVersion(s);
     EXPECT_EQ(s.ArchiveVersion, 0);
 
-    spec.version = 0x00070002;
-    Fill(s, 1, Tools::BuildArchive(spec).bytes);
+    plan.version = 0x00070002;
+    Fill(s, 1, Tools::BuildArchive(plan).bytes);
     TexGlobals::ReadArchiveVersion(s);
     EXPECT_EQ(s.ArchiveVersion, 2);
 
@@ -144,11 +144,11 @@ TEST(ArchiveVersion, AbsentOrEmptyReadsZeroAndKeepsTheLow16Bits) {
 }
 
 TEST(OwnerNames, VersionZeroGivesEveryRecordTheSystemOwner) {
-    Tools::ArchiveSpec spec;
-    spec.version = 0;
-    spec.userPalettes = {{1, "Anna"}};
-    spec.userTextures = {{10, "Ben"}};
-    OwnerRun run(spec);
+    Tools::ArchivePlan plan;
+    plan.version = 0;
+    plan.userPalettes = {{1, "Anna"}};
+    plan.userTextures = {{10, "Ben"}};
+    OwnerRun run(plan);
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(run.PaletteOwner(k), "DezEravuz");
         EXPECT_EQ(run.TextureOwner(k), "DezEravuz");
@@ -156,11 +156,11 @@ TEST(OwnerNames, VersionZeroGivesEveryRecordTheSystemOwner) {
 }
 
 TEST(OwnerNames, UserEntriesNameTheirRecordsOthersStayEmpty) {
-    Tools::ArchiveSpec spec;
-    spec.version = 1;
-    spec.userPalettes = {{2, "Anna"}, {99, "Nobody"}};
-    spec.userTextures = {{12, "Ben"}, {10, "Cleo"}, {500, "Nobody"}};
-    OwnerRun run(spec);
+    Tools::ArchivePlan plan;
+    plan.version = 1;
+    plan.userPalettes = {{2, "Anna"}, {99, "Nobody"}};
+    plan.userTextures = {{12, "Ben"}, {10, "Cleo"}, {500, "Nobody"}};
+    OwnerRun run(plan);
     EXPECT_EQ(run.PaletteOwner(0), "");
     EXPECT_EQ(run.PaletteOwner(1), "Anna");
     EXPECT_EQ(run.PaletteOwner(2), "");
@@ -170,10 +170,10 @@ TEST(OwnerNames, UserEntriesNameTheirRecordsOthersStayEmpty) {
 }
 
 TEST(OwnerNames, WithoutUserTexturesEveryPaletteEntryAppliesAndNoTextureOwner) {
-    Tools::ArchiveSpec spec;
-    spec.version = 2;
-    spec.userPalettes = {{1, "Anna"}, {3, "Dora"}};
-    OwnerRun run(spec);
+    Tools::ArchivePlan plan;
+    plan.version = 2;
+    plan.userPalettes = {{1, "Anna"}, {3, "Dora"}};
+    OwnerRun run(plan);
     EXPECT_EQ(run.PaletteOwner(0), "Anna");
     EXPECT_EQ(run.PaletteOwner(2), "Dora");
     for (std::size_t k = 0; k < 3; ++k) {
@@ -182,12 +182,12 @@ TEST(OwnerNames, WithoutUserTexturesEveryPaletteEntryAppliesAndNoTextureOwner) {
 }
 
 TEST(OwnerNames, LongOwnerIsCutTo32Bytes) {
-    Tools::ArchiveSpec spec;
-    spec.version = 1;
+    Tools::ArchivePlan plan;
+    plan.version = 1;
     const std::string forty = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
-    spec.userPalettes = {{1, forty}};
-    spec.userTextures = {{11, forty}};
-    OwnerRun run(spec);
+    plan.userPalettes = {{1, forty}};
+    plan.userTextures = {{11, forty}};
+    OwnerRun run(plan);
     EXPECT_EQ(run.PaletteOwner(0), forty.substr(0, 32));
     EXPECT_EQ(run.TextureOwner(1), forty.substr(0, 32));
 }
@@ -195,12 +195,12 @@ TEST(OwnerNames, LongOwnerIsCutTo32Bytes) {
 // As with FindTexture, an ID held twice names the record nearer the head; the current
 // pointers are left at the last records named.
 TEST(OwnerNames, DuplicateIdsNameTheFirstRecordAndStayCurrent) {
-    Tools::ArchiveSpec spec;
-    spec.version = 1;
-    spec.userPalettes = {{7, "Anna"}};
-    spec.userTextures = {{20, "Ben"}, {30, "Cleo"}};
+    Tools::ArchivePlan plan;
+    plan.version = 1;
+    plan.userPalettes = {{7, "Anna"}};
+    plan.userTextures = {{20, "Ben"}, {30, "Cleo"}};
     TexGlobals::State s;
-    Fill(s, 1, Tools::BuildArchive(spec).bytes);
+    Fill(s, 1, Tools::BuildArchive(plan).bytes);
     TexGlobals::PaletteRecord* firstPalette = AddPalette(s, 7);
     AddPalette(s, 7);
     TexGlobals::TextureRecord* firstTexture = AddTexture(s, 20);
@@ -218,12 +218,12 @@ TEST(OwnerNames, DuplicateIdsNameTheFirstRecordAndStayCurrent) {
 
 // A user-palette entry behind the first user-texture entry is not looked at.
 TEST(OwnerNames, PaletteEntriesAfterTheFirstUserTextureAreIgnored) {
-    Tools::ArchiveSpec spec;
-    spec.version = 1;
-    spec.userPalettes = {{1, "Anna"}};
-    spec.userTextures = {{10, "Ben"}};
-    spec.trailingBytes = 0;
-    Bytes bytes = Tools::BuildArchive(spec).bytes;
+    Tools::ArchivePlan plan;
+    plan.version = 1;
+    plan.userPalettes = {{1, "Anna"}};
+    plan.userTextures = {{10, "Ben"}};
+    plan.trailingBytes = 0;
+    Bytes bytes = Tools::BuildArchive(plan).bytes;
     Bytes late(12, 0);
     const std::string tag = "USRPALETTS";
     std::copy(tag.begin(), tag.end(), late.begin());
