@@ -40,16 +40,10 @@ QStringList FilesIn(const QString& folder) {
 
 } // namespace
 
-class TexturePageTest : public QObject {
+class TexturePageTest : public QObject, WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
     Tools::ArchivePlan plan;
-
-    QString Path(const QString& name) const { return dir->filePath(name); }
-    Ui::TForm1* ui() const { return form->form(); }
 
     // Two palettes; texture 2C drawn with palette 1 and texture 10 with palette 2
     // (or with the palette IDs given).
@@ -68,9 +62,7 @@ class TexturePageTest : public QObject {
         if (!ids.empty()) {
             plan.userTextures = {{ids.back(), "Texture maker"}};
         }
-        WriteAll(Path("Felder.tex"), ToBytes(Tools::BuildArchive(plan).bytes));
-        dialogs.openAnswers = {Path("Felder.tex")};
-        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        ChooseArchive(plan, QStringLiteral("Felder.tex"));
         QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), static_cast<int>(ids.size()) + 1);
     }
 
@@ -82,23 +74,14 @@ class TexturePageTest : public QObject {
 
   private slots:
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        for (const char* name : {"TMainStrings.txt", "Buildings.txt"}) {
-            QVERIFY(QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/") + QLatin1String(name),
-                                Path(QLatin1String(name))));
-        }
-        dialogs = ScriptedDialogs();
-        form = std::make_unique<TForm1>(dialogs, dir->path());
-        QVERIFY(form->FormCreate());
+        NewProgramFolder();
+        CopyResources();
+        QVERIFY(Start());
         form->resize(1340, 720);
         form->show();
         dialogs.messages.clear(); // the default island folder does not exist here
     }
-    void cleanup() {
-        form.reset();
-        dir.reset();
-    }
+    void cleanup() { Release(); }
 
     void clickOnARowSelectsItsTexture() {
         Load({0x2C, 0x10});

@@ -45,53 +45,16 @@ Tools::ArchivePlan Archive(int palettes, std::vector<uint16_t> textureIds) {
 
 } // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-
-    QString Path(const QString& name) const { return dir->filePath(name); }
-
-    void CopyResources() {
-        for (const char* name : {"TMainStrings.txt", "Buildings.txt"}) {
-            QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/") + QLatin1String(name),
-                        Path(QLatin1String(name)));
-        }
-    }
-
-    // Builds the window; returns FormCreate's answer.
-    bool Start() {
-        form = std::make_unique<TForm1>(dialogs, dir->path());
-        return form->FormCreate();
-    }
-
-    Ui::TForm1* ui() const { return form->form(); }
-
-    void LoadArchive(const Tools::ArchivePlan& plan,
-                     const QString& name = QStringLiteral("arch/Felder.tex")) {
-        WriteAll(Path(name), ToBytes(Tools::BuildArchive(plan).bytes));
-        dialogs.openAnswers = {Path(name)};
-        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
-    }
-
-    void ClickGridRow(int gridRow) {
-        QTableWidget* grid = ui()->StringGrid1;
-        const QRect cell = grid->visualItemRect(grid->item(gridRow - 1, 0));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    void LoadArchive(const Tools::ArchivePlan& plan) {
+        ChooseArchive(plan, QStringLiteral("arch/Felder.tex"));
     }
 
   private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        dialogs = ScriptedDialogs();
-    }
-    void cleanup() {
-        form.reset();
-        dir.reset();
-    }
+    void init() { NewProgramFolder(); }
+    void cleanup() { Release(); }
 
     void firstStartWritesDefaultSettingsAndReportsMissingIslands() {
         CopyResources();
