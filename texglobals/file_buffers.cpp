@@ -248,15 +248,21 @@ void WriteOutputFile(const State& s, const std::string& fileName) {
 
 namespace {
 
-// Writes all bytes to an open file and closes it; false (errno set) on any failure.
+// Writes all bytes to an open file and closes it; false on any failure, with errno
+// holding the reason of the first one.
 bool WriteAndClose(FilePtr file, const uint8_t* data, std::size_t size) {
-    bool ok = size == 0 || std::fwrite(data, 1, size, file.get()) == size;
-    ok = std::fflush(file.get()) == 0 && ok;
-    const int savedErrno = errno;
-    ok = std::fclose(file.release()) == 0 && ok;
-    if (!ok && errno == 0) {
-        errno = savedErrno;
-    }
+    bool ok = true;
+    int firstError = 0;
+    const auto check = [&](bool succeeded) {
+        if (!succeeded && ok) {
+            ok = false;
+            firstError = errno;
+        }
+    };
+    check(size == 0 || std::fwrite(data, 1, size, file.get()) == size);
+    check(std::fflush(file.get()) == 0);
+    check(std::fclose(file.release()) == 0);
+    errno = firstError;
     return ok;
 }
 
