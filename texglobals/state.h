@@ -51,6 +51,10 @@ struct State {
     CityRecord* CurrentCity = nullptr;
     std::array<int32_t, CropCount> CropAllowed{};
     int32_t IslandClimate = 0;
+
+    // Tiles per texture group 0..255: [0] all, [1]..[4] those of tile kind 1..4. The tile
+    // scan only adds; the texture-use statistics clear it before they count.
+    std::array<std::array<uint32_t, 5>, 256> TextureUseCounts{};
 };
 
 } // namespace TexGlobals

@@ -1,0 +1,46 @@
+#pragma once
+// The scan of an island's GFXID chunks: texture use per group and tile kind, and
+// (when the island is shown) the tile layers. Also the rows of the island's texture list.
+#include "texglobals/state.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace IslandViews {
+
+// The quarter of its texture a tile comes from, 1..4, from the low byte of its tile ID
+// (tile column = b / 32, tile row = (b % 32) / 4, both 0..5); 0 when column or row is 6 or more.
+int TileKind(uint8_t lowByte);
+
+struct TextureScanResult {
+    int32_t maxGroup = 0; // highest group counted
+    bool usesProblemGroup =
+        false; // a tile of group 0x33, 0x36, 0x37 or 0x74 (looked for only when !showResults)
+};
+
+// Scans the GFXID chunks of IslandBuffer and adds to s.TextureUseCounts. With showResults
+// every block is also stored into the IslandGrid layers (TileTexture, TileRotation, and
+// TileImage := 0). Only tiles whose two bytes lie inside the file are counted or stored,
+// whatever a chunk's length field claims; blocks of row width 0 and cells outside the
+// 401 x 401 layers are skipped. Linear in the file's size.
+TextureScanResult ProcessBodenTiles(TexGlobals::State& s, bool showResults);
+
+// The line naming a problem island: the file name (UTF-8, no folder) padded with spaces
+// to 40 characters, then text.
+std::string ProblemGroupLine(const std::string& fileName, const std::string& text);
+
+// One row of the island's texture list.
+struct TextureListRow {
+    uint8_t group = 0;
+    std::string groupHex;   // two upper-case hex digits
+    std::string name;       // raw archive bytes of the texture's name; "-" for group 0 or a missing texture
+    bool inArchive = false; // the archive holds the group (never for group 0)
+    int statusLine = 0;     // main string for the status column: 167 group 0, 165 found, 166 missing
+};
+
+// Groups 0..maxGroup with a tile count, ascending. Looks each group up with FindTexture,
+// so CurrentTexture ends as the last lookup leaves it.
+std::vector<TextureListRow> TextureListRows(TexGlobals::State& s, int32_t maxGroup);
+
+} // namespace IslandViews
