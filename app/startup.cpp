@@ -3,12 +3,12 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
+#include "islandviews/island_files.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -16,8 +16,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTabWidget>
-
-#include <algorithm>
 
 namespace {
 
@@ -342,17 +340,9 @@ void TForm1::ReadSettings() {
 void TForm1::ListIslandFiles(const QString& folder) {
     ui->InselPathPanel->setText(folder);
     ui->InselMemo->clear();
-    QStringList files;
-    if (!folder.isEmpty()) {
-        // Game files copied from other systems may carry an upper-case suffix.
-        QDirIterator it(folder, {QStringLiteral("*.scp")}, QDir::Files | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            files.append(it.next());
-        }
-    }
-    // The directory order differs between file systems; a sorted list is stable.
-    std::sort(files.begin(), files.end());
+    // Only a folder lists anything; a missing folder or a file name is reported below.
+    const QStringList files =
+        QFileInfo(folder).isDir() ? IslandViews::FindIslandFiles({folder}) : QStringList();
     ui->InselMemo->setPlainText(files.join(QLatin1Char('\n')));
     if (files.isEmpty()) {
         dialogs_.message(this, MainString(203));

@@ -48,6 +48,7 @@ void TForm1::ConnectHandlers() {
                 }
             });
     connectSwatchGrids();
+    connectStatisticsPages();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

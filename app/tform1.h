@@ -23,6 +23,10 @@ namespace Ui {
 class TForm1;
 }
 class QPlainTextEdit;
+class QTableWidget;
+namespace IslandViews {
+struct RunOutcome;
+}
 class ColourSwatchGrid;
 
 class TForm1 : public QMainWindow {
@@ -67,6 +71,9 @@ class TForm1 : public QMainWindow {
     void mbEditColorPaletteMouseMove();
     void tlImageMouseUp(int x, int y);
     void RemoveItemClick();
+    void ShowPalStatButtonClick();
+    void InselMemoClick();
+    void BRResultGridClick(QTableWidget* grid);
 
   public:
     void LoadTextureArchive();
@@ -86,6 +93,11 @@ class TForm1 : public QMainWindow {
     void FormClose();
     void ConnectHandlers();
     void connectSwatchGrids();
+    void connectStatisticsPages();
+    // The island paths of InselMemo, one per line.
+    QStringList IslandList() const;
+    // Says why a statistics run over `islands` islands ended early, if it did.
+    void ReportRunEnd(const IslandViews::RunOutcome& outcome, qsizetype islands);
     ColourSwatchGrid* SwatchGrid(int number) const;
     void ApplyMainStrings();
     bool LoadTextList(const QString& fileName, QStringList& list);

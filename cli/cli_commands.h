@@ -21,6 +21,8 @@ constexpr int ExitUsage = 2;
 int RunTextures(const QStringList& arguments);
 // "quarnite-cli export ARCHIVE OUTDIR": every texture's raw bitmap and 36 tiles, as the window writes them.
 int RunExport(const QStringList& arguments);
+// "quarnite-cli palette-use ARCHIVE PALETTE PATH...": the islands that use a palette, then their count.
+int RunPaletteUse(const QStringList& arguments);
 
 // Prints "quarnite-cli: <message>" and a usage line to stderr; returns ExitUsage.
 int UsageError(const QString& message, const QString& usage);

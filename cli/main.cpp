@@ -20,6 +20,7 @@ struct Command {
 const std::array Commands = {
     Command{"textures", Cli::RunTextures, "List the textures of a texture archive (--json for all details)."},
     Command{"export", Cli::RunExport, "Write every texture as a raw bitmap and 36 tile bitmaps into a folder."},
+    Command{"palette-use", Cli::RunPaletteUse, "List the islands whose tiles use a palette."},
 };
 
 const QString Usage = QStringLiteral("quarnite-cli <command> [options] [arguments]");
@@ -27,7 +28,7 @@ const QString Usage = QStringLiteral("quarnite-cli <command> [options] [argument
 QString CommandList() {
     QString text = "Commands:\n";
     for (const Command& command : Commands) {
-        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(command.name), -10).arg(command.summary);
+        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(command.name), -14).arg(command.summary);
     }
     text += "Run 'quarnite-cli <command> --help' for a command's options.";
     return text;

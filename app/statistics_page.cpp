@@ -1,0 +1,177 @@
+// Handlers of the two statistics pages: texture use over the island list or the
+// selected island, and the islands that use a palette. The runs are library calls;
+// these handlers read the controls, wrap a run in a progress dialog and show the result.
+#include "string_grid.h"
+#include "tform1.h"
+#include "ui_tform1.h"
+
+#include "islandviews/csv_text.h"
+#include "islandviews/island_run.h"
+#include "islandviews/palette_use.h"
+#include "texglobals/file_buffers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QTextBlock>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The palette statistics need this many palettes in the archive, and an island folder
+// text of at least this length.
+constexpr int MinimumPalettes = 30;
+constexpr qsizetype MinimumFolderText = 4;
+
+// Calls `clicked` when the left button is released over the watched widget.
+class ClickFilter : public QObject {
+  public:
+    ClickFilter(QObject* parent, std::function<void()> clicked) : QObject(parent), clicked_(std::move(clicked)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            clicked_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> clicked_;
+};
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::vector<std::string> LocalPaths(const QStringList& paths) {
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths) {
+        out.push_back(LocalPath(path));
+    }
+    return out;
+}
+
+// A modal progress dialog over a run of islands: it names the island being read and
+// lets the user cancel between two islands.
+class IslandRunDialog {
+  public:
+    IslandRunDialog(QWidget* parent, const QString& title, qsizetype islands)
+        : dialog_(QString(), QStringLiteral("Cancel"), 0, static_cast<int>(islands), parent), islands_(islands) {
+        dialog_.setWindowTitle(title);
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(0);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+    }
+
+    IslandViews::RunProgress Callback() {
+        return [this](std::size_t index, const std::string& path) {
+            dialog_.setLabelText(QStringLiteral("Reading island %1 of %2\n%3")
+                                     .arg(index + 1)
+                                     .arg(islands_)
+                                     .arg(QFile::decodeName(QByteArray::fromStdString(path))));
+            // A modal dialog processes events here, so the window stays painted and the
+            // cancel button is seen.
+            dialog_.setValue(static_cast<int>(index));
+            return !dialog_.wasCanceled();
+        };
+    }
+    void Finish() { dialog_.setValue(static_cast<int>(islands_)); }
+
+  private:
+    QProgressDialog dialog_;
+    qsizetype islands_;
+};
+
+} // namespace
+
+void TForm1::connectStatisticsPages() {
+    connect(ui->ShowPalStatButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { ShowPalStatButtonClick(); }); });
+    // The text cursor has moved to the clicked line by the time the button is released.
+    ui->InselMemo->viewport()->installEventFilter(
+        new ClickFilter(this, [this] { guarded([this] { InselMemoClick(); }); }));
+    // A click anywhere in the result grid, its header row included, offers to save it.
+    auto* saveClick = new ClickFilter(this, [this] { guarded([this] { BRResultGridClick(ui->BRResultGrid); }); });
+    ui->BRResultGrid->viewport()->installEventFilter(saveClick);
+    ui->BRResultGrid->horizontalHeader()->viewport()->installEventFilter(saveClick);
+}
+
+QStringList TForm1::IslandList() const {
+    // One island path per line; a blank line names no island.
+    QStringList lines = ui->InselMemo->toPlainText().split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines;
+}
+
+void TForm1::ReportRunEnd(const IslandViews::RunOutcome& outcome, qsizetype islands) {
+    if (outcome.failure) {
+        dialogs_.message(this, QStringLiteral("%1: %2\nThe run stopped at this island; the results of the %3 "
+                                              "islands before it are listed.")
+                                   .arg(QFile::decodeName(QByteArray::fromStdString(outcome.failure->file)))
+                                   .arg(QString::fromStdString(outcome.failure->reason))
+                                   .arg(outcome.islandsTaken));
+    } else if (outcome.cancelled) {
+        dialogs_.message(this, QStringLiteral("Cancelled after %1 of %2 islands; the results of those islands "
+                                              "are listed.")
+                                   .arg(outcome.islandsTaken)
+                                   .arg(islands));
+    }
+}
+
+void TForm1::InselMemoClick() {
+    if (ui->InselMemo->document()->isEmpty()) {
+        return;
+    }
+    ui->SelectedIslandPanel->setText(ui->InselMemo->textCursor().block().text());
+}
+
+void TForm1::BRResultGridClick(QTableWidget* grid) {
+    const QString fileName = dialogs_.saveFile(this, QString(), WorkDir, QStringLiteral("Text files (*.txt)"),
+                                               QStringLiteral("txt"));
+    if (fileName.isEmpty()) {
+        return;
+    }
+    std::vector<std::vector<std::string>> rows;
+    const int rowCount = StringGrid::RowCount(grid);
+    for (int r = 0; r < rowCount; ++r) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            row.push_back(StringGrid::Cell(grid, r, c).toStdString());
+        }
+    }
+    const std::string text = IslandViews::CsvText(rows);
+    TexGlobals::WriteFileAtomically(LocalPath(fileName), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+void TForm1::ShowPalStatButtonClick() {
+    if (State.PaletteCount < MinimumPalettes || ui->InselPathPanel->text().size() < MinimumFolderText) {
+        dialogs_.message(this, MainString(192));
+        return;
+    }
+    ui->PalResultMemo->clear();
+    ui->TotalPalettePanel->clear();
+    const QStringList islands = IslandList();
+    if (islands.isEmpty()) {
+        dialogs_.message(this, MainString(193));
+        ui->TotalPalettePanel->setText(QStringLiteral("0"));
+        return;
+    }
+    IslandRunDialog progress(this, ui->ShowPalStatButton->text(), islands.size());
+    const IslandViews::PaletteUseResult result = IslandViews::FindPaletteUse(
+        LocalPaths(islands), ui->PaletteSpin->value(), State.TexturePaletteTable, progress.Callback());
+    progress.Finish();
+    QStringList names;
+    for (std::size_t index : result.islands) {
+        names.append(QFileInfo(islands[static_cast<qsizetype>(index)]).fileName());
+    }
+    ui->PalResultMemo->setPlainText(names.join(QLatin1Char('\n')));
+    ui->TotalPalettePanel->setText(QString::number(names.size()));
+    ReportRunEnd(result.outcome, islands.size());
+}

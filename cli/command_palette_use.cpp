@@ -1,0 +1,132 @@
+// quarnite-cli palette-use ARCHIVE PALETTE PATH...
+#include "cli_commands.h"
+
+#include "islandviews/island_files.h"
+#include "islandviews/palette_use.h"
+#include "texarchive/archive_reader.h"
+#include "texglobals/io_error.h"
+#include "texglobals/state.h"
+#include "texglobals/text_encoding.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace Cli {
+
+namespace {
+
+const QString Usage = QStringLiteral("quarnite-cli palette-use ARCHIVE PALETTE PATH...");
+
+// The window refuses palette statistics on an archive with fewer palettes than this.
+constexpr int MinimumPalettes = 30;
+constexpr int RefusalLine = 192;
+const QString RefusalFallback =
+    QStringLiteral("The palette statistics need a texture archive with at least 30 palettes and an island folder.");
+
+// Line `line` of TMainStrings.txt beside the program, so the refusal reads as the
+// window's does; the built-in text when the file is missing or too short.
+QString MainStringBesideProgram(int line, const QString& fallback) {
+    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/TMainStrings.txt"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fallback;
+    }
+    const QByteArray bytes = file.readAll();
+    QStringList lines;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        auto decoder =
+            QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        lines = QString(decoder(bytes.mid(2))).split(QLatin1Char('\n'));
+    } else {
+        for (const QByteArray& raw : bytes.split('\n')) {
+            lines.append(QString::fromStdString(TexGlobals::GuessLineToUtf8(raw.toStdString())));
+        }
+    }
+    if (line >= lines.size()) {
+        return fallback;
+    }
+    QString text = lines[line];
+    if (text.endsWith(QLatin1Char('\r'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+void WriteStderr(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+}
+
+} // namespace
+
+int RunPaletteUse(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Lists the island files that use palette PALETTE through the textures of ARCHIVE: one file name per "
+        "line in the order of the window's island list, then the number of islands. Each PATH is an island "
+        "file or a folder searched at any depth for *.scp files.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("ARCHIVE", "The texture archive that gives each texture's palette.");
+    parser.addPositionalArgument("PALETTE", "The palette number (1 to 65535).");
+    parser.addPositionalArgument("PATH", "Island files or folders.", "PATH...");
+    if (!parser.parse(arguments)) {
+        return UsageError(parser.errorText(), Usage);
+    }
+    if (parser.isSet("help")) {
+        return ShowHelp(parser, "quarnite-cli palette-use");
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() < 3) {
+        return UsageError("palette-use: missing ARCHIVE, PALETTE or PATH", Usage);
+    }
+    bool ok = false;
+    const int palette = positional[1].toInt(&ok);
+    if (!ok || palette < 1 || palette > 0xFFFF) {
+        return UsageError(QStringLiteral("palette-use: PALETTE must be a number from 1 to 65535, not '%1'")
+                              .arg(positional[1]),
+                          Usage);
+    }
+    const QString archive = positional[0];
+
+    // State holds the island layers too; keep it off the stack.
+    auto state = std::make_unique<TexGlobals::State>();
+    try {
+        TexArchive::LoadArchive(*state, LocalPath(archive));
+    } catch (const TexGlobals::IoError& error) {
+        return FileError(archive, QString::fromStdString(error.reason()));
+    } catch (const std::bad_alloc&) {
+        return FileError(archive, "not enough memory to read the archive");
+    }
+    if (state->PaletteCount < MinimumPalettes) {
+        WriteStderr(MainStringBesideProgram(RefusalLine, RefusalFallback) + QLatin1Char('\n'));
+        return ExitFileError;
+    }
+
+    const QStringList islands = IslandViews::FindIslandFiles(positional.mid(2));
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(islands.size()));
+    for (const QString& island : islands) {
+        paths.push_back(LocalPath(island));
+    }
+    const IslandViews::PaletteUseResult result =
+        IslandViews::FindPaletteUse(paths, palette, state->TexturePaletteTable);
+    if (result.outcome.failure) {
+        return FileError(QFile::decodeName(QByteArray::fromStdString(result.outcome.failure->file)),
+                         QString::fromStdString(result.outcome.failure->reason));
+    }
+    QString out;
+    for (std::size_t index : result.islands) {
+        out += QFileInfo(islands[static_cast<qsizetype>(index)]).fileName() + QLatin1Char('\n');
+    }
+    out += QStringLiteral("%1 islands\n").arg(result.islands.size());
+    WriteStdout(out.toStdString());
+    return ExitOk;
+}
+
+} // namespace Cli

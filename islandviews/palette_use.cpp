@@ -1,0 +1,159 @@
+#include "palette_use.h"
+
+#include "texglobals/io_error.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+namespace IslandViews {
+
+namespace {
+
+constexpr std::string_view TileTag = "GFXID";
+// A chunk must start before S - 20 to be read: its tiles begin at P + 22.
+constexpr int64_t HeaderRoom = 20;
+constexpr int64_t TilesOffset = 22;
+constexpr int64_t LengthOffset = 12;
+constexpr int32_t ResumeStep = 10;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+int32_t ReadDWord(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                                (uint32_t{p[3]} << 24));
+}
+
+} // namespace
+
+void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::string& fileName) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec)) {
+        throw TexGlobals::IoError(fileName, "open", "is a folder, not a file");
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+    if (!file) {
+        throw TexGlobals::IoError::fromErrno(fileName, "open");
+    }
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+        throw TexGlobals::IoError::fromErrno(fileName, "size");
+    }
+    const long size = std::ftell(file.get());
+    if (size < 0) {
+        throw TexGlobals::IoError::fromErrno(fileName, "size");
+    }
+    // Positions in island files are 32-bit signed.
+    if (size >= std::numeric_limits<int32_t>::max()) {
+        throw TexGlobals::IoError(fileName, "read", "file is too large (2 GB or more)");
+    }
+    std::rewind(file.get());
+    const auto length = static_cast<std::size_t>(size);
+    if (buffer.bytes.size() < length + 1) {
+        buffer.bytes.resize(length + 1);
+    }
+    buffer.fileLength = 0;
+    const std::size_t got = std::fread(buffer.bytes.data(), 1, length, file.get());
+    if (got != length) {
+        if (std::ferror(file.get())) {
+            throw TexGlobals::IoError::fromErrno(fileName, "read");
+        }
+        throw TexGlobals::IoError(fileName, "read", "file changed size while being read");
+    }
+    buffer.bytes[length] = 0;
+    buffer.fileLength = static_cast<int32_t>(length);
+}
+
+void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, int32_t& pos) {
+    const int64_t limit = int64_t{buffer.fileLength} - HeaderRoom;
+    if (tag.empty() || pos >= limit) {
+        return;
+    }
+    const uint8_t* data = buffer.bytes.data();
+    int64_t at = std::max<int64_t>(pos, 0);
+    const auto first = static_cast<unsigned char>(tag.front());
+    while (at < limit) {
+        const void* hit = std::memchr(data + at, first, static_cast<std::size_t>(limit - at));
+        if (hit == nullptr) {
+            at = limit;
+            break;
+        }
+        at = static_cast<const uint8_t*>(hit) - data;
+        // The rest of the tag lies before S - 20 + tag length, inside the file for any tag
+        // of up to 20 bytes; a longer one is compared against the spare zero byte at worst.
+        const int64_t end = std::min<int64_t>(at + static_cast<int64_t>(tag.size()), buffer.fileLength);
+        if (end - at == static_cast<int64_t>(tag.size()) &&
+            std::memcmp(data + at + 1, tag.data() + 1, tag.size() - 1) == 0) {
+            break;
+        }
+        ++at;
+    }
+    pos = static_cast<int32_t>(at);
+}
+
+bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette, const TexturePaletteTableType& table) {
+    // A tile's texture is its ID's high byte, so only the first 256 entries can match.
+    std::array<bool, 256> usesPalette{};
+    bool any = false;
+    for (std::size_t g = 0; g < usesPalette.size(); ++g) {
+        usesPalette[g] = table[g] == palette;
+        any = any || usesPalette[g];
+    }
+    const int64_t length = buffer.fileLength;
+    if (!any || length <= HeaderRoom) {
+        return false;
+    }
+    const uint8_t* data = buffer.bytes.data();
+    int32_t pos = 0;
+    do {
+        FindTagInScanBuffer(buffer, TileTag, pos);
+        if (pos < length - HeaderRoom) {
+            // n = (L - 6) div 2, cut toward zero, and cut to the tiles present in the file.
+            const int64_t n = (int64_t{ReadDWord(data + pos + LengthOffset)} - 6) / 2;
+            const int64_t present = (length - pos - TilesOffset) / 2;
+            const int64_t tiles = std::min(n, present);
+            const uint8_t* tile = data + pos + TilesOffset;
+            for (int64_t i = 0; i < tiles; ++i) {
+                // The high byte of the little-endian ID names the texture.
+                if (usesPalette[tile[2 * i + 1]]) {
+                    return true;
+                }
+            }
+            pos += ResumeStep;
+        }
+    } while (pos < length - HeaderRoom - 1);
+    return false;
+}
+
+bool IslandUsesPalette(const std::string& fileName, int palette, const TexturePaletteTableType& table) {
+    IslandScanBuffer buffer;
+    ReadIntoScanBuffer(buffer, fileName);
+    return ScanBufferUsesPalette(buffer, palette, table);
+}
+
+PaletteUseResult FindPaletteUse(const std::vector<std::string>& paths, int palette,
+                                const TexturePaletteTableType& table, const RunProgress& progress, unsigned workers) {
+    const unsigned count = WorkerCount(workers, paths.size());
+    std::vector<IslandScanBuffer> buffers(count);
+    // One byte per island (not vector<bool>): workers write neighbouring entries.
+    std::vector<char> uses(paths.size(), 0);
+    PaletteUseResult result;
+    result.outcome = RunOverIslands(
+        paths, count,
+        [&](unsigned worker, std::size_t index) {
+            ReadIntoScanBuffer(buffers[worker], paths[index]);
+            uses[index] = ScanBufferUsesPalette(buffers[worker], palette, table) ? 1 : 0;
+        },
+        [&](std::size_t index) {
+            if (uses[index] != 0) {
+                result.islands.push_back(index);
+            }
+        },
+        progress);
+    return result;
+}
+
+} // namespace IslandViews

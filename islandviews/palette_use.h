@@ -1,0 +1,52 @@
+#pragma once
+// Which islands use a palette: a lean variant of the texture scan. Each island is read
+// into a scan buffer of its own (IslandBuffer and the open island stay untouched), and
+// its scan stops after the first GFXID chunk that holds a tile of the palette.
+#include "island_run.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace IslandViews {
+
+using TexturePaletteTableType = std::array<uint16_t, 1001>;
+
+// A whole island file plus one spare zero byte. The byte vector only grows, so a run
+// that reuses one buffer does not pay for fresh memory on every island.
+struct IslandScanBuffer {
+    std::vector<uint8_t> bytes;
+    int32_t fileLength = 0; // S
+};
+
+// Reads the whole file into buffer. Throws TexGlobals::IoError.
+void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::string& fileName);
+
+// Moves pos forward to the first byte of tag, or to a value not below S - 20 when the
+// tag does not start before S - 20 (a chunk there could not hold its header).
+void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, int32_t& pos);
+
+// Whether a tile of the island in buffer uses palette: its texture (the tile ID's high
+// byte) has that palette in table. A chunk's tile count is cut to the tiles whose two
+// bytes lie inside the file; after a chunk at P the search goes on at P + 10.
+bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette, const TexturePaletteTableType& table);
+
+// Reads fileName into a buffer of its own, released again, and scans it as above.
+// Throws TexGlobals::IoError.
+bool IslandUsesPalette(const std::string& fileName, int palette, const TexturePaletteTableType& table);
+
+struct PaletteUseResult {
+    std::vector<std::size_t> islands; // indices into the paths of the islands that use the palette, ascending
+    RunOutcome outcome;
+};
+
+// The islands of paths that use palette, in list order (see RunOverIslands for the
+// progress, the cancel, a file that cannot be read and the workers).
+PaletteUseResult FindPaletteUse(const std::vector<std::string>& paths, int palette,
+                                const TexturePaletteTableType& table, const RunProgress& progress = {},
+                                unsigned workers = 0);
+
+} // namespace IslandViews

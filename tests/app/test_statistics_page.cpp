@@ -1,0 +1,213 @@
+// Statistics page tests: palette use and texture use over the island list, the
+// selected island, the saved result and the runs' progress dialog.
+#include "scripted_dialogs.h"
+#include "window_test_support.h"
+
+#include "app/string_grid.h"
+#include "app/tform1.h"
+#include "ui_tform1.h"
+
+#include "tools/demo_workspace.h"
+#include "tools/game_file_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// `palettes` palettes (IDs 1..n); texture 0x2C drawn with palette 7, 0x30 with palette 3.
+Tools::ArchivePlan Archive(int palettes) {
+    Tools::ArchivePlan plan;
+    for (int i = 1; i <= palettes; ++i) {
+        plan.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(i)));
+    }
+    plan.textures = {{0x2C, 7, Tools::PatternPixels(1), "Blumen", {}}, {0x30, 3, Tools::PatternPixels(2), "Stein", {}}};
+    return plan;
+}
+
+Tools::Bytes Island(std::vector<uint16_t> ids) {
+    Tools::IslandPlan plan;
+    plan.tiles = {{0, 0, static_cast<uint8_t>(ids.size()), std::move(ids)}};
+    return Tools::BuildIsland(plan);
+}
+
+} // namespace
+
+class StatisticsPageTest : public QObject, WindowFixture {
+    Q_OBJECT
+
+    QString islands;
+
+    void WriteIsland(const QString& name, std::vector<uint16_t> ids) {
+        WriteAll(islands + "/" + name, ToBytes(Island(std::move(ids))));
+    }
+    // Lists the island folder as the folder button does.
+    void ListIslands() {
+        dialogs.folderAnswers = {islands};
+        QTest::mouseClick(ui()->IslandPathButton, Qt::LeftButton);
+    }
+    void ShowPaletteUse(int palette) {
+        ui()->PaletteSpin->setValue(palette);
+        QTest::mouseClick(ui()->ShowPalStatButton, Qt::LeftButton);
+    }
+    // Cancels the run's progress dialog once it has got as far as island `index`.
+    void CancelAt(int index, QTimer& poll) {
+        connect(&poll, &QTimer::timeout, this, [this, index] {
+            auto* progress = form->findChild<QProgressDialog*>();
+            if (progress != nullptr && progress->value() >= index) {
+                progress->cancel();
+            }
+        });
+        poll.start(0);
+    }
+
+  private slots:
+    void init() {
+        NewProgramFolder();
+        CopyResources();
+        QVERIFY(Start());
+        islands = Path("islands");
+        QDir().mkpath(islands);
+    }
+    void cleanup() { Release(); }
+
+    void paletteUseListsTheIslandsInListOrder() {
+        ChooseArchive(Archive(30), "Felder.tex");
+        WriteIsland("b/Same.scp", {0x0100, 0x2C15});
+        WriteIsland("a/Same.scp", {0x2C00});
+        WriteIsland("a/Other.scp", {0x3000});
+        WriteIsland("c.SCP", {0x0500, 0x2CB4});
+        ListIslands();
+        ShowPaletteUse(7);
+        QVERIFY(dialogs.messages.isEmpty());
+        // Two islands of one name in two folders are both listed.
+        QCOMPARE(MemoLines(ui()->PalResultMemo), (QStringList{"Same.scp", "Same.scp", "c.SCP"}));
+        QCOMPARE(ui()->TotalPalettePanel->text(), QStringLiteral("3"));
+
+        ShowPaletteUse(3);
+        QCOMPARE(MemoLines(ui()->PalResultMemo), QStringList{"Other.scp"});
+        QCOMPARE(ui()->TotalPalettePanel->text(), QStringLiteral("1"));
+        ShowPaletteUse(9);
+        QVERIFY(MemoLines(ui()->PalResultMemo).isEmpty());
+        QCOMPARE(ui()->TotalPalettePanel->text(), QStringLiteral("0"));
+    }
+
+    void paletteUseRefusals() {
+        WriteIsland("a.scp", {0x2C00});
+        ListIslands();
+        ShowPaletteUse(7);
+        QCOMPARE(dialogs.messages, QStringList{form->MainString(192)}); // no archive
+
+        ChooseArchive(Archive(29), "Felder29.tex");
+        dialogs.messages.clear();
+        ShowPaletteUse(7);
+        QCOMPARE(dialogs.messages, QStringList{form->MainString(192)}); // 29 palettes
+
+        ChooseArchive(Archive(30), "Felder30.tex");
+        ShowPaletteUse(7);
+        QCOMPARE(MemoLines(ui()->PalResultMemo), QStringList{"a.scp"});
+        // A folder text of three characters is refused; the results shown stay.
+        dialogs.messages.clear();
+        ui()->InselPathPanel->setText(QStringLiteral("C:/"));
+        ShowPaletteUse(7);
+        QCOMPARE(dialogs.messages, QStringList{form->MainString(192)});
+        QCOMPARE(MemoLines(ui()->PalResultMemo), QStringList{"a.scp"});
+        QCOMPARE(ui()->TotalPalettePanel->text(), QStringLiteral("1"));
+
+        // An empty list says so and counts 0.
+        ui()->InselPathPanel->setText(islands);
+        ui()->InselMemo->clear();
+        dialogs.messages.clear();
+        ShowPaletteUse(7);
+        QCOMPARE(dialogs.messages, QStringList{form->MainString(193)});
+        QVERIFY(MemoLines(ui()->PalResultMemo).isEmpty());
+        QCOMPARE(ui()->TotalPalettePanel->text(), QStringLiteral("0"));
+    }
+
+    void paletteUseStopsAtAnUnreadableIslandAndKeepsTheListSoFar() {
+        ChooseArchive(Archive(30), "Felder.tex");
+        WriteIsland("1.scp", {0x2C00});
+        WriteIsland("2.scp", {0x2C00});
+        WriteIsland("3.scp", {0x2C00});
+        WriteIsland("4.scp", {0x2C00});
+        ListIslands();
+        QVERIFY(QFile::remove(islands + "/3.scp"));
+        ShowPaletteUse(7);
+        QCOMPARE(MemoLines(ui()->PalResultMemo), (QStringList{"1.scp", "2.scp"}));
+        QCOMPARE(ui()->TotalPalettePanel->text(), QStringLiteral("2"));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].startsWith(islands + "/3.scp: "), qPrintable(dialogs.messages[0]));
+    }
+
+    void cancelledPaletteUseListsWhatItCountedAndSaysSo() {
+        ChooseArchive(Archive(30), "Felder.tex");
+        for (int i = 0; i < 40; ++i) {
+            WriteIsland(QStringLiteral("i%1.scp").arg(i, 2, 10, QLatin1Char('0')), {0x2C00});
+        }
+        ListIslands();
+        QTimer poll;
+        CancelAt(5, poll);
+        ShowPaletteUse(7);
+        poll.stop();
+        const qsizetype listed = MemoLines(ui()->PalResultMemo).size();
+        QVERIFY2(listed >= 5 && listed < 40, qPrintable(QString::number(listed)));
+        QCOMPARE(MemoLines(ui()->PalResultMemo).first(), QStringLiteral("i00.scp"));
+        QCOMPARE(ui()->TotalPalettePanel->text(), QString::number(listed));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].startsWith(QStringLiteral("Cancelled after %1 of 40 islands").arg(listed)),
+                 qPrintable(dialogs.messages[0]));
+    }
+
+    void clickInTheIslandListSelectsTheLineUnderTheCursor() {
+        // An empty list: a click selects nothing.
+        form->show();
+        dialogs.messages.clear();
+        QTest::mouseClick(ui()->InselMemo->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        QVERIFY(ui()->SelectedIslandPanel->text().isEmpty());
+
+        WriteIsland("a.scp", {0x2C00});
+        WriteIsland("b.scp", {0x2C00});
+        WriteIsland("c.scp", {0x2C00});
+        ListIslands();
+        QPlainTextEdit* memo = ui()->InselMemo;
+        const QTextBlock second = memo->document()->findBlockByNumber(1);
+        const QPoint at = memo->cursorRect(QTextCursor(second)).center();
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(ui()->SelectedIslandPanel->text(), islands + "/b.scp");
+    }
+
+#ifdef QUARNITE_CLI
+    void demoIslandsGiveTheSamePaletteListsAsTheCommandLine() {
+        Tools::WriteDemoWorkspace(Path("demo").toStdString());
+        islands = Path("demo/Islands");
+        dialogs.openAnswers = {Path("demo/Felder.tex")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        ListIslands();
+        for (int palette : {1, 2, 3, 5, 39}) {
+            ShowPaletteUse(palette);
+            QStringList expected = MemoLines(ui()->PalResultMemo);
+            expected.append(ui()->TotalPalettePanel->text() + " islands");
+            QProcess cli;
+            cli.start(QStringLiteral(QUARNITE_CLI),
+                      {"palette-use", Path("demo/Felder.tex"), QString::number(palette), islands});
+            QVERIFY(cli.waitForFinished(60000));
+            QCOMPARE(cli.exitCode(), 0);
+            QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), expected.join('\n') + '\n');
+        }
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+#endif
+};
+
+QTEST_MAIN(StatisticsPageTest)
+#include "test_statistics_page.moc"

@@ -1,0 +1,97 @@
+// quarnite-cli palette-use, run as a user would.
+#include "cli_run.h"
+#include "tools/game_file_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CliPaletteUse : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    // `palettes` palettes; texture 0x2C drawn with palette 7, 0x30 with palette 3.
+    QString Archive(int palettes) {
+        Tools::ArchivePlan plan;
+        for (int i = 1; i <= palettes; ++i) {
+            plan.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(i)));
+        }
+        plan.textures = {{0x2C, 7, {}, "Blumen", {}}, {0x30, 3, {}, "Stein", {}}};
+        const QString path = dir_.filePath(QStringLiteral("Felder%1.tex").arg(palettes));
+        Tools::WriteBytes(path.toStdString(), Tools::BuildArchive(plan).bytes);
+        return path;
+    }
+    QString Island(const QString& name, std::vector<uint16_t> ids) {
+        Tools::IslandPlan plan;
+        plan.tiles = {{0, 0, static_cast<uint8_t>(ids.size()), std::move(ids)}};
+        const QString path = dir_.filePath(name);
+        Tools::WriteBytes(path.toStdString(), Tools::BuildIsland(plan));
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(CliPaletteUse, ListsFileNamesInListOrderThenTheCount) {
+    const QString archive = Archive(30);
+    Island("isl/b/Same.scp", {0x0100, 0x2C15});
+    Island("isl/a/Same.scp", {0x2C00});
+    Island("isl/a/Other.scp", {0x3000});
+    Island("isl/c.SCP", {0x0500, 0x2CB4});
+    const QString single = Island("extra/Single.scp", {0x2C01});
+
+    const CliRun run = RunCli({"palette-use", archive, "7", single, dir_.filePath("isl")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Single.scp\nSame.scp\nSame.scp\nc.SCP\n4 islands\n");
+    EXPECT_TRUE(run.err.isEmpty());
+
+    const CliRun none = RunCli({"palette-use", archive, "9", dir_.filePath("isl")});
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.out, "0 islands\n");
+}
+
+TEST_F(CliPaletteUse, RefusesAnArchiveWithFewerThanThirtyPalettes) {
+    const QString island = Island("a.scp", {0x2C00});
+    QFile strings(QFileInfo(QStringLiteral(QUARNITE_CLI_PATH)).dir().filePath("TMainStrings.txt"));
+    ASSERT_TRUE(strings.open(QIODevice::ReadOnly));
+    const QString line192 = QString::fromUtf8(strings.readAll()).split('\n').value(192).remove('\r');
+    ASSERT_FALSE(line192.isEmpty());
+
+    const CliRun run = RunCli({"palette-use", Archive(29), "7", island});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, line192 + "\n");
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
+TEST_F(CliPaletteUse, AFileThatCannotBeReadEndsTheRunWithNothingOnStdout) {
+    const QString archive = Archive(30);
+    const QString good = Island("a.scp", {0x2C00});
+    const QString missing = dir_.filePath("gone.scp");
+    const CliRun run = RunCli({"palette-use", archive, "7", good, missing});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.startsWith("quarnite-cli: " + missing + ": ")) << run.err.toStdString();
+
+    const CliRun noArchive = RunCli({"palette-use", dir_.filePath("none.tex"), "7", good});
+    EXPECT_EQ(noArchive.exitCode, 1);
+    EXPECT_TRUE(noArchive.err.startsWith("quarnite-cli: " + dir_.filePath("none.tex") + ": "));
+}
+
+TEST_F(CliPaletteUse, BadUsage) {
+    const QString archive = Archive(30);
+    for (const QStringList& arguments : {QStringList{"palette-use", archive, "7"},
+                                         QStringList{"palette-use", archive, "0", dir_.path()},
+                                         QStringList{"palette-use", archive, "x7", dir_.path()}}) {
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+} // namespace
