@@ -40,7 +40,12 @@ const ChunkBuffer& SelectBuffer(const State& s, BufferSlot slot) {
     return SelectBuffer(const_cast<State&>(s), slot);
 }
 
-int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
+namespace {
+
+// Reads the whole file into buffer from index 0 and returns its length. growOnly: the
+// capacity is raised to length + 1 only when it is smaller; otherwise it becomes
+// exactly length + 1 and the byte behind the data is zero.
+int32_t ReadFileInto(ChunkBuffer& buffer, const std::string& fileName, bool growOnly) {
     std::error_code ec;
     if (std::filesystem::is_directory(fileName, ec)) {
         throw IoError(fileName, "open", "is a folder, not a file");
@@ -63,8 +68,7 @@ int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
     std::rewind(file.get());
     const auto length = static_cast<int32_t>(size);
 
-    ChunkBuffer& buffer = SelectBuffer(s, slot);
-    if (slot == TextureSlot || slot == BitmapSlot) {
+    if (growOnly) {
         if (buffer.HighestIndex() < length) {
             buffer.SetCapacity(static_cast<std::size_t>(length) + 1);
         }
@@ -79,6 +83,14 @@ int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
         }
         throw IoError(fileName, "read", "file changed size while being read");
     }
+    return length;
+}
+
+} // namespace
+
+int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
+    const int32_t length =
+        ReadFileInto(SelectBuffer(s, slot), fileName, slot == TextureSlot || slot == BitmapSlot);
     switch (slot) {
     case TextureSlot:
         s.TextureFileLength = length;
@@ -93,8 +105,15 @@ int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
     return length;
 }
 
+int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName) {
+    return ReadFileInto(buffer, fileName, false);
+}
+
 void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position) {
-    const ChunkBuffer& buffer = SelectBuffer(s, slot);
+    FindChunk(SelectBuffer(s, slot), limit, tag, position);
+}
+
+void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, int32_t& position) {
     const int64_t highest = buffer.HighestIndex();
     int64_t effective = limit;
     if (limit < 0) {

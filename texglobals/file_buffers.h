@@ -25,11 +25,17 @@ const ChunkBuffer& SelectBuffer(const State& s, BufferSlot slot);
 // Also stores the length in TextureFileLength / BitmapFileLength / IslandFileLength.
 int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName);
 
+// Reads the whole file into a buffer of no slot (a private copy), sized to exactly
+// length + 1 as the island slot is. Returns the length.
+int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName);
+
 // Searches the slot's buffer for tag from position on. On return position is the
 // tag's first byte, or a value not below the effective limit when it is absent.
 // A negative limit means the buffer's highest index; a limit above the highest
 // index means highest index - 5. Only the first byte is held to the limit.
 void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position);
+// The same search in a buffer of no slot.
+void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, int32_t& position);
 
 // Little-endian value of width 1, 2 or 4 (4 is two's complement).
 int32_t ReadValue(const State& s, BufferSlot slot, int width, int64_t offset);

@@ -1,5 +1,6 @@
 #include "text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -153,6 +154,60 @@ std::string GuessLineToUtf8(std::string_view line) {
         return Utf16ToUtf8(line.substr(2), true);
     }
     return ToDisplayText(line);
+}
+
+namespace {
+
+// The Windows-1252 byte of a code point, or -1 when the code page has none. The five
+// undefined codes come back from the C1 controls that Windows1252ToUtf8 gives them.
+int Windows1252Byte(uint32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        return static_cast<int>(cp);
+    }
+    for (std::size_t i = 0; i < HighControls.size(); ++i) {
+        if (HighControls[i] == cp) {
+            return static_cast<int>(0x80 + i);
+        }
+    }
+    return -1;
+}
+
+// Length of the UTF-8 sequence that starts with b (1 for anything else).
+std::size_t SequenceLength(uint8_t b) {
+    return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+}
+
+} // namespace
+
+std::string ToArchiveText(std::string_view utf8, std::size_t maxBytes) {
+    if (!IsValidUtf8(utf8)) {
+        return std::string(utf8.substr(0, maxBytes));
+    }
+    std::string encoded;
+    encoded.reserve(utf8.size());
+    for (std::size_t k = 0; k < utf8.size();) {
+        const std::size_t length = SequenceLength(static_cast<uint8_t>(utf8[k]));
+        uint32_t cp = length == 1 ? static_cast<uint8_t>(utf8[k])
+                                  : static_cast<uint8_t>(utf8[k]) & (0x7Fu >> length);
+        for (std::size_t j = 1; j < length; ++j) {
+            cp = (cp << 6) | (static_cast<uint8_t>(utf8[k + j]) & 0x3Fu);
+        }
+        const int b = Windows1252Byte(cp);
+        if (b < 0) {
+            // One character without a code: the whole text stays UTF-8, cut at a character start.
+            std::size_t end = std::min(maxBytes, utf8.size());
+            while (end < utf8.size() && end > 0 && (static_cast<uint8_t>(utf8[end]) & 0xC0) == 0x80) {
+                --end;
+            }
+            return std::string(utf8.substr(0, end));
+        }
+        encoded.push_back(static_cast<char>(b));
+        k += length;
+    }
+    if (encoded.size() > maxBytes) {
+        encoded.resize(maxBytes);
+    }
+    return encoded;
 }
 
 } // namespace TexGlobals

@@ -24,4 +24,9 @@ std::string ToDisplayText(std::string_view raw);
 // byte become U+FFFD); otherwise as ToDisplayText.
 std::string GuessLineToUtf8(std::string_view line);
 
+// Text typed by the user (UTF-8) in the form the archive keeps names in: Windows-1252
+// when every character has a code there, otherwise the UTF-8 itself (so ToDisplayText
+// shows it as typed); cut to at most maxBytes, never inside a character.
+std::string ToArchiveText(std::string_view utf8, std::size_t maxBytes);
+
 } // namespace TexGlobals

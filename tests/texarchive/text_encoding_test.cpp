@@ -83,3 +83,28 @@ TEST(TextEncoding, LineGuess) {
         EXPECT_EQ(TexGlobals::GuessLineToUtf8(line), utf8) << testing::PrintToString(line);
     }
 }
+
+TEST(TextEncoding, ArchiveTextOfTypedNames) {
+    struct Case {
+        std::string typed;
+        std::size_t maxBytes;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"Wiese01.bmp", 255, "Wiese01.bmp"},
+        {"Bl\xC3\xBCmchen \xE2\x82\xAC", 255, "Bl\xFCmchen \x80"},                    // Windows-1252 where it can
+        {std::string(40, 'o'), 32, std::string(32, 'o')},                                // owner cut to 32
+        {"\xC3\xA4\xC3\xB6\xC3\xBC", 2, "\xE4\xF6"},                                     // cut after encoding
+        {"\xE4\xB8\xAD\xC3\xA4", 255, "\xE4\xB8\xAD\xC3\xA4"},                          // a character without code: UTF-8
+        {std::string(31, 'a') + "\xE4\xB8\xAD", 32, std::string(31, 'a')},               // never inside a character
+        {std::string(29, 'a') + "\xF0\x9F\x98\x80", 32, std::string(29, 'a')},
+        {std::string(28, 'a') + "\xF0\x9F\x98\x80", 32, std::string(28, 'a') + "\xF0\x9F\x98\x80"},
+        {"\xC2\x81", 255, "\x81"}, // an undefined code comes back from its C1 control
+    };
+    for (const Case& c : cases) {
+        const std::string stored = TexGlobals::ToArchiveText(c.typed, c.maxBytes);
+        EXPECT_EQ(stored, c.stored) << testing::PrintToString(c.typed);
+        // What is stored shows as typed, up to the cut.
+        EXPECT_EQ(TexGlobals::ToDisplayText(stored), c.typed.substr(0, TexGlobals::ToDisplayText(stored).size()));
+    }
+}

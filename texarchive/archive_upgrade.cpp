@@ -1,0 +1,191 @@
+#include "archive_upgrade.h"
+
+#include "texglobals/file_buffers.h"
+#include "texglobals/texture_registry.h"
+
+#include <algorithm>
+
+namespace TexArchive {
+
+using TexGlobals::ChunkBuffer;
+
+int UpgradeRefusalLine(uint16_t archiveVersion, int mode) {
+    if (archiveVersion == 2) {
+        return 256;
+    }
+    if (archiveVersion == 1 && mode == 1) {
+        return 255;
+    }
+    return 0;
+}
+
+void CompleteUpgrade(TexGlobals::State& s, int mode) {
+    s.ArchiveVersion = mode == 2 ? 2 : 1;
+    for (const int id : ReservedTextureIds) {
+        TexGlobals::MarkTextureUsed(s, id);
+    }
+}
+
+int FindingLine(UpgradeFinding finding) {
+    return finding == UpgradeFinding::Moved ? 225 : 224;
+}
+
+const char* FindingName(UpgradeFinding finding) {
+    return finding == UpgradeFinding::Moved ? "moved" : "cleared";
+}
+
+namespace {
+
+constexpr uint16_t ClearedValue = 52685; // 0xCDCD
+
+// The group a tile of this group moves to in version 2, or 0 when it stays.
+constexpr uint8_t MovedGroup(uint8_t group) {
+    switch (group) {
+    case 0x33:
+        return 0x32;
+    case 0x36:
+    case 0x37:
+        return 0x35;
+    case 0x74:
+        return 0x73;
+    default:
+        return 0;
+    }
+}
+
+// True for the high byte of 52685 and of every group that moves.
+constexpr std::array<bool, 256> HighBytesOfInterest = [] {
+    std::array<bool, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        table[static_cast<std::size_t>(b)] =
+            b == (ClearedValue >> 8) || MovedGroup(static_cast<uint8_t>(b)) != 0;
+    }
+    return table;
+}();
+
+// The check reads every tile of every GFXID chunk in turn and replaces values in the
+// copy as it goes. Chunks may overlap (a hostile file can make each one claim the rest
+// of the file), and reading them tile by tile then takes quadratic time. Only the first
+// reading of a tile can find or change anything: it replaces what it finds by a value
+// that is never looked for, and the bytes written (0x00, 0x32, 0x35, 0x73) never make
+// a tile of either byte alignment hold a value looked for. A later chunk starts
+// further on, so each alignment keeps one mark up to which its tiles have been read,
+// and no tile offset is read twice. The replacements still go into the copy,
+// because a later chunk's length field may lie among the tiles of an earlier one.
+class UpgradeScan {
+  public:
+    explicit UpgradeScan(uint8_t* data) : data_(data) {}
+
+    // Reads the tiles at start, start + 2, ... below end, in this order.
+    void ReadTiles(int64_t start, int64_t end) {
+        int64_t& readUpTo = readUpTo_[start & 1];
+        for (int64_t at = std::max(start, readUpTo); at < end; at += 2) {
+            // Most tiles hold nothing that changes; their high byte tells at once.
+            if (HighBytesOfInterest[data_[at + 1]]) {
+                ReadTile(at);
+                if (Done()) {
+                    break;
+                }
+            }
+        }
+        readUpTo = std::max(readUpTo, end);
+    }
+
+    bool Done() const { return findings_.size() == 2; }
+    std::vector<UpgradeFinding> Findings() && { return std::move(findings_); }
+
+  private:
+    void ReadTile(int64_t at) {
+        uint8_t* tile = data_ + at;
+        uint16_t v = static_cast<uint16_t>(tile[0] | (tile[1] << 8));
+        if (v == ClearedValue) {
+            tile[0] = 0;
+            tile[1] = 0;
+            v = 0;
+            Found(UpgradeFinding::Cleared);
+        }
+        const uint8_t moved = MovedGroup(static_cast<uint8_t>(v >> 8));
+        if (moved != 0) {
+            tile[1] = moved;
+            Found(UpgradeFinding::Moved);
+        }
+    }
+
+    void Found(UpgradeFinding finding) {
+        if (std::find(findings_.begin(), findings_.end(), finding) == findings_.end()) {
+            findings_.push_back(finding);
+        }
+    }
+
+    uint8_t* data_;
+    int64_t readUpTo_[2] = {0, 0}; // by byte alignment of the tiles' offsets
+    std::vector<UpgradeFinding> findings_;
+};
+
+} // namespace
+
+std::vector<UpgradeFinding> CheckIslandCopyForUpgrade(ChunkBuffer& copy, int32_t fileLength) {
+    // The copy holds the file and a zero byte behind it; never look past what it holds.
+    const int64_t length = std::min<int64_t>(fileLength, static_cast<int64_t>(copy.Capacity()));
+    UpgradeScan scan(copy.Data());
+    const int64_t limit = int64_t{fileLength} - 20;
+    int32_t p = 0;
+    do {
+        TexGlobals::FindChunk(copy, limit, "GFXID", p);
+        if (p < limit) {
+            const int64_t declared = static_cast<int32_t>(
+                copy.At(int64_t{p} + 12) | (copy.At(int64_t{p} + 13) << 8) |
+                (copy.At(int64_t{p} + 14) << 16) | (static_cast<uint32_t>(copy.At(int64_t{p} + 15)) << 24));
+            const int64_t start = int64_t{p} + 22;
+            // Tiles the length field claims, cut to those whose two bytes lie in the file.
+            const int64_t tiles =
+                std::min<int64_t>((declared - 6) / 2, std::max<int64_t>(length - start, 0) / 2);
+            if (tiles > 0) {
+                scan.ReadTiles(start, start + 2 * tiles);
+            }
+            if (scan.Done()) {
+                break;
+            }
+            p += 10;
+        }
+    } while (p < int64_t{fileLength} - 21);
+    return std::move(scan).Findings();
+}
+
+std::vector<UpgradeFinding> CheckIslandForUpgrade(const std::string& fileName) {
+    ChunkBuffer copy;
+    const int32_t length = TexGlobals::LoadPrivateCopy(copy, fileName);
+    return CheckIslandCopyForUpgrade(copy, length);
+}
+
+std::string UpgradeDisplayName(const std::string& fileName) {
+#ifdef _WIN32
+    const std::size_t slash = fileName.find_last_of("/\\");
+#else
+    const std::size_t slash = fileName.find_last_of('/');
+#endif
+    std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    // Count characters, not bytes: a UTF-8 continuation byte does not start one.
+    const auto characters = static_cast<std::size_t>(std::count_if(
+        name.begin(), name.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
+    if (characters < 50) {
+        name.append(50 - characters, ' ');
+    }
+    return name;
+}
+
+ReportLine IslandCheckStartLine(const std::string& displayName) {
+    return ReportLine{222, displayName};
+}
+
+std::vector<ReportLine> IslandCheckEndLines(const std::string& displayName,
+                                            const std::vector<UpgradeFinding>& findings) {
+    std::vector<ReportLine> lines;
+    for (const UpgradeFinding finding : findings) {
+        lines.push_back(ReportLine{FindingLine(finding), {}});
+    }
+    lines.push_back(ReportLine{226, displayName});
+    return lines;
+}
+
+} // namespace TexArchive

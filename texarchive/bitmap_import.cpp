@@ -1,0 +1,136 @@
+#include "bitmap_import.h"
+
+#include "texglobals/text_encoding.h"
+#include "texglobals/texture_registry.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace TexArchive {
+
+namespace {
+
+constexpr int32_t Signature = 19778; // "BM"
+constexpr int64_t Side = 256;
+constexpr int64_t PixelCount = Side * Side;
+constexpr int64_t SmallestInfoHeader = 40; // the fields up to "colours used" are in every larger one
+
+// Little-endian value of width 2 or 4 (4 as two's complement); bytes outside read as 0.
+int64_t Value(std::span<const uint8_t> bytes, int64_t offset, int width) {
+    uint32_t v = 0;
+    for (int k = width - 1; k >= 0; --k) {
+        const int64_t at = offset + k;
+        const uint32_t b =
+            at >= 0 && at < static_cast<int64_t>(bytes.size()) ? bytes[static_cast<std::size_t>(at)] : 0;
+        v = (v << 8) | b;
+    }
+    return width == 4 ? int64_t{static_cast<int32_t>(v)} : int64_t{v};
+}
+
+int64_t Unsigned32(std::span<const uint8_t> bytes, int64_t offset) {
+    return static_cast<uint32_t>(Value(bytes, offset, 4));
+}
+
+ReportLine Line(int mainString, std::string text = {}) {
+    return ReportLine{mainString, std::move(text)};
+}
+
+} // namespace
+
+BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
+    BitmapCheck check;
+    auto& lines = check.lines;
+    bool accepted = true;
+    if (Value(bytes, 0, 2) == Signature) {
+        lines.push_back(Line(204));
+    } else {
+        lines.push_back(Line(205));
+        accepted = false;
+    }
+    const int64_t infoHeaderSize = Value(bytes, 14, 4);
+    lines.push_back(Line(206, std::to_string(Value(bytes, 10, 2))));
+    lines.push_back(Line(207, std::to_string(infoHeaderSize)));
+    const int64_t width = Value(bytes, 18, 4);
+    const int64_t height = Value(bytes, 22, 4);
+    lines.push_back(Line(208, std::to_string(width) + ", " + std::to_string(height)));
+    if (width != Side || height != Side) {
+        accepted = false;
+    }
+    // Bits per pixel and the low half of the compression field together: 8 means
+    // 8 bits per pixel without compression (run-length 8 bit reads as 65544).
+    const int64_t bitsAndCompression = Value(bytes, 28, 4);
+    if (bitsAndCompression != 8) {
+        accepted = false;
+    }
+    lines.push_back(Line(209, std::to_string(bitsAndCompression)));
+    lines.push_back(Line(210, std::to_string(Value(bytes, 30, 4))));
+    if (!accepted) {
+        lines.push_back(Line(211));
+        lines.push_back(Line(212));
+        lines.push_back(Line(213));
+        if (height == -Side) {
+            lines.push_back(Line(-1, "The bitmap stores its rows from the top down (height -256); save it "
+                                     "with the rows from the bottom up, as most editors do by default."));
+        }
+        return check;
+    }
+
+    // Where the colour table and the pixels really are. All sums in 64 bits: the header
+    // fields are unsigned 32-bit values of a file that may be hostile.
+    const int64_t tableStart = 14 + static_cast<uint32_t>(infoHeaderSize);
+    int64_t entries = 256;
+    if (infoHeaderSize >= SmallestInfoHeader) {
+        const int64_t used = Unsigned32(bytes, 46);
+        entries = used == 0 ? 256 : std::min<int64_t>(used, 256);
+    }
+    const int64_t pixelStart = Unsigned32(bytes, 10);
+    const int64_t needed = std::max(tableStart + 4 * entries, pixelStart + PixelCount);
+    const auto length = static_cast<int64_t>(bytes.size());
+    if (length < needed) {
+        lines.push_back(Line(-1, "The file is too short: it holds " + std::to_string(length) +
+                                     " bytes, but its colour table and 65,536 pixels need " +
+                                     std::to_string(needed) + "."));
+        return check;
+    }
+
+    for (int64_t i = 0; i < entries; ++i) {
+        const auto at = static_cast<std::size_t>(tableStart + 4 * i);
+        const uint32_t b = bytes[at];
+        const uint32_t g = bytes[at + 1];
+        const uint32_t r = bytes[at + 2];
+        check.rawColours[static_cast<std::size_t>(i)] = b | (g << 8) | (r << 16);
+        check.displayColours[static_cast<std::size_t>(i)] = r | (g << 8) | (b << 16);
+    }
+    const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(pixelStart);
+    check.pixels.assign(first, first + PixelCount);
+    check.accepted = true;
+    return check;
+}
+
+TakenBitmap TakeBitmap(TexGlobals::State& s, std::span<const uint8_t> bytes, int64_t paletteCount,
+                       int64_t highestTextureId, const std::string& name) {
+    BitmapCheck check = CheckBitmap(bytes);
+    TakenBitmap taken{check.accepted, std::move(check.lines)};
+    if (!check.accepted) {
+        return taken;
+    }
+    auto palette = TexGlobals::NewPaletteRecord();
+    palette->ID = static_cast<uint16_t>(paletteCount + 1);
+    palette->RawColours = check.rawColours;
+    palette->DisplayColours = check.displayColours;
+    taken.lines.push_back(Line(214, std::to_string(palette->ID)));
+
+    auto texture = TexGlobals::NewTextureRecord();
+    texture->ID = static_cast<int32_t>(highestTextureId + 1);
+    texture->Width = 256;
+    texture->Height = 256;
+    texture->PaletteNumber = palette->ID;
+    texture->Name = TexGlobals::ToArchiveText(name, TexGlobals::MaxNameLength);
+    std::memcpy(texture->Pixels.data(), check.pixels.data(), check.pixels.size());
+
+    s.NewPalette = std::move(palette);
+    s.NewTexture = std::move(texture);
+    return taken;
+}
+
+} // namespace TexArchive

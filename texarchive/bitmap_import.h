@@ -1,0 +1,51 @@
+#pragma once
+// Bitmap import: checks an 8-bit 256 x 256 bitmap file held in memory and takes its
+// colour table as a new palette and its pixels as a new texture.
+//
+// The check reads the header as image editors really write it: the colour table
+// starts behind the information header (40, 108 or 124 bytes), holds as many entries
+// as the header says (the rest stay black), and the pixels start at the header's
+// pixel data offset. Every read stays inside the bytes given; a file too short for
+// its colour table and 65,536 pixels is refused.
+#include "report_line.h"
+
+#include "texglobals/state.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace TexArchive {
+
+struct BitmapCheck {
+    bool accepted = false;
+    // The header report (main strings 204 to 210 with their values), then, for a
+    // refused bitmap, the lines that say why (211 to 213 and own texts).
+    std::vector<ReportLine> lines;
+    // Only when accepted.
+    std::array<uint32_t, 256> rawColours{};     // blue, green, red, 0
+    std::array<uint32_t, 256> displayColours{}; // red, green, blue, 0
+    std::vector<uint8_t> pixels;                // 65,536 indices, bottom row first
+};
+
+// bytes: the whole file and nothing behind it.
+BitmapCheck CheckBitmap(std::span<const uint8_t> bytes);
+
+// CheckBitmap, and when the bitmap passes: fills the pending import (NewPalette with
+// ID paletteCount + 1, NewTexture with ID highestTextureId + 1, its palette, pixels and
+// name) and adds main string 214 with the new palette ID to the lines. A refused
+// bitmap leaves the pending import as it was. name is UTF-8 and is kept as archive
+// text of at most 255 bytes.
+struct TakenBitmap {
+    bool accepted = false;
+    std::vector<ReportLine> lines;
+};
+TakenBitmap TakeBitmap(TexGlobals::State& s, std::span<const uint8_t> bytes, int64_t paletteCount,
+                       int64_t highestTextureId, const std::string& name);
+
+// The lines that close the report of an accepted bitmap.
+inline constexpr std::array<int, 3> TakenBitmapLines = {215, 216, 217};
+
+} // namespace TexArchive
