@@ -8,6 +8,8 @@
 #include "islandviews/csv_text.h"
 #include "islandviews/island_run.h"
 #include "islandviews/palette_use.h"
+#include "islandviews/texture_scan.h"
+#include "islandviews/texture_use.h"
 #include "texglobals/file_buffers.h"
 
 #include <QFile>
@@ -92,6 +94,10 @@ class IslandRunDialog {
 } // namespace
 
 void TForm1::connectStatisticsPages() {
+    for (QPushButton* button : {ui->DoItButton, ui->DoItButton1}) {
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { guarded([this, button] { DoItButtonClick(button); }); });
+    }
     connect(ui->ShowPalStatButton, &QPushButton::clicked, this,
             [this] { guarded([this] { ShowPalStatButtonClick(); }); });
     // The text cursor has moved to the clicked line by the time the button is released.
@@ -111,7 +117,11 @@ QStringList TForm1::IslandList() const {
 }
 
 void TForm1::ReportRunEnd(const IslandViews::RunOutcome& outcome, qsizetype islands) {
-    if (outcome.failure) {
+    if (outcome.failure && outcome.islandsTaken == 0) {
+        dialogs_.message(this, QStringLiteral("%1: %2")
+                                   .arg(QFile::decodeName(QByteArray::fromStdString(outcome.failure->file)))
+                                   .arg(QString::fromStdString(outcome.failure->reason)));
+    } else if (outcome.failure) {
         dialogs_.message(this, QStringLiteral("%1: %2\nThe run stopped at this island; the results of the %3 "
                                               "islands before it are listed.")
                                    .arg(QFile::decodeName(QByteArray::fromStdString(outcome.failure->file)))
@@ -173,5 +183,51 @@ void TForm1::ShowPalStatButtonClick() {
     }
     ui->PalResultMemo->setPlainText(names.join(QLatin1Char('\n')));
     ui->TotalPalettePanel->setText(QString::number(names.size()));
+    ReportRunEnd(result.outcome, islands.size());
+}
+
+void TForm1::DoItButtonClick(const QObject* button) {
+    const bool selectedOnly = button != nullptr && button->property("tag").toInt() == 1;
+    if (selectedOnly && ui->SelectedIslandPanel->text().size() < 2) {
+        return;
+    }
+    StringGrid::SetRowCount(ui->BRResultGrid, 1);
+    ui->TroubleMemo->clear();
+    ui->NumFilesPanel->clear();
+    State.TextureUseCounts = {};
+
+    const QStringList islands = selectedOnly ? QStringList{ui->SelectedIslandPanel->text()} : IslandList();
+    IslandViews::TextureUseResult result;
+    if (selectedOnly) {
+        result = IslandViews::CountTextureUse(LocalPaths(islands));
+    } else if (!islands.isEmpty()) {
+        IslandRunDialog progress(this, ui->DoItButton->text(), islands.size());
+        result = IslandViews::CountTextureUse(LocalPaths(islands), progress.Callback());
+        progress.Finish();
+        // The position, counted from 0, of the last island counted.
+        if (result.outcome.islandsTaken > 0) {
+            ui->NumFilesPanel->setText(QString::number(result.outcome.islandsTaken - 1));
+        }
+    }
+    // The totals stay for the next island opened, which adds to them.
+    State.TextureUseCounts = result.counts;
+
+    QStringList trouble;
+    for (std::size_t index : result.problemIslands) {
+        const QString name = QFileInfo(islands[static_cast<qsizetype>(index)]).fileName();
+        trouble.append(QString::fromStdString(
+            IslandViews::ProblemGroupLine(name.toStdString(), MainString(182).toStdString())));
+    }
+    ui->TroubleMemo->setPlainText(trouble.join(QLatin1Char('\n')));
+
+    const std::vector<IslandViews::TextureUseRow> rows = IslandViews::TextureUseRows(result.counts);
+    const auto cells = IslandViews::TextureUseCells(rows);
+    StringGrid::SetRowCount(ui->BRResultGrid, static_cast<int>(cells.size()));
+    for (std::size_t r = 1; r < cells.size(); ++r) {
+        for (std::size_t c = 0; c < cells[r].size(); ++c) {
+            StringGrid::SetCell(ui->BRResultGrid, static_cast<int>(r), static_cast<int>(c),
+                                QString::fromStdString(cells[r][c]));
+        }
+    }
     ReportRunEnd(result.outcome, islands.size());
 }

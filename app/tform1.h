@@ -72,6 +72,8 @@ class TForm1 : public QMainWindow {
     void tlImageMouseUp(int x, int y);
     void RemoveItemClick();
     void ShowPalStatButtonClick();
+    // The tag of the button chooses: 1 the selected island, anything else the island list.
+    void DoItButtonClick(const QObject* button);
     void InselMemoClick();
     void BRResultGridClick(QTableWidget* grid);
 

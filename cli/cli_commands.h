@@ -23,6 +23,8 @@ int RunTextures(const QStringList& arguments);
 int RunExport(const QStringList& arguments);
 // "quarnite-cli palette-use ARCHIVE PALETTE PATH...": the islands that use a palette, then their count.
 int RunPaletteUse(const QStringList& arguments);
+// "quarnite-cli texture-use PATH... [--csv FILE]": tiles per texture and quarter, as comma-separated text.
+int RunTextureUse(const QStringList& arguments);
 
 // Prints "quarnite-cli: <message>" and a usage line to stderr; returns ExitUsage.
 int UsageError(const QString& message, const QString& usage);

@@ -20,6 +20,7 @@ struct Command {
 const std::array Commands = {
     Command{"textures", Cli::RunTextures, "List the textures of a texture archive (--json for all details)."},
     Command{"export", Cli::RunExport, "Write every texture as a raw bitmap and 36 tile bitmaps into a folder."},
+    Command{"texture-use", Cli::RunTextureUse, "Count the tiles of islands per texture and quarter (CSV)."},
     Command{"palette-use", Cli::RunPaletteUse, "List the islands whose tiles use a palette."},
 };
 

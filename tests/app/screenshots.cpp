@@ -10,9 +10,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <iostream>
@@ -66,6 +70,21 @@ int main(int argc, char** argv) {
                           grid->visualItemRect(grid->item(last, 0)).center());
     }
     QTest::mouseMove(form.form()->mbColorPalette1, QPoint(30, 30));
+    // The statistics pages show a run over the demo islands; the run's progress dialog
+    // is caught on its way.
+    QTimer catchProgress;
+    QObject::connect(&catchProgress, &QTimer::timeout, [&] {
+        auto* progress = form.findChild<QProgressDialog*>();
+        if (progress != nullptr && progress->isVisible() && progress->value() >= 1) {
+            progress->grab().save(output + "/progress-dialog.png");
+            catchProgress.stop();
+        }
+    });
+    catchProgress.start(0);
+    QTest::mouseClick(form.form()->DoItButton, Qt::LeftButton);
+    catchProgress.stop();
+    form.form()->PaletteSpin->setValue(2);
+    QTest::mouseClick(form.form()->ShowPalStatButton, Qt::LeftButton);
 
     int saved = 0;
     auto shoot = [&](const QString& name) {

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -70,6 +71,20 @@ class StatisticsPageTest : public QObject, WindowFixture {
         });
         poll.start(0);
     }
+
+    // The rows of the result grid below its header, cells joined by ",".
+    QStringList ResultRows() const {
+        QStringList rows;
+        for (int r = 1; r < StringGrid::RowCount(ui()->BRResultGrid); ++r) {
+            QStringList cells;
+            for (int c = 0; c < ui()->BRResultGrid->columnCount(); ++c) {
+                cells.append(StringGrid::Cell(ui()->BRResultGrid, r, c));
+            }
+            rows.append(cells.join(','));
+        }
+        return rows;
+    }
+    QString Padded(const QString& name) const { return name.leftJustified(40) + form->MainString(182); }
 
   private slots:
     void init() {
@@ -186,6 +201,115 @@ class StatisticsPageTest : public QObject, WindowFixture {
         QCOMPARE(ui()->SelectedIslandPanel->text(), islands + "/b.scp");
     }
 
+
+    void textureUseOverAllIslands() {
+        using Tools::TileId;
+        // The list is sorted by path; the groups come out ascending whatever the island order.
+        WriteIsland("1.scp", {TileId(0x33, 5, 5), TileId(0x21, 1, 5), TileId(0x0A, 0, 0), TileId(0x0A, 4, 1)});
+        WriteIsland("2.scp", {TileId(0x0A, 0, 0, 3), TileId(0x05, 3, 3), TileId(0x33, 0, 0), TileId(0x33, 1, 0)});
+        WriteIsland("3.scp", {TileId(0x05, 2, 2)});
+        ListIslands();
+        QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(ResultRows(), (QStringList{"05,2,1,0,0,1", "0A,3,2,1,0,0", "21,1,0,0,1,0", "33,3,2,0,0,1"}));
+        QCOMPARE(ui()->NumFilesPanel->text(), QStringLiteral("2"));
+        QCOMPARE(MemoLines(ui()->TroubleMemo), (QStringList{Padded("1.scp"), Padded("2.scp")}));
+        QCOMPARE(form->state().TextureUseCounts[0x0A][0], 3u);
+
+        // An empty list: the header alone, nothing else.
+        ui()->InselMemo->clear();
+        QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
+        QVERIFY(ResultRows().isEmpty());
+        QCOMPARE(StringGrid::Cell(ui()->BRResultGrid, 0, 1), QStringLiteral("Total"));
+        QVERIFY(MemoLines(ui()->TroubleMemo).isEmpty());
+        QVERIFY(ui()->NumFilesPanel->text().isEmpty());
+        QCOMPARE(form->state().TextureUseCounts[0x0A][0], 0u);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void textureUseOfTheSelectedIsland() {
+        using Tools::TileId;
+        WriteIsland("a.scp", {TileId(0x0A, 0, 0)});
+        WriteIsland("b.scp", {TileId(0x0A, 0, 0), TileId(0x33, 5, 0)});
+        ListIslands();
+        // Nothing selected yet: nothing happens, not even the clearing of the grid.
+        const QStringList before = ResultRows();
+        QCOMPARE(before.size(), 1);
+        QTest::mouseClick(ui()->DoItButton1, Qt::LeftButton);
+        QCOMPARE(ResultRows(), before);
+        QVERIFY(dialogs.messages.isEmpty());
+
+        ui()->SelectedIslandPanel->setText(islands + "/b.scp");
+        for (int run = 0; run < 2; ++run) {
+            QTest::mouseClick(ui()->DoItButton1, Qt::LeftButton);
+            QCOMPARE(ResultRows(), (QStringList{"0A,1,1,0,0,0", "33,1,0,1,0,0"}));
+            QCOMPARE(MemoLines(ui()->TroubleMemo), QStringList{Padded("b.scp")});
+            QVERIFY(ui()->NumFilesPanel->text().isEmpty());
+        }
+        // A selected island that is gone says so and lists nothing.
+        ui()->SelectedIslandPanel->setText(islands + "/gone.scp");
+        QTest::mouseClick(ui()->DoItButton1, Qt::LeftButton);
+        QVERIFY(ResultRows().isEmpty());
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].startsWith(islands + "/gone.scp: "), qPrintable(dialogs.messages[0]));
+    }
+
+    void textureUseStopsAtAnUnreadableIslandAndListsTheCountsBeforeIt() {
+        using Tools::TileId;
+        WriteIsland("1.scp", {TileId(0x0A, 0, 0)});
+        WriteIsland("2.scp", {TileId(0x0A, 0, 0), TileId(0x0B, 0, 0)});
+        WriteIsland("3.scp", {TileId(0x0C, 0, 0)});
+        ListIslands();
+        QVERIFY(QFile::remove(islands + "/2.scp"));
+        QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
+        QCOMPARE(ResultRows(), QStringList{"0A,1,1,0,0,0"});
+        QCOMPARE(ui()->NumFilesPanel->text(), QStringLiteral("0"));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].startsWith(islands + "/2.scp: "), qPrintable(dialogs.messages[0]));
+    }
+
+    void cancelledTextureUseListsWhatItCountedAndSaysSo() {
+        for (int i = 0; i < 40; ++i) {
+            WriteIsland(QStringLiteral("i%1.scp").arg(i, 2, 10, QLatin1Char('0')), {Tools::TileId(0x0A, 0, 0)});
+        }
+        ListIslands();
+        QTimer poll;
+        CancelAt(5, poll);
+        QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
+        poll.stop();
+        const int counted = ui()->NumFilesPanel->text().toInt() + 1;
+        QVERIFY2(counted >= 5 && counted < 40, qPrintable(QString::number(counted)));
+        QCOMPARE(ResultRows(), QStringList{QStringLiteral("0A,%1,%1,0,0,0").arg(counted)});
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].startsWith(QStringLiteral("Cancelled after %1 of 40 islands").arg(counted)),
+                 qPrintable(dialogs.messages[0]));
+    }
+
+    void clickOnTheResultSavesItAsCommaSeparatedText() {
+        using Tools::TileId;
+        WriteIsland("a.scp", {TileId(0x0A, 0, 0), TileId(0x21, 3, 3), TileId(0x21, 3, 3)});
+        ListIslands();
+        QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
+        form->show();
+        QTableWidget* grid = ui()->BRResultGrid;
+        const QPoint cell = grid->visualItemRect(grid->item(1, 2)).center();
+
+        // A cancelled dialog writes nothing.
+        const QStringList before = QDir(dir->path()).entryList(QDir::Files);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), before);
+
+        const QString file = Path("result.txt");
+        dialogs.saveAnswers = {file};
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(ReadAll(file), QByteArray("ID,Total,1,2,3,4\n0A,1,1,0,0,0\n21,2,0,0,0,2\n"));
+        // A cell that holds a comma or a quote is quoted.
+        StringGrid::SetCell(grid, 1, 0, QStringLiteral("0A,\"x\""));
+        dialogs.saveAnswers = {file};
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(ReadAll(file), QByteArray("ID,Total,1,2,3,4\n\"0A,\"\"x\"\"\",1,1,0,0,0\n21,2,0,0,0,2\n"));
+    }
+
 #ifdef QUARNITE_CLI
     void demoIslandsGiveTheSamePaletteListsAsTheCommandLine() {
         Tools::WriteDemoWorkspace(Path("demo").toStdString());
@@ -204,6 +328,24 @@ class StatisticsPageTest : public QObject, WindowFixture {
             QCOMPARE(cli.exitCode(), 0);
             QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), expected.join('\n') + '\n');
         }
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void demoIslandsGiveTheSameTextureTableAsTheCommandLine() {
+        Tools::WriteDemoWorkspace(Path("demo").toStdString());
+        islands = Path("demo/Islands");
+        ListIslands();
+        QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
+        QVERIFY(ResultRows().size() >= 3);
+        const QString file = Path("window.csv");
+        dialogs.saveAnswers = {file};
+        form->BRResultGridClick(ui()->BRResultGrid);
+
+        QProcess cli;
+        cli.start(QStringLiteral(QUARNITE_CLI), {"texture-use", islands});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(cli.readAllStandardOutput(), ReadAll(file));
         QVERIFY(dialogs.messages.isEmpty());
     }
 #endif
