@@ -33,7 +33,8 @@ constexpr qsizetype MinimumFolderText = 4;
 // Calls `clicked` when the left button is released over the watched widget.
 class ClickFilter : public QObject {
   public:
-    ClickFilter(QObject* parent, std::function<void()> clicked) : QObject(parent), clicked_(std::move(clicked)) {}
+    ClickFilter(QObject* parent, std::function<void()> clicked)
+        : QObject(parent), clicked_(std::move(clicked)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -48,7 +49,9 @@ class ClickFilter : public QObject {
     std::function<void()> clicked_;
 };
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 std::vector<std::string> LocalPaths(const QStringList& paths) {
     std::vector<std::string> out;
@@ -64,7 +67,8 @@ std::vector<std::string> LocalPaths(const QStringList& paths) {
 class IslandRunDialog {
   public:
     IslandRunDialog(QWidget* parent, const QString& title, qsizetype islands)
-        : dialog_(QString(), QStringLiteral("Cancel"), 0, static_cast<int>(islands), parent), islands_(islands) {
+        : dialog_(QString(), QStringLiteral("Cancel"), 0, static_cast<int>(islands), parent),
+          islands_(islands) {
         dialog_.setWindowTitle(title);
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.setMinimumDuration(0);
@@ -104,7 +108,8 @@ void TForm1::connectStatisticsPages() {
     ui->InselMemo->viewport()->installEventFilter(
         new ClickFilter(this, [this] { guarded([this] { InselMemoClick(); }); }));
     // A click anywhere in the result grid, its header row included, offers to save it.
-    auto* saveClick = new ClickFilter(this, [this] { guarded([this] { BRResultGridClick(ui->BRResultGrid); }); });
+    auto* saveClick =
+        new ClickFilter(this, [this] { guarded([this] { BRResultGridClick(ui->BRResultGrid); }); });
     ui->BRResultGrid->viewport()->installEventFilter(saveClick);
     ui->BRResultGrid->horizontalHeader()->viewport()->installEventFilter(saveClick);
 }
@@ -128,10 +133,11 @@ void TForm1::ReportRunEnd(const IslandViews::RunOutcome& outcome, qsizetype isla
                                    .arg(QString::fromStdString(outcome.failure->reason))
                                    .arg(outcome.islandsTaken));
     } else if (outcome.cancelled) {
-        dialogs_.message(this, QStringLiteral("Cancelled after %1 of %2 islands; the results of those islands "
-                                              "are listed.")
-                                   .arg(outcome.islandsTaken)
-                                   .arg(islands));
+        dialogs_.message(this,
+                         QStringLiteral("Cancelled after %1 of %2 islands; the results of those islands "
+                                        "are listed.")
+                             .arg(outcome.islandsTaken)
+                             .arg(islands));
     }
 }
 
@@ -157,7 +163,8 @@ void TForm1::BRResultGridClick(QTableWidget* grid) {
         }
     }
     const std::string text = IslandViews::CsvText(rows);
-    TexGlobals::WriteFileAtomically(LocalPath(fileName), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    TexGlobals::WriteFileAtomically(LocalPath(fileName), reinterpret_cast<const uint8_t*>(text.data()),
+                                    text.size());
 }
 
 void TForm1::ShowPalStatButtonClick() {

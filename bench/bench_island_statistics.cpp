@@ -2,13 +2,15 @@
 // measured in the same run: reading the same files' bytes whole, one after the other, into
 // one reused buffer. Argument "workers": 1 runs the statistics on one thread, 0 on one
 // worker per core (the results and their order are the same either way). The phases
-// rotate their order between iterations so none always runs first.
+// rotate their order between iterations so none always runs first. Each ratio is given
+// in wall-clock time and in processor time of all threads.
 #include "islandviews/palette_use.h"
 #include "islandviews/texture_use.h"
 #include "tools/game_file_writer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,23 +41,41 @@ class Noise {
     uint32_t state_;
 };
 
-// An island of 32 x 32 tile blocks with a fertility layer, like the game's files.
+// Which texture covers a 4 x 4 patch of an island: islands are drawn in areas of one
+// texture (water, sand, grass, ...), not tile by tile.
+uint8_t PatchTexture(int island, int x, int y) {
+    uint32_t h = static_cast<uint32_t>(island) * 2654435761u ^ static_cast<uint32_t>(x / 4) * 40503u ^
+                 static_cast<uint32_t>(y / 4) * 2246822519u;
+    h ^= h >> 15;
+    h *= 2654435761u;
+    return static_cast<uint8_t>(1 + (h >> 8) % 0x80);
+}
+
+// An island of 32 x 32 tile blocks with a fertility layer, like the game's files. Every
+// fourth island has one tile of the rare texture somewhere; about one island in three
+// has a patch of a texture that is identical to another one.
 Tools::Bytes BenchIsland(int index) {
     Noise noise(static_cast<uint32_t>(index) * 7919u + 1u);
     Tools::IslandPlan plan;
     plan.width = static_cast<uint16_t>(240 + noise.Next() % 101);
     plan.secondSize = plan.width;
     const int blocks = (plan.width + 31) / 32;
-    const int rareBlock = index % 4 == 0 ? static_cast<int>(noise.Next() % static_cast<uint32_t>(blocks * blocks)) : -1;
+    const int rareBlock =
+        index % 4 == 0 ? static_cast<int>(noise.Next() % static_cast<uint32_t>(blocks * blocks)) : -1;
+    const bool problemPatch = index % 3 == 0;
     for (int b = 0; b < blocks * blocks; ++b) {
         Tools::TileBlock block;
         block.x0 = static_cast<uint16_t>(32 * (b % blocks));
         block.y0 = static_cast<uint16_t>(32 * (b / blocks));
         block.rowWidth = 32;
         for (int t = 0; t < 32 * 32; ++t) {
-            uint8_t texture = static_cast<uint8_t>(1 + noise.Next() % 0x80);
-            if (texture == RareTexture || (b == rareBlock && t == 600)) {
-                texture = b == rareBlock && t == 600 ? RareTexture : 0x05;
+            uint8_t texture = PatchTexture(index, block.x0 + t % 32, block.y0 + t / 32);
+            if (texture == RareTexture || (!problemPatch && (texture == 0x33 || texture == 0x36 ||
+                                                             texture == 0x37 || texture == 0x74))) {
+                texture = 0x05;
+            }
+            if (b == rareBlock && t == 600) {
+                texture = RareTexture;
             }
             block.tileIds.push_back(Tools::TileId(texture, static_cast<int>(noise.Next() % 6),
                                                   static_cast<int>(noise.Next() % 6),
@@ -119,10 +139,32 @@ std::size_t ReadFloor(const std::vector<std::string>& paths, std::vector<uint8_t
     return total;
 }
 
-template <typename Work> double Seconds(Work work) {
+// The processor time of the whole process, every thread, user and system.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+    Timing& operator+=(const Timing& other) {
+        wall += other.wall;
+        cpu += other.cpu;
+        return *this;
+    }
+};
+
+template <typename Work> Timing Measure(Work work) {
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            ProcessCpuSeconds() - cpuStart};
 }
 
 void BM_IslandStatistics(benchmark::State& st) {
@@ -132,20 +174,20 @@ void BM_IslandStatistics(benchmark::State& st) {
     // The files lie in the page cache for every phase.
     ReadFloor(islands.paths, buffer);
 
-    double floorTotal = 0;
-    double textureTotal = 0;
-    double paletteTotal = 0;
+    Timing floorTotal;
+    Timing textureTotal;
+    Timing paletteTotal;
     std::size_t listed = 0;
     int iteration = 0;
     for (auto _ : st) {
-        double textureTime = 0;
+        Timing textureTime;
         for (int phase = 0; phase < 3; ++phase) {
             switch ((phase + iteration) % 3) {
             case 0:
-                floorTotal += Seconds([&] { benchmark::DoNotOptimize(ReadFloor(islands.paths, buffer)); });
+                floorTotal += Measure([&] { benchmark::DoNotOptimize(ReadFloor(islands.paths, buffer)); });
                 break;
             case 1:
-                textureTime = Seconds([&] {
+                textureTime = Measure([&] {
                     const auto result = IslandViews::CountTextureUse(islands.paths, {}, workers);
                     if (!result.outcome.Complete(islands.paths.size())) {
                         throw std::runtime_error("texture use stopped early");
@@ -154,7 +196,7 @@ void BM_IslandStatistics(benchmark::State& st) {
                 });
                 break;
             default:
-                paletteTotal += Seconds([&] {
+                paletteTotal += Measure([&] {
                     const auto result =
                         IslandViews::FindPaletteUse(islands.paths, AskedPalette, islands.table, {}, workers);
                     listed = result.islands.size();
@@ -163,17 +205,21 @@ void BM_IslandStatistics(benchmark::State& st) {
             }
         }
         textureTotal += textureTime;
-        st.SetIterationTime(textureTime);
+        st.SetIterationTime(textureTime.wall);
         ++iteration;
     }
     const double n = iteration;
     st.counters["MB"] = static_cast<double>(islands.bytes) / 1e6;
     st.counters["islands_with_palette"] = static_cast<double>(listed);
-    st.counters["floor_ms"] = 1000 * floorTotal / n;
-    st.counters["texture_use_ms"] = 1000 * textureTotal / n;
-    st.counters["palette_use_ms"] = 1000 * paletteTotal / n;
-    st.counters["texture_ratio"] = textureTotal / floorTotal;
-    st.counters["palette_ratio"] = paletteTotal / floorTotal;
+    st.counters["floor_ms"] = 1000 * floorTotal.wall / n;
+    st.counters["texture_use_ms"] = 1000 * textureTotal.wall / n;
+    st.counters["palette_use_ms"] = 1000 * paletteTotal.wall / n;
+    st.counters["texture_ratio"] = textureTotal.wall / floorTotal.wall;
+    st.counters["palette_ratio"] = paletteTotal.wall / floorTotal.wall;
+    // Processor time summed over all threads: what the work costs whatever else the
+    // machine is doing (on a busy machine the wall-clock ratios mostly measure the others).
+    st.counters["texture_cpu_ratio"] = textureTotal.cpu / floorTotal.cpu;
+    st.counters["palette_cpu_ratio"] = paletteTotal.cpu / floorTotal.cpu;
 }
 BENCHMARK(BM_IslandStatistics)
     ->ArgName("workers")

@@ -27,8 +27,8 @@ const QString Usage = QStringLiteral("quarnite-cli palette-use ARCHIVE PALETTE P
 // The window refuses palette statistics on an archive with fewer palettes than this.
 constexpr int MinimumPalettes = 30;
 constexpr int RefusalLine = 192;
-const QString RefusalFallback =
-    QStringLiteral("The palette statistics need a texture archive with at least 30 palettes and an island folder.");
+const QString RefusalFallback = QStringLiteral(
+    "The palette statistics need a texture archive with at least 30 palettes and an island folder.");
 
 // Line `line` of TMainStrings.txt beside the program, so the refusal reads as the
 // window's does; the built-in text when the file is missing or too short.
@@ -40,8 +40,8 @@ QString MainStringBesideProgram(int line, const QString& fallback) {
     const QByteArray bytes = file.readAll();
     QStringList lines;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        auto decoder =
-            QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                                   : QStringConverter::Utf16BE);
         lines = QString(decoder(bytes.mid(2))).split(QLatin1Char('\n'));
     } else {
         for (const QByteArray& raw : bytes.split('\n')) {

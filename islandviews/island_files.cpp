@@ -18,7 +18,8 @@ QStringList FindIslandFiles(const QStringList& paths) {
         // Name filters match without regard to case unless told otherwise: game files
         // copied from other systems may carry an upper-case suffix.
         QStringList found;
-        QDirIterator it(path, {QStringLiteral("*.scp")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(path, {QStringLiteral("*.scp")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             found.append(it.next());
         }

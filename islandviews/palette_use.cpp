@@ -2,6 +2,7 @@
 
 #include "texglobals/io_error.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,16 @@ constexpr int32_t ResumeStep = 10;
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
+
+// Eight bytes as one little-endian value, whatever the byte order of the machine.
+uint64_t LittleEndian64(const uint8_t* bytes) {
+    uint64_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap64(value);
+    }
+    return value;
+}
 
 int32_t ReadDWord(const uint8_t* p) {
     return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
@@ -94,7 +105,8 @@ void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, i
     pos = static_cast<int32_t>(at);
 }
 
-bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette, const TexturePaletteTableType& table) {
+bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
+                           const TexturePaletteTableType& table) {
     // A tile's texture is its ID's high byte, so only the first 256 entries can match.
     std::array<bool, 256> usesPalette{};
     bool any = false;
@@ -115,12 +127,22 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette, const Te
             const int64_t n = (int64_t{ReadDWord(data + pos + LengthOffset)} - 6) / 2;
             const int64_t present = (length - pos - TilesOffset) / 2;
             const int64_t tiles = std::min(n, present);
+            // Every tile of the chunk is looked at, without a branch per tile; the high
+            // byte of the little-endian ID names the texture.
             const uint8_t* tile = data + pos + TilesOffset;
-            for (int64_t i = 0; i < tiles; ++i) {
-                // The high byte of the little-endian ID names the texture.
-                if (usesPalette[tile[2 * i + 1]]) {
-                    return true;
-                }
+            bool hit = false;
+            int64_t i = 0;
+            // Four tiles per 8-byte read; their high bytes are bits 8, 24, 40 and 56 on.
+            for (; i + 4 <= tiles; i += 4) {
+                const uint64_t four = LittleEndian64(tile + 2 * i);
+                hit |= usesPalette[(four >> 8) & 0xFF] | usesPalette[(four >> 24) & 0xFF] |
+                       usesPalette[(four >> 40) & 0xFF] | usesPalette[four >> 56];
+            }
+            for (; i < tiles; ++i) {
+                hit |= usesPalette[tile[2 * i + 1]];
+            }
+            if (hit) {
+                return true;
             }
             pos += ResumeStep;
         }
@@ -135,7 +157,8 @@ bool IslandUsesPalette(const std::string& fileName, int palette, const TexturePa
 }
 
 PaletteUseResult FindPaletteUse(const std::vector<std::string>& paths, int palette,
-                                const TexturePaletteTableType& table, const RunProgress& progress, unsigned workers) {
+                                const TexturePaletteTableType& table, const RunProgress& progress,
+                                unsigned workers) {
     const unsigned count = WorkerCount(workers, paths.size());
     std::vector<IslandScanBuffer> buffers(count);
     // One byte per island (not vector<bool>): workers write neighbouring entries.

@@ -4,7 +4,11 @@
 #include "texglobals/texture_registry.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace IslandViews {
 
@@ -54,6 +58,84 @@ void StoreBlock(State& s, int64_t position, const uint8_t* data, int64_t tiles, 
     }
 }
 
+// Eight bytes as one little-endian value, whatever the byte order of the machine.
+uint64_t LittleEndian64(const uint8_t* bytes) {
+    uint64_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap64(value);
+    }
+    return value;
+}
+
+// Where a tile ID is counted: IDs above 0x9FFF count as 0xA000; each entry holds the
+// group times 8 plus the tile's own kind (0 for none), so one lookup replaces the
+// clamp, the split and the kind table.
+struct CountSlots {
+    std::array<uint16_t, 65536> slot{};
+    CountSlots() {
+        for (uint32_t id = 0; id < slot.size(); ++id) {
+            const uint32_t counted = std::min<uint32_t>(id, HighestCountedId + 1);
+            slot[id] =
+                static_cast<uint16_t>((counted >> 8) * 8 + static_cast<uint32_t>(TileKind(counted & 0xFF)));
+        }
+    }
+};
+
+const CountSlots& Slots() {
+    static const CountSlots slots;
+    return slots;
+}
+
+// One scan's tile counts per group and kind (0 = no kind yet), in four interleaved copies:
+// neighbouring tiles mostly share group and kind, and four copies let their increments run
+// side by side instead of each waiting for the one before.
+class ScanCounts {
+  public:
+    static constexpr std::size_t Kinds = 5;
+
+    // Counts n tile IDs read little-endian from tiles; kind is the kind carried in from the
+    // tile before, and the one carried out is returned.
+    int CountTiles(const uint8_t* tiles, int64_t n, int kind) {
+        const std::array<uint16_t, 65536>& slot = Slots().slot;
+        uint32_t carried = static_cast<uint32_t>(kind);
+        auto countOne = [&](std::size_t copy, uint32_t id) {
+            const uint32_t entry = slot[id];
+            const uint32_t own = entry & 7;
+            carried = own != 0 ? own : carried;
+            ++copies_[copy][(entry & ~7u) + carried];
+        };
+        int64_t i = 0;
+        // Four tiles per 8-byte read: fewer loads leave the load ports to the counters.
+        for (; i + 4 <= n; i += 4) {
+            const uint64_t four = LittleEndian64(tiles + 2 * i);
+            countOne(0, static_cast<uint32_t>(four & 0xFFFF));
+            countOne(1, static_cast<uint32_t>((four >> 16) & 0xFFFF));
+            countOne(2, static_cast<uint32_t>((four >> 32) & 0xFFFF));
+            countOne(3, static_cast<uint32_t>(four >> 48));
+        }
+        for (; i < n; ++i) {
+            countOne(0, uint32_t{tiles[2 * i]} | (uint32_t{tiles[2 * i + 1]} << 8));
+        }
+        return static_cast<int>(carried);
+    }
+
+    std::array<uint32_t, Kinds> Group(std::size_t g) const {
+        std::array<uint32_t, Kinds> out{};
+        for (const auto& copy : copies_) {
+            for (std::size_t k = 0; k < Kinds; ++k) {
+                out[k] += copy[g * 8 + k];
+            }
+        }
+        return out;
+    }
+
+  private:
+    // Each copy padded by a cache line, so the same counter in two copies does not share
+    // its address bits below 4 KB (which would make the processor wait between them).
+    std::array<std::array<uint32_t, 256 * 8 + 16>, 4> copies_{};
+};
+
 } // namespace
 
 int TileKind(uint8_t lowByte) {
@@ -72,6 +154,7 @@ TextureScanResult ProcessBodenTiles(State& s, bool showResults) {
     const int64_t fileLength =
         std::min<int64_t>(std::max<int32_t>(s.IslandFileLength, 0), static_cast<int64_t>(buffer.Capacity()));
     const uint8_t* data = buffer.Data();
+    auto counts = std::make_unique<ScanCounts>();
     int kind = 0; // carried from tile to tile; 0 until the first tile with a kind of its own
     int32_t position = 0;
     do {
@@ -86,30 +169,32 @@ TextureScanResult ProcessBodenTiles(State& s, bool showResults) {
                 if (showResults) {
                     StoreBlock(s, position, data, tiles, n);
                 }
-                for (int64_t i = 0; i < n; ++i) {
-                    int32_t id = WordAt(data, tiles + 2 * i);
-                    if (id > HighestCountedId) {
-                        id = 0xA000;
-                    }
-                    const int32_t group = id / 256;
-                    if (!showResults && IsProblemGroup(group)) {
-                        result.usesProblemGroup = true;
-                    }
-                    const int tileKind = TileKind(static_cast<uint8_t>(id % 256));
-                    if (tileKind != 0) {
-                        kind = tileKind;
-                    }
-                    auto& counts = s.TextureUseCounts[static_cast<std::size_t>(group)];
-                    counts[0] += 1;
-                    if (kind != 0) {
-                        counts[static_cast<std::size_t>(kind)] += 1;
-                    }
-                    result.maxGroup = std::max(result.maxGroup, group);
-                }
+                kind = counts->CountTiles(data + tiles, n, kind);
             }
             position += 5;
         }
     } while (position < int64_t{s.IslandFileLength} - 21);
+
+    // Add this scan's counts to the table; the highest group and the problem groups follow from them.
+    for (std::size_t g = 0; g < 256; ++g) {
+        const std::array<uint32_t, ScanCounts::Kinds> perKind = counts->Group(g);
+        uint32_t total = 0;
+        for (uint32_t c : perKind) {
+            total += c;
+        }
+        if (total == 0) {
+            continue;
+        }
+        auto& row = s.TextureUseCounts[g];
+        row[0] += total;
+        for (std::size_t k = 1; k < ScanCounts::Kinds; ++k) {
+            row[k] += perKind[k];
+        }
+        result.maxGroup = static_cast<int32_t>(g);
+        if (!showResults && IsProblemGroup(static_cast<int32_t>(g))) {
+            result.usesProblemGroup = true;
+        }
+    }
     return result;
 }
 

@@ -32,7 +32,8 @@ Tools::ArchivePlan Archive(int palettes) {
     for (int i = 1; i <= palettes; ++i) {
         plan.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(i)));
     }
-    plan.textures = {{0x2C, 7, Tools::PatternPixels(1), "Blumen", {}}, {0x30, 3, Tools::PatternPixels(2), "Stein", {}}};
+    plan.textures = {{0x2C, 7, Tools::PatternPixels(1), "Blumen", {}},
+                     {0x30, 3, Tools::PatternPixels(2), "Stein", {}}};
     return plan;
 }
 
@@ -179,8 +180,9 @@ class StatisticsPageTest : public QObject, WindowFixture {
         QCOMPARE(MemoLines(ui()->PalResultMemo).first(), QStringLiteral("i00.scp"));
         QCOMPARE(ui()->TotalPalettePanel->text(), QString::number(listed));
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY2(dialogs.messages[0].startsWith(QStringLiteral("Cancelled after %1 of 40 islands").arg(listed)),
-                 qPrintable(dialogs.messages[0]));
+        QVERIFY2(
+            dialogs.messages[0].startsWith(QStringLiteral("Cancelled after %1 of 40 islands").arg(listed)),
+            qPrintable(dialogs.messages[0]));
     }
 
     void clickInTheIslandListSelectsTheLineUnderTheCursor() {
@@ -201,12 +203,13 @@ class StatisticsPageTest : public QObject, WindowFixture {
         QCOMPARE(ui()->SelectedIslandPanel->text(), islands + "/b.scp");
     }
 
-
     void textureUseOverAllIslands() {
         using Tools::TileId;
         // The list is sorted by path; the groups come out ascending whatever the island order.
-        WriteIsland("1.scp", {TileId(0x33, 5, 5), TileId(0x21, 1, 5), TileId(0x0A, 0, 0), TileId(0x0A, 4, 1)});
-        WriteIsland("2.scp", {TileId(0x0A, 0, 0, 3), TileId(0x05, 3, 3), TileId(0x33, 0, 0), TileId(0x33, 1, 0)});
+        WriteIsland("1.scp",
+                    {TileId(0x33, 5, 5), TileId(0x21, 1, 5), TileId(0x0A, 0, 0), TileId(0x0A, 4, 1)});
+        WriteIsland("2.scp",
+                    {TileId(0x0A, 0, 0, 3), TileId(0x05, 3, 3), TileId(0x33, 0, 0), TileId(0x33, 1, 0)});
         WriteIsland("3.scp", {TileId(0x05, 2, 2)});
         ListIslands();
         QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
@@ -270,7 +273,8 @@ class StatisticsPageTest : public QObject, WindowFixture {
 
     void cancelledTextureUseListsWhatItCountedAndSaysSo() {
         for (int i = 0; i < 40; ++i) {
-            WriteIsland(QStringLiteral("i%1.scp").arg(i, 2, 10, QLatin1Char('0')), {Tools::TileId(0x0A, 0, 0)});
+            WriteIsland(QStringLiteral("i%1.scp").arg(i, 2, 10, QLatin1Char('0')),
+                        {Tools::TileId(0x0A, 0, 0)});
         }
         ListIslands();
         QTimer poll;
@@ -281,8 +285,9 @@ class StatisticsPageTest : public QObject, WindowFixture {
         QVERIFY2(counted >= 5 && counted < 40, qPrintable(QString::number(counted)));
         QCOMPARE(ResultRows(), QStringList{QStringLiteral("0A,%1,%1,0,0,0").arg(counted)});
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY2(dialogs.messages[0].startsWith(QStringLiteral("Cancelled after %1 of 40 islands").arg(counted)),
-                 qPrintable(dialogs.messages[0]));
+        QVERIFY2(
+            dialogs.messages[0].startsWith(QStringLiteral("Cancelled after %1 of 40 islands").arg(counted)),
+            qPrintable(dialogs.messages[0]));
     }
 
     void clickOnTheResultSavesItAsCommaSeparatedText() {

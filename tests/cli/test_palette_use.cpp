@@ -85,9 +85,9 @@ TEST_F(CliPaletteUse, AFileThatCannotBeReadEndsTheRunWithNothingOnStdout) {
 
 TEST_F(CliPaletteUse, BadUsage) {
     const QString archive = Archive(30);
-    for (const QStringList& arguments : {QStringList{"palette-use", archive, "7"},
-                                         QStringList{"palette-use", archive, "0", dir_.path()},
-                                         QStringList{"palette-use", archive, "x7", dir_.path()}}) {
+    for (const QStringList& arguments :
+         {QStringList{"palette-use", archive, "7"}, QStringList{"palette-use", archive, "0", dir_.path()},
+          QStringList{"palette-use", archive, "x7", dir_.path()}}) {
         const CliRun run = RunCli(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());

@@ -32,7 +32,8 @@ class CliTextureUse : public ::testing::Test {
 };
 
 TEST_F(CliTextureUse, PrintsTheTableAndNamesProblemIslands) {
-    const QString single = Island("Einzeln.scp", {TileId(0x74, 0, 0), TileId(0x74, 0, 0), TileId(0x0A, 3, 3)});
+    const QString single =
+        Island("Einzeln.scp", {TileId(0x74, 0, 0), TileId(0x74, 0, 0), TileId(0x0A, 3, 3)});
     Island("isl/b.scp", {TileId(0x0A, 0, 0), TileId(0x21, 4, 1)});
     Island("isl/sub/A.SCP", {TileId(0x36, 0, 4)});
     Island("isl/notes.txt", {TileId(0x0B, 0, 0)});
@@ -47,7 +48,8 @@ TEST_F(CliTextureUse, PrintsTheTableAndNamesProblemIslands) {
     const QString csv = dir_.filePath("out/use.csv");
     const CliRun toFile = RunCli({"texture-use", "--csv", csv, single, dir_.filePath("isl")});
     EXPECT_EQ(toFile.exitCode, 1) << "the folder of FILE does not exist";
-    const CliRun written = RunCli({"texture-use", single, dir_.filePath("isl"), "--csv", dir_.filePath("use.csv")});
+    const CliRun written =
+        RunCli({"texture-use", single, dir_.filePath("isl"), "--csv", dir_.filePath("use.csv")});
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
     EXPECT_TRUE(written.out.isEmpty());
     EXPECT_EQ(Read(dir_.filePath("use.csv")), run.out.toUtf8());

@@ -28,8 +28,8 @@ TEST_F(IslandFilesTest, FoldersAreSearchedDeepAndSortedPathsKeepTheirOrder) {
     const QString otherFolder = Make("more/m.scp");
 
     // Sorted by full path within a folder (upper case before lower case, as the window sorts).
-    const QStringList inFolder = {Dir("isl") + "/.hidden.scp", Dir("isl") + "/North2/B.SCP", Dir("isl") + "/c.Scp",
-                                  Dir("isl") + "/north/deep/a.scp"};
+    const QStringList inFolder = {Dir("isl") + "/.hidden.scp", Dir("isl") + "/North2/B.SCP",
+                                  Dir("isl") + "/c.Scp", Dir("isl") + "/north/deep/a.scp"};
     EXPECT_EQ(IslandViews::FindIslandFiles({Dir("isl")}), inFolder);
 
     // Each path in the order given: a file stands for itself, even when it is no island
@@ -38,7 +38,8 @@ TEST_F(IslandFilesTest, FoldersAreSearchedDeepAndSortedPathsKeepTheirOrder) {
     const QString text = Dir("isl/north/readme.txt");
     EXPECT_EQ(IslandViews::FindIslandFiles({single, Dir("more"), missing, text}),
               (QStringList{single, otherFolder, missing, text}));
-    EXPECT_EQ(IslandViews::FindIslandFiles({Dir("more"), Dir("more")}), (QStringList{otherFolder, otherFolder}));
+    EXPECT_EQ(IslandViews::FindIslandFiles({Dir("more"), Dir("more")}),
+              (QStringList{otherFolder, otherFolder}));
     EXPECT_TRUE(IslandViews::FindIslandFiles({}).isEmpty());
 }
 

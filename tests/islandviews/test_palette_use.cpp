@@ -85,18 +85,21 @@ TEST(ScanBufferUsesPalette, TilesCountForTheTextureOfTheirHighByte) {
         bool uses;
     };
     const Case cases[] = {
-        {"tile 0x2C15 counts for texture 0x2C", Cat({Tools::MakeChunk("GFXID", TileData({0x0101, 0x2C15})), pad}), 7,
-         true},
+        {"tile 0x2C15 counts for texture 0x2C",
+         Cat({Tools::MakeChunk("GFXID", TileData({0x0101, 0x2C15})), pad}), 7, true},
         {"another palette", Cat({Tools::MakeChunk("GFXID", TileData({0x2C15})), pad}), 3, false},
         {"textures of palette 0 never count for palette 1",
          Cat({Tools::MakeChunk("GFXID", TileData({0x0100, 0x0500, 0x9FFF})), pad}), 1, false},
-        {"a later chunk", Cat({Tools::MakeChunk("GFXID", TileData({0x0100})), Tools::MakeChunk("GFXID", TileData({0x3004})), pad}),
+        {"a later chunk",
+         Cat({Tools::MakeChunk("GFXID", TileData({0x0100})), Tools::MakeChunk("GFXID", TileData({0x3004})),
+              pad}),
          3, true},
-        {"length 6 holds no tile",
-         Cat({Tools::MakeChunkWithLength("GFXID", 6, TileData({0x2C00})), pad}), 7, false},
-        {"length 7 holds no tile",
-         Cat({Tools::MakeChunkWithLength("GFXID", 7, TileData({0x2C00})), pad}), 7, false},
-        {"length 8 holds one", Cat({Tools::MakeChunkWithLength("GFXID", 8, TileData({0x2C00})), pad}), 7, true},
+        {"length 6 holds no tile", Cat({Tools::MakeChunkWithLength("GFXID", 6, TileData({0x2C00})), pad}), 7,
+         false},
+        {"length 7 holds no tile", Cat({Tools::MakeChunkWithLength("GFXID", 7, TileData({0x2C00})), pad}), 7,
+         false},
+        {"length 8 holds one", Cat({Tools::MakeChunkWithLength("GFXID", 8, TileData({0x2C00})), pad}), 7,
+         true},
         {"a negative length holds none",
          Cat({Tools::MakeChunkWithLength("GFXID", 0x80000000u, TileData({0x2C00})), pad}), 7, false},
         {"no GFXID chunk", Cat({Tools::MakeChunk("INSEL4", TileData({0x2C00})), pad}), 7, false},
@@ -147,13 +150,15 @@ TEST_F(PaletteUseRun, ListsTheIslandsInListOrderOnAnyNumberOfWorkers) {
     std::vector<std::size_t> expected;
     for (std::size_t i = 0; i < 23; ++i) {
         const bool uses = i % 3 == 1 || i == 22;
-        paths.push_back(Island("i" + std::to_string(i) + ".scp", {0x0100, uses ? uint16_t{0x2C15} : uint16_t{0x3000}}));
+        paths.push_back(
+            Island("i" + std::to_string(i) + ".scp", {0x0100, uses ? uint16_t{0x2C15} : uint16_t{0x3000}}));
         if (uses) {
             expected.push_back(i);
         }
     }
     for (unsigned workers : {1u, 2u, 5u}) {
-        const IslandViews::PaletteUseResult result = IslandViews::FindPaletteUse(paths, 7, Table(), {}, workers);
+        const IslandViews::PaletteUseResult result =
+            IslandViews::FindPaletteUse(paths, 7, Table(), {}, workers);
         EXPECT_EQ(result.islands, expected) << workers << " workers";
         EXPECT_EQ(result.outcome.islandsTaken, paths.size());
         EXPECT_FALSE(result.outcome.cancelled);
@@ -167,8 +172,7 @@ TEST_F(PaletteUseRun, AReusedBufferDoesNotLendItsOldBytesToAShorterIsland) {
     Tools::WriteBytes(Path("long.scp"), Cat({whole, Bytes(32, 0)}));
     // The same bytes cut inside the palette's tile: only the stale copy would hold it.
     Tools::WriteBytes(Path("short.scp"), Bytes(whole.begin(), whole.end() - 1));
-    const auto result =
-        IslandViews::FindPaletteUse({Path("long.scp"), Path("short.scp")}, 7, Table(), {}, 1);
+    const auto result = IslandViews::FindPaletteUse({Path("long.scp"), Path("short.scp")}, 7, Table(), {}, 1);
     EXPECT_EQ(result.islands, std::vector<std::size_t>{0});
 }
 

@@ -25,8 +25,10 @@ class TextureUseRun : public ScratchFolder {
     }
     // Three islands; the first two use group 0x33 (the second in both of its chunks).
     std::vector<std::string> ThreeIslands() {
-        return {Island("a.scp", {{TileId(0x0A, 0, 0), TileId(0x0A, 4, 1), TileId(0x21, 1, 5), TileId(0x33, 5, 5)}}),
-                Island("b.scp", {{TileId(0x0A, 0, 0, 3), TileId(0x05, 3, 3), TileId(0x33, 0, 0)}, {TileId(0x33, 0, 0)}}),
+        return {Island("a.scp",
+                       {{TileId(0x0A, 0, 0), TileId(0x0A, 4, 1), TileId(0x21, 1, 5), TileId(0x33, 5, 5)}}),
+                Island("b.scp", {{TileId(0x0A, 0, 0, 3), TileId(0x05, 3, 3), TileId(0x33, 0, 0)},
+                                 {TileId(0x33, 0, 0)}}),
                 Island("c.scp", {{TileId(0x05, 2, 2)}})};
     }
 };
