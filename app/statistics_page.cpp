@@ -209,12 +209,18 @@ void TForm1::DoItButtonClick(const QObject* button) {
         result = IslandViews::CountTextureUse(LocalPaths(islands));
     } else if (!islands.isEmpty()) {
         IslandRunDialog progress(this, ui->DoItButton->text(), islands.size());
-        result = IslandViews::CountTextureUse(LocalPaths(islands), progress.Callback());
+        const IslandViews::RunProgress dialogStep = progress.Callback();
+        // The panel follows the island being read, as the dialog does.
+        const IslandViews::RunProgress step = [this, &dialogStep](std::size_t index,
+                                                                  const std::string& path) {
+            ui->NumFilesPanel->setText(QString::number(index));
+            return dialogStep(index, path);
+        };
+        result = IslandViews::CountTextureUse(LocalPaths(islands), step);
         progress.Finish();
         // The position, counted from 0, of the last island counted.
-        if (result.outcome.islandsTaken > 0) {
-            ui->NumFilesPanel->setText(QString::number(result.outcome.islandsTaken - 1));
-        }
+        ui->NumFilesPanel->setText(
+            result.outcome.islandsTaken > 0 ? QString::number(result.outcome.islandsTaken - 1) : QString());
     }
     // The totals stay for the next island opened, which adds to them.
     State.TextureUseCounts = result.counts;

@@ -1,0 +1,35 @@
+// Feeds arbitrary bytes to the palette scan of one island. The scan buffer is reused
+// across inputs as a run reuses it, so bytes of a longer earlier input stay behind the
+// file's end and must never be read.
+#include "islandviews/palette_use.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+        return 0;
+    }
+    static IslandViews::IslandScanBuffer buffer;
+    if (buffer.bytes.size() < size + 1) {
+        buffer.bytes.resize(size + 1);
+    }
+    if (size > 0) {
+        std::memcpy(buffer.bytes.data(), data, size);
+    }
+    buffer.bytes[size] = 0;
+    buffer.fileLength = static_cast<int32_t>(size);
+
+    // Palette 1 for every odd texture, so hits and misses both happen.
+    IslandViews::TexturePaletteTableType table{};
+    for (std::size_t g = 1; g < table.size(); g += 2) {
+        table[g] = 1;
+    }
+    volatile bool uses = IslandViews::ScanBufferUsesPalette(buffer, 1, table);
+    int32_t pos = 0;
+    IslandViews::FindTagInScanBuffer(buffer, "GFXID", pos);
+    (void)uses;
+    return 0;
+}
