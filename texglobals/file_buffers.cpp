@@ -10,6 +10,10 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace TexGlobals {
 
 namespace {
@@ -131,6 +135,40 @@ void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, i
     if (pos < 0 && first != 0) {
         pos = 0;
     }
+    // The tag's bytes after the first, compared as far as the buffer reaches.
+    auto restMatches = [&](int64_t at) {
+        for (std::size_t k = 1; k < tag.size(); ++k) {
+            const int64_t index = at + static_cast<int64_t>(k);
+            if (index > highest || buffer.At(index) != static_cast<unsigned char>(tag[k])) {
+                return false;
+            }
+        }
+        return true;
+    };
+#if defined(__SSE2__)
+    // Island tile data holds a tag's first byte every hundred bytes or so; looking for
+    // the first two bytes side by side, 16 places at a time, passes over those without
+    // a stop. Each step reads the 17 bytes pos .. pos + 16, all below effective.
+    if (tag.size() >= 2 && pos >= 0) {
+        const __m128i firstBytes = _mm_set1_epi8(static_cast<char>(tag[0]));
+        const __m128i secondBytes = _mm_set1_epi8(static_cast<char>(tag[1]));
+        while (pos + 16 < effective) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 1));
+            auto candidates = static_cast<uint32_t>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(here, firstBytes), _mm_cmpeq_epi8(next, secondBytes))));
+            while (candidates != 0) {
+                const int64_t candidate = pos + std::countr_zero(candidates);
+                if (restMatches(candidate)) {
+                    position = static_cast<int32_t>(candidate);
+                    return;
+                }
+                candidates &= candidates - 1;
+            }
+            pos += 16;
+        }
+    }
+#endif
     // effective <= highest here, so every index below it lies inside the buffer.
     while (pos < effective) {
         if (pos >= 0) {
@@ -144,15 +182,7 @@ void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, i
             ++pos;
             continue;
         }
-        bool match = true;
-        for (std::size_t k = 1; k < tag.size(); ++k) {
-            const int64_t index = pos + static_cast<int64_t>(k);
-            if (index > highest || buffer.At(index) != static_cast<unsigned char>(tag[k])) {
-                match = false;
-                break;
-            }
-        }
-        if (match) {
+        if (restMatches(pos)) {
             break;
         }
         ++pos;

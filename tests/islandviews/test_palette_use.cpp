@@ -3,6 +3,7 @@
 #include "tests/common/scratch_folder.h"
 #include "tools/game_file_writer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,39 @@ TEST(FindTagInScanBuffer, StopsAtTheTagOrAtTheLimit) {
     pos = 0;
     IslandViews::FindTagInScanBuffer(BufferOf(Bytes(10, 'G')), "GFXID", pos);
     EXPECT_EQ(pos, 0);
+}
+
+TEST(FindTagInScanBuffer, AgreesWithTheByteByByteSearch) {
+    // Buffers made mostly of the tag's letters, so near misses of every kind and tags
+    // across every alignment occur; every start position is tried.
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::string letters = "GGFXID\x01";
+    for (int round = 0; round < 200; ++round) {
+        Bytes bytes(next() % 120);
+        for (uint8_t& b : bytes) {
+            b = static_cast<uint8_t>(letters[next() % letters.size()]);
+        }
+        const IslandScanBuffer buffer = BufferOf(bytes);
+        const int32_t size = static_cast<int32_t>(bytes.size());
+        for (int32_t start = 0; start <= size; ++start) {
+            // The search as written: the first byte, then the rest, limited to S - 20.
+            int32_t expected = start;
+            while (expected < size - 20) {
+                if (bytes[static_cast<std::size_t>(expected)] == 'G' &&
+                    std::equal(bytes.begin() + expected + 1, bytes.begin() + expected + 5, "FXID")) {
+                    break;
+                }
+                ++expected;
+            }
+            int32_t pos = start;
+            IslandViews::FindTagInScanBuffer(buffer, "GFXID", pos);
+            ASSERT_EQ(pos, expected) << "size " << size << ", start " << start;
+        }
+    }
 }
 
 TEST(ScanBufferUsesPalette, TilesCountForTheTextureOfTheirHighByte) {

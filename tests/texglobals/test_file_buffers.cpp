@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -93,6 +94,55 @@ TEST(ChunkSearchBuffers, SlotSelectsTheBufferAndOtherSlotsMeanTheIsland) {
     int32_t position = 0;
     FindChunk(empty, 3, -1, "INSEL", position);
     EXPECT_EQ(position, 0);
+}
+
+TEST(ChunkSearchBuffers, AgreesWithTheByteByByteRuleOnRandomBuffers) {
+    // Buffers made mostly of the tag's letters (near misses everywhere, tags at every
+    // alignment and across the end), with every kind of limit and start.
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::string letters = "IINSEL.";
+    const char* tags[] = {"INSEL", "IN", "INS", "I"};
+    for (int round = 0; round < 300; ++round) {
+        Bytes bytes(next() % 150);
+        for (uint8_t& b : bytes) {
+            b = static_cast<uint8_t>(letters[next() % letters.size()]);
+        }
+        TexGlobals::State s;
+        Fill(s, 1, bytes, bytes.size()); // exactly the bytes: tags may run past the capacity
+        const TexGlobals::ChunkBuffer& buffer = s.TextureBuffer;
+        const int64_t highest = buffer.HighestIndex();
+        const std::string tag = tags[next() % 4];
+        const int64_t limits[] = {-1, static_cast<int64_t>(next() % (bytes.size() + 10))};
+        for (int64_t limit : limits) {
+            const int64_t effective = limit < 0 ? highest : (limit > highest ? highest - 5 : limit);
+            for (int32_t start = -3; start <= static_cast<int32_t>(bytes.size()) + 2; ++start) {
+                int64_t expected = start;
+                if (start < effective) {
+                    // Bytes before index 0 read as 0 and never match a letter.
+                    expected = std::max<int64_t>(start, 0);
+                    while (expected < effective) {
+                        bool match = true;
+                        for (std::size_t k = 0; k < tag.size() && match; ++k) {
+                            const int64_t index = expected + static_cast<int64_t>(k);
+                            match = index <= highest && buffer.At(index) == static_cast<uint8_t>(tag[k]);
+                        }
+                        if (match) {
+                            break;
+                        }
+                        ++expected;
+                    }
+                }
+                int32_t position = start;
+                FindChunk(s, 1, limit, tag, position);
+                ASSERT_EQ(position, expected) << "size " << bytes.size() << ", limit " << limit << ", start "
+                                              << start << ", tag " << tag;
+            }
+        }
+    }
 }
 
 TEST(ReadValue, LittleEndianByWidthAndZeroOutside) {
