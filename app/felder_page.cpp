@@ -1,5 +1,6 @@
 // Handlers of the texture archive page: browsing textures and palettes, the
 // rendering into the five pictures, and the export of every texture.
+#include "memo_lines.h"
 #include "string_grid.h"
 #include "tform1.h"
 #include "ui_tform1.h"
@@ -9,12 +10,16 @@
 #include "imaging/texture_export.h"
 #include "imaging/texture_render.h"
 #include "texarchive/archive_reader.h"
+#include "texarchive/archive_upgrade.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QPixmap>
 #include <QProgressDialog>
+
+#include <unordered_map>
 
 namespace {
 
@@ -258,4 +263,67 @@ void TForm1::RemoveItemClick() {
     }
     dialogs_.message(this, QStringLiteral("Palette ") + id + MainString(253) + QString::number(count) +
                                MainString(254));
+}
+
+void TForm1::connectUpgradeButtons() {
+    for (QPushButton* button : {ui->UpgradeButton, ui->UpgradeButton1}) {
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            guarded([this, button] { UpgradeButtonClick(button->property("tag").toInt()); });
+        });
+    }
+}
+
+void TForm1::UpgradeButtonClick(int mode) {
+    if (NoArchiveLoaded) {
+        dialogs_.message(this, MainString(171));
+        return;
+    }
+    UpgradeArchive(mode);
+}
+
+void TForm1::UpgradeArchive(int mode) {
+    const int refusal = TexArchive::UpgradeRefusalLine(State.ArchiveVersion, mode);
+    if (refusal != 0) {
+        dialogs_.message(this, MainString(refusal));
+        return;
+    }
+    ui->PageControl1->setCurrentWidget(ui->FelderSheet);
+    ui->ProcessingMemo->clear();
+    if (mode == 2) {
+        const QStringList islands = IslandList();
+        if (islands.isEmpty()) {
+            dialogs_.message(this, MainString(193));
+            return;
+        }
+        // Only reads: each island is checked in a copy that is thrown away. An island that
+        // cannot be read ends the run with the version unchanged.
+        MemoLines report(ui->ProcessingMemo);
+        for (const QString& island : islands) {
+            const std::string name = TexArchive::UpgradeDisplayName(island.toStdString());
+            report.Add(ReportText(TexArchive::IslandCheckStartLine(name)));
+            const auto findings = TexArchive::CheckIslandForUpgrade(QFile::encodeName(island).toStdString());
+            for (const TexArchive::ReportLine& line : TexArchive::IslandCheckEndLines(name, findings)) {
+                report.Add(ReportText(line));
+            }
+        }
+    }
+    TexArchive::CompleteUpgrade(State, mode);
+    MarkUsedRows();
+    ui->VersionPanel->setText(QString::number(State.ArchiveVersion));
+}
+
+void TForm1::MarkUsedRows() {
+    // The first texture of each ID, as FindTexture finds it, looked up once per row.
+    std::unordered_map<int64_t, TexGlobals::TextureRecord*> firstById;
+    for (const auto& texture : State.TextureList) {
+        firstById.try_emplace(texture->ID, texture.get());
+    }
+    for (int row = 1; row < StringGrid::RowCount(ui->StringGrid1); ++row) {
+        const auto found = firstById.find(ParseHex(StringGrid::Cell(ui->StringGrid1, row, 0)));
+        State.CurrentTexture = found != firstById.end() ? found->second : nullptr;
+        if (State.CurrentTexture != nullptr && State.CurrentTexture->Used) {
+            StringGrid::SetCell(ui->StringGrid1, row, 6, MainString(44));
+            StringGrid::SetCell(ui->StringGrid1, row, 1, MainString(45));
+        }
+    }
 }

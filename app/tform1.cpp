@@ -23,6 +23,11 @@ QString TForm1::MainString(int line) const {
     return line >= 0 && line < MainStrings.size() ? MainStrings.at(line) : QString();
 }
 
+QString TForm1::ReportText(const TexArchive::ReportLine& line) const {
+    const QString text = QString::fromStdString(line.text);
+    return line.mainString >= 0 ? MainString(line.mainString) + text : text;
+}
+
 void TForm1::ShowError(const QString& text) {
     dialogs_.message(this, text);
 }
@@ -48,6 +53,8 @@ void TForm1::ConnectHandlers() {
                 }
             });
     connectSwatchGrids();
+    connectUpgradeButtons();
+    connectNewStuffPage();
     connectStatisticsPages();
 }
 

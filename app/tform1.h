@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "timage_data.h"
 
+#include "texarchive/report_line.h"
 #include "texglobals/io_error.h"
 #include "texglobals/state.h"
 
@@ -76,6 +77,11 @@ class TForm1 : public QMainWindow {
     void DoItButtonClick(const QObject* button);
     void InselMemoClick();
     void BRResultGridClick(QTableWidget* grid);
+    // mode: the tag of the button, 1 (UpgradeButton) or 2 (UpgradeButton1).
+    void UpgradeButtonClick(int mode);
+    void NewTexButtonClick();
+    void TryPaletteButtonClick();
+    void AppendButtonClick();
 
   public:
     void LoadTextureArchive();
@@ -84,6 +90,13 @@ class TForm1 : public QMainWindow {
     void ShowCurrentPaletteSwatches();
     // position 1..70 names the grid mbColorPalette<position + 1>; others name none.
     void ShowPaletteInSwatchGrid(int position, const TexGlobals::PaletteRecord* palette, bool newSource);
+    void UpgradeArchive(int mode);
+    void MarkUsedRows();
+    void ImportBitmap();
+    // Shows the archive palette with that ID in mbEditColorPalette, or the imported one
+    // for a negative ID or an ID no palette has.
+    void ShowPaletteInEditor(int paletteId);
+    void AppendTexture();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -96,6 +109,10 @@ class TForm1 : public QMainWindow {
     void ConnectHandlers();
     void connectSwatchGrids();
     void connectStatisticsPages();
+    void connectUpgradeButtons();
+    void connectNewStuffPage();
+    // A report line as shown: its main string followed by its value, or its own text.
+    QString ReportText(const TexArchive::ReportLine& line) const;
     // The island paths of InselMemo, one per line.
     QStringList IslandList() const;
     // Says why a statistics run over `islands` islands ended early, if it did.

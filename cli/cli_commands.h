@@ -25,6 +25,11 @@ int RunExport(const QStringList& arguments);
 int RunPaletteUse(const QStringList& arguments);
 // "quarnite-cli texture-use PATH... [--csv FILE]": tiles per texture and quarter, as comma-separated text.
 int RunTextureUse(const QStringList& arguments);
+// "quarnite-cli import BITMAP --archive ARCHIVE --out DIR [--name NAME] [--owner OWNER]": checks and
+// takes a bitmap as the window's import does and writes the new texture's bitmap files.
+int RunImport(const QStringList& arguments);
+// "quarnite-cli upgrade-check PATH... [--json]": what version 2 changes in each island.
+int RunUpgradeCheck(const QStringList& arguments);
 
 // Prints "quarnite-cli: <message>" and a usage line to stderr; returns ExitUsage.
 int UsageError(const QString& message, const QString& usage);
@@ -33,6 +38,13 @@ int FileError(const QString& file, const QString& reason);
 // Prints the parser's help to stdout with "Usage: <invocation>" as its first words
 // instead of the program's full path; returns ExitOk.
 int ShowHelp(const QCommandLineParser& parser, const QString& invocation);
+// The lines of TMainStrings.txt beside the program, decoded as the window decodes them
+// (a byte-order mark, otherwise UTF-8 or Windows-1252 line by line); none when the file
+// cannot be read.
+QString MainStringsFile();
+QStringList MainStringsBesideProgram();
+// One line of it, or fallback when the file is missing or too short.
+QString MainStringBesideProgram(int line, const QString& fallback);
 // The byte form of a path as the file system wants it.
 std::string LocalPath(const QString& path);
 // Writes UTF-8 text to stdout in one block.

@@ -6,13 +6,11 @@
 #include "texarchive/archive_reader.h"
 #include "texglobals/io_error.h"
 #include "texglobals/state.h"
-#include "texglobals/text_encoding.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <cstdio>
 #include <memory>
@@ -29,34 +27,6 @@ constexpr int MinimumPalettes = 30;
 constexpr int RefusalLine = 192;
 const QString RefusalFallback = QStringLiteral(
     "The palette statistics need a texture archive with at least 30 palettes and an island folder.");
-
-// Line `line` of TMainStrings.txt beside the program, so the refusal reads as the
-// window's does; the built-in text when the file is missing or too short.
-QString MainStringBesideProgram(int line, const QString& fallback) {
-    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/TMainStrings.txt"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fallback;
-    }
-    const QByteArray bytes = file.readAll();
-    QStringList lines;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                                   : QStringConverter::Utf16BE);
-        lines = QString(decoder(bytes.mid(2))).split(QLatin1Char('\n'));
-    } else {
-        for (const QByteArray& raw : bytes.split('\n')) {
-            lines.append(QString::fromStdString(TexGlobals::GuessLineToUtf8(raw.toStdString())));
-        }
-    }
-    if (line >= lines.size()) {
-        return fallback;
-    }
-    QString text = lines[line];
-    if (text.endsWith(QLatin1Char('\r'))) {
-        text.chop(1);
-    }
-    return text;
-}
 
 void WriteStderr(const QString& text) {
     const QByteArray bytes = text.toUtf8();

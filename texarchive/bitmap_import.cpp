@@ -4,7 +4,6 @@
 #include "texglobals/texture_registry.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace TexArchive {
 
@@ -126,7 +125,10 @@ TakenBitmap TakeBitmap(TexGlobals::State& s, std::span<const uint8_t> bytes, int
     texture->Height = 256;
     texture->PaletteNumber = palette->ID;
     texture->Name = TexGlobals::ToArchiveText(name, TexGlobals::MaxNameLength);
-    std::memcpy(texture->Pixels.data(), check.pixels.data(), check.pixels.size());
+    // The imported texture owns its block.
+    std::array<uint8_t, TexGlobals::TexturePixelCount> block{};
+    std::copy(check.pixels.begin(), check.pixels.end(), block.begin());
+    texture->Pixels = block;
 
     s.NewPalette = std::move(palette);
     s.NewTexture = std::move(texture);

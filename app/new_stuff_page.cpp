@@ -1,0 +1,187 @@
+// Handlers of the new-texture page: importing a bitmap as a new texture and palette,
+// trying archive palettes on it, and appending it to the textures held in memory.
+#include "memo_lines.h"
+#include "string_grid.h"
+#include "tform1.h"
+#include "ui_tform1.h"
+
+#include "app/widgets/colour_swatch_grid.h"
+#include "imaging/texture_export.h"
+#include "texarchive/bitmap_import.h"
+#include "texarchive/texture_append.h"
+#include "texglobals/file_buffers.h"
+#include "texglobals/texture_registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+
+#include <span>
+
+namespace {
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+int PanelNumber(const QLabel* panel) {
+    return panel->text().trimmed().toInt();
+}
+
+} // namespace
+
+void TForm1::connectNewStuffPage() {
+    connect(ui->NewTexButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { NewTexButtonClick(); }); });
+    connect(ui->TryPaletteButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { TryPaletteButtonClick(); }); });
+    connect(ui->AppendButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { AppendButtonClick(); }); });
+    ui->EditImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui->EditBigImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TForm1::NewTexButtonClick() {
+    if (NoArchiveLoaded) {
+        dialogs_.message(this, MainString(171));
+        return;
+    }
+    ui->AnzEditPPanel->clear();
+    ui->AnzEditTPanel->clear();
+    ui->NewOwnerEdit->clear();
+    ImportBitmap();
+}
+
+void TForm1::ImportBitmap() {
+    ui->EditFileNamePanel->clear();
+    ui->TexNameEdit->clear();
+    ui->GenMemo->clear();
+    MemoLines memo(ui->GenMemo);
+    memo.Add(MainString(219));
+    const QString fileName =
+        dialogs_.openFile(this, MainString(218), WorkDir, QStringLiteral("Bitmaps (*.bmp);;All files (*)"),
+                          QStringLiteral("bmp"));
+    if (fileName.isEmpty()) {
+        ui->StatusPanel->setText(MainString(221));
+        ui->AppendButton->setEnabled(false);
+        return;
+    }
+    ui->EditFileNamePanel->setText(fileName);
+    ui->TexNameEdit->setText(QFileInfo(fileName).fileName());
+
+    const int32_t length = TexGlobals::LoadWholeFile(State, TexGlobals::BitmapSlot, LocalPath(fileName));
+    // The buffer only grows, so bytes of an earlier, longer file may follow: only the
+    // file's own bytes are looked at, by the picture loader and by the check.
+    const std::span<const uint8_t> bytes(State.BitmapBuffer.Data(), static_cast<std::size_t>(length));
+    const QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+    if (picture.isNull()) {
+        throw TexGlobals::IoError(fileName.toStdString(), "read", "cannot be read as a picture");
+    }
+    if (picture.width() != 256 || picture.height() != 256) {
+        memo.Add(MainString(220));
+        return;
+    }
+    ui->EditImage->setPixmap(QPixmap::fromImage(picture));
+
+    const TexArchive::TakenBitmap taken =
+        TexArchive::TakeBitmap(State, bytes, PanelNumber(ui->AnzPalettenPanel), PanelNumber(ui->HighTexPanel),
+                               ui->TexNameEdit->text().toStdString());
+    for (const TexArchive::ReportLine& line : taken.lines) {
+        memo.Add(ReportText(line));
+    }
+    if (taken.accepted) {
+        ui->AnzEditPPanel->setText(QString::number(State.NewPalette->ID));
+        ui->AnzEditTPanel->setText(QString::fromStdString(TexArchive::TextureIdText(State.NewTexture->ID)));
+        memo.Flush();
+        ShowPaletteInEditor(-1);
+        for (const int line : TexArchive::TakenBitmapLines) {
+            memo.Add(MainString(line));
+        }
+    }
+    ui->EditBigImage->setPixmap(
+        QPixmap::fromImage(picture.scaled(512, 512, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    ui->AppendButton->setEnabled(taken.accepted);
+}
+
+void TForm1::ShowPaletteInEditor(int paletteId) {
+    MemoLines memo(ui->GenMemo);
+    const TexGlobals::PaletteRecord* palette = State.NewPalette.get();
+    if (paletteId >= 0) {
+        memo.Add(QStringLiteral("Check for color palette ") + QString::number(paletteId));
+        TexGlobals::FindPalette(State, paletteId);
+        if (State.CurColorPtr != nullptr) {
+            palette = State.CurColorPtr;
+        } else {
+            memo.Add(QStringLiteral("CurColorPtr = NIL"));
+        }
+    }
+    // Before any import the pending palette is all black, as it starts zeroed.
+    const std::array<uint32_t, 256> black{};
+    ui->mbEditColorPalette->setColours(ColoursOf(palette != nullptr ? palette->DisplayColours : black));
+    memo.Add(QStringLiteral("Jetzt Palette zuweisen"));
+}
+
+void TForm1::TryPaletteButtonClick() {
+    // A bitmap has been chosen once the panel names a file.
+    if (ui->EditFileNamePanel->text().size() > 1) {
+        ShowPaletteInEditor(ui->TryPaletteSpin->value());
+    }
+}
+
+void TForm1::AppendButtonClick() {
+    AppendTexture();
+}
+
+void TForm1::AppendTexture() {
+    const std::string name = ui->TexNameEdit->text().toStdString();
+    const std::string owner = ui->NewOwnerEdit->text().toStdString();
+    const int refusal = TexArchive::AppendRefusalLine(name, owner);
+    if (refusal != 0) {
+        dialogs_.message(this, MainString(refusal));
+        return;
+    }
+    if (!State.NewPalette || !State.NewTexture) {
+        return; // the button is enabled only by an import
+    }
+    MemoLines memo(ui->GenMemo);
+    const int paletteId = State.NewPalette->ID;
+    ShowPaletteInSwatchGrid(paletteId, nullptr, true);
+    const TexArchive::AppendedTexture appended = TexArchive::AppendNewTexture(State, name, owner);
+    memo.Add(MainString(230));
+    if (PanelNumber(ui->AnzPalettenPanel) < paletteId) {
+        ui->AnzPalettenPanel->setText(QString::number(paletteId));
+    }
+    memo.Add(MainString(231));
+    memo.Add(MainString(233));
+    ui->AnzTexturesPanel->setText(QString::number(PanelNumber(ui->AnzTexturesPanel) + 1));
+    ui->HighTexPanel->setText(QString::number(appended.row.id));
+
+    QTableWidget* grid = ui->StringGrid1;
+    const int row = StringGrid::RowCount(grid);
+    StringGrid::SetRowCount(grid, row + 1);
+    const auto columns = appended.row.Columns();
+    for (int c = 0; c < 7; ++c) {
+        StringGrid::SetCell(grid, row, c, QString::fromStdString(columns[static_cast<std::size_t>(c)]));
+    }
+
+    ui->AppendButton->setEnabled(false);
+    ui->EditFileNamePanel->clear();
+    ui->TexNameEdit->clear();
+    memo.Add(MainString(232));
+    RenderTexture(true);
+
+    const QString folder = ui->TexturePathPanel->text();
+    if (folder.isEmpty()) {
+        // Without a texture folder the files would land in whatever folder the program runs in.
+        memo.Flush();
+        dialogs_.message(this,
+                         QStringLiteral("No texture folder is set, so the bitmap files of the new texture "
+                                        "were not written."));
+        return;
+    }
+    const std::string baseName = Imaging::JoinPath(LocalPath(folder), appended.row.idText);
+    Imaging::ExportTextureFiles(State, baseName, State.NewTexture->Pixels, State.NewPalette->RawColours,
+                                State.NewPalette->DisplayColours);
+    memo.Add(MainString(234));
+}

@@ -1,0 +1,103 @@
+// quarnite-cli upgrade-check, run as a user would.
+#include "cli_run.h"
+#include "tools/game_file_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString MainString(int line) {
+    QFile strings(QFileInfo(QStringLiteral(QUARNITE_CLI_PATH)).dir().filePath("TMainStrings.txt"));
+    EXPECT_TRUE(strings.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(strings.readAll()).split('\n').value(line).remove('\r');
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class CliUpgradeCheck : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString Island(const QString& name, std::vector<uint16_t> ids) {
+        Tools::IslandPlan plan;
+        plan.tiles = {{0, 0, static_cast<uint8_t>(ids.size()), std::move(ids)}};
+        const QString path = dir_.filePath(name);
+        Tools::WriteBytes(path.toStdString(), Tools::BuildIsland(plan));
+        return path;
+    }
+    static QString Padded(const QString& name) { return name.leftJustified(50, ' '); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(CliUpgradeCheck, ReportsEachIslandInListOrderAndChangesNoFile) {
+    const QString both = Island("isl/b/Alt.scp", {0x0500, 0x3304, 0xCDCD});
+    Island("isl/a/Neu.scp", {0x0500, 0x3204});
+    Island("isl/c.SCP", {0xCDCD, 0x7400});
+    const QString single = Island("extra/Einzeln.scp", {0x3700});
+    const QByteArray before = ReadAll(both);
+
+    const CliRun run = RunCli({"upgrade-check", single, dir_.filePath("isl")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList expected = {MainString(222) + Padded("Einzeln.scp"),
+                                  MainString(225),
+                                  MainString(226) + Padded("Einzeln.scp"),
+                                  MainString(222) + Padded("Neu.scp"),
+                                  MainString(226) + Padded("Neu.scp"),
+                                  MainString(222) + Padded("Alt.scp"),
+                                  MainString(225),
+                                  MainString(224),
+                                  MainString(226) + Padded("Alt.scp"),
+                                  MainString(222) + Padded("c.SCP"),
+                                  MainString(224),
+                                  MainString(225),
+                                  MainString(226) + Padded("c.SCP")};
+    EXPECT_EQ(run.out, expected.join('\n') + '\n');
+    EXPECT_EQ(ReadAll(both), before);
+
+    const CliRun json = RunCli({"upgrade-check", single, dir_.filePath("isl"), "--json"});
+    ASSERT_EQ(json.exitCode, 0);
+    const QJsonArray islands = QJsonDocument::fromJson(json.out.toUtf8()).object().value("islands").toArray();
+    ASSERT_EQ(islands.size(), 4);
+    const QStringList files = {single, dir_.filePath("isl/a/Neu.scp"), both, dir_.filePath("isl/c.SCP")};
+    const QList<QStringList> findings = {{"moved"}, {}, {"moved", "cleared"}, {"cleared", "moved"}};
+    for (qsizetype i = 0; i < islands.size(); ++i) {
+        const QJsonObject island = islands[i].toObject();
+        EXPECT_EQ(island.value("file").toString(), files[i]);
+        QStringList names;
+        for (const QJsonValue& name : island.value("findings").toArray()) {
+            names.append(name.toString());
+        }
+        EXPECT_EQ(names, findings[i]) << i;
+    }
+}
+
+TEST_F(CliUpgradeCheck, NoIslandsAndUnreadableIslandsAreRefused) {
+    QDir(dir_.path()).mkpath("empty");
+    const CliRun none = RunCli({"upgrade-check", dir_.filePath("empty")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, MainString(193) + '\n');
+
+    const QString good = Island("a.scp", {0x0500});
+    const QString missing = dir_.filePath("missing.scp");
+    const CliRun run = RunCli({"upgrade-check", good, missing});
+    EXPECT_EQ(run.exitCode, 1);
+    // The lines up to the island that cannot be read stand, as in the window.
+    EXPECT_EQ(run.out, MainString(222) + Padded("a.scp") + '\n' + MainString(226) + Padded("a.scp") + '\n' +
+                           MainString(222) + Padded("missing.scp") + '\n');
+    EXPECT_TRUE(run.err.startsWith("quarnite-cli: " + missing + ": ")) << run.err.toStdString();
+
+    EXPECT_EQ(RunCli({"upgrade-check"}).exitCode, 2);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// Appending the pending import (NewPalette, NewTexture) to the registry as one new
+// palette and one new texture, named and owned as the user typed them. The archive
+// file is not touched: the records live in memory, and on disk only as the new
+// texture's exported bitmap files.
+#include "texture_row.h"
+
+#include "texglobals/state.h"
+
+#include <string>
+
+namespace TexArchive {
+
+// The main string that refuses a name or owner (UTF-8) shorter than 2 characters
+// (201 for the name, checked first; 227 for the owner), or 0.
+int AppendRefusalLine(const std::string& name, const std::string& owner);
+
+struct AppendedTexture {
+    int refusalLine = 0; // nonzero: nothing was changed
+    TextureRow row;      // the new row of the texture table: offsets -1, the new palette's ID
+};
+
+// Links a copy of NewPalette and of NewTexture at the ends of the lists; the texture
+// is named and owned as given, kept as archive text of at most 255 and 32 bytes. The
+// registry's counters stay; NewTexture and NewPalette keep their contents. Refused
+// (line 0 and nothing changed) too when there is no pending import.
+AppendedTexture AppendNewTexture(TexGlobals::State& s, const std::string& name, const std::string& owner);
+
+} // namespace TexArchive
