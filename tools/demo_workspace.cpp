@@ -1,5 +1,6 @@
 #include "demo_workspace.h"
 
+#include "bitmap_file_writer.h"
 #include "game_file_writer.h"
 
 #include <cmath>
@@ -118,7 +119,10 @@ Bytes Pixels(int kind, uint32_t seed) {
     return pixels;
 }
 
-IslandPlan DemoIsland(uint16_t width, uint8_t climate, uint32_t seed) {
+// oldSand: the sand ring uses texture 0x33, which archive version 2 moves to 0x32.
+// clearedCorners: the four corner tiles hold the value 0xCDCD, which version 2 clears.
+IslandPlan DemoIsland(uint16_t width, uint8_t climate, uint32_t seed, bool oldSand = false,
+                      bool clearedCorners = false) {
     IslandPlan island;
     island.width = width;
     island.secondSize = width;
@@ -136,13 +140,24 @@ IslandPlan DemoIsland(uint16_t width, uint8_t climate, uint32_t seed) {
             for (uint16_t x = 0; x < block.rowWidth; ++x) {
                 const double d = std::hypot(x - centre, y - centre) / (width / 2.0);
                 const uint8_t texture = d > 0.9                   ? textures[2]
-                                        : d > 0.75                ? textures[1]
+                                        : d > 0.75                ? (oldSand ? uint8_t{0x33} : textures[1])
                                         : d < 0.2                 ? textures[4]
                                         : (noise.Next() % 5 == 0) ? textures[3]
                                                                   : textures[0];
                 block.tileIds.push_back(TileId(texture, static_cast<int>(noise.Next() % 6),
                                                static_cast<int>(noise.Next() % 6),
                                                static_cast<int>(noise.Next() % 4)));
+            }
+        }
+        if (clearedCorners) {
+            const std::size_t last = block.tileIds.size() - 1;
+            if (y0 == 0) {
+                block.tileIds[0] = 0xCDCD;
+                block.tileIds[block.rowWidth - 1u] = 0xCDCD;
+            }
+            if (y0 + 16 >= width) {
+                block.tileIds[last] = 0xCDCD;
+                block.tileIds[last - (block.rowWidth - 1u)] = 0xCDCD;
             }
         }
         island.tiles.push_back(block);
@@ -192,6 +207,11 @@ void WriteDemoWorkspace(const std::string& folder) {
     archive.textures.push_back({0x10, 3, Pixels(2, 3), "Meer01.bmp", {}});
     archive.textures.push_back({0x20, 4, Pixels(3, 4), "Stein01.bmp", {}});
     archive.textures.push_back({0x2C, 5, Pixels(4, 5), "Bl\xFCmchen.bmp", {}});
+    // The sand-meadow pair that version 2 merges, and the two IDs it sets aside.
+    archive.textures.push_back({0x32, 2, Pixels(1, 7), "Sand-WieseSued.bmp", {}});
+    archive.textures.push_back({0x33, 2, Pixels(1, 7), "Sand-WieseSued01.bmp", {}});
+    archive.textures.push_back({0x75, 4, Pixels(3, 8), "Dummy01.bmp", {}});
+    archive.textures.push_back({0x76, 4, Pixels(3, 8), "Dummy01.bmp", {}});
     archive.textures.push_back({0x12C, 39, Pixels(4, 6), "Regenbogen.bmp", {}});
     archive.version = 1;
     archive.userPalettes = {{36, "Demo Modder"}, {37, "Demo Modder"}, {39, "Demo Modder"}};
@@ -199,8 +219,25 @@ void WriteDemoWorkspace(const std::string& folder) {
     WriteBytes((root / "Felder.tex").string(), BuildArchive(archive).bytes);
 
     WriteBytes((root / "Islands" / "Nord" / "Nordinsel.scp").string(), BuildIsland(DemoIsland(64, 2, 11)));
-    WriteBytes((root / "Islands" / "Sued" / "Suedinsel.scp").string(), BuildIsland(DemoIsland(96, 4, 12)));
-    WriteBytes((root / "Islands" / "Klein.scp").string(), BuildIsland(DemoIsland(32, 0, 13)));
+    WriteBytes((root / "Islands" / "Sued" / "Suedinsel.scp").string(),
+               BuildIsland(DemoIsland(96, 4, 12, /*oldSand=*/true)));
+    WriteBytes((root / "Islands" / "Klein.scp").string(),
+               BuildIsland(DemoIsland(32, 0, 13, false, /*clearedCorners=*/true)));
+
+    // A bitmap to try the import on, as an image editor writes it: a 124-byte header and
+    // a table of 200 colours.
+    BitmapPlan bitmap;
+    bitmap.infoHeaderSize = 124;
+    bitmap.coloursUsed = 200;
+    const PalettePlan autumn = Ramp(0, 0.5, 0.15, 0.05, 1.0, 0.8, 0.2);
+    for (int i = 0; i < 200; ++i) {
+        bitmap.colours.push_back(autumn.rawColours[static_cast<std::size_t>(i * 255 / 199)]);
+    }
+    bitmap.pixels = Pixels(4, 9);
+    for (uint8_t& p : bitmap.pixels) {
+        p = static_cast<uint8_t>(p * 199 / 255);
+    }
+    WriteBytes((root / "NeueTextur.bmp").string(), BuildBitmap(bitmap));
 }
 
 } // namespace Tools

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     const QString output = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(output);
     QTemporaryDir work;
-    for (const char* name : {"TMainStrings.txt", "Buildings.txt", "Felder.tex"}) {
+    for (const char* name : {"TMainStrings.txt", "Buildings.txt", "Felder.tex", "NeueTextur.bmp"}) {
         QFile::copy(demo + "/" + name, work.filePath(QLatin1String(name)));
     }
     CopyTree(demo + "/Islands", work.filePath("Islands"));
@@ -85,6 +86,10 @@ int main(int argc, char** argv) {
     catchProgress.stop();
     form.form()->PaletteSpin->setValue(2);
     QTest::mouseClick(form.form()->ShowPalStatButton, Qt::LeftButton);
+    // The new-texture page shows the demo bitmap imported, ready to be appended.
+    dialogs.openAnswers = {work.filePath("NeueTextur.bmp")};
+    QTest::mouseClick(form.form()->NewTexButton, Qt::LeftButton);
+    form.form()->NewOwnerEdit->setText(QStringLiteral("Demo Modder"));
 
     int saved = 0;
     auto shoot = [&](const QString& name) {
@@ -110,6 +115,14 @@ int main(int argc, char** argv) {
             shoot("main-" + page);
         }
     }
+    // Then appended, and the archive raised to version 2 over the demo islands.
+    ui->TexturePathPanel->setText(work.filePath("GFXImages"));
+    QTest::mouseClick(ui->AppendButton, Qt::LeftButton);
+    ui->PageControl1->setCurrentWidget(ui->NewStuffSheet);
+    shoot("main-NewStuffSheet-appended");
+    QTest::mouseClick(ui->UpgradeButton1, Qt::LeftButton);
+    ui->StringGrid1->scrollToBottom();
+    shoot("main-FelderSheet-upgraded");
     ui->MainControl->setCurrentWidget(ui->EditorSheet);
     for (int i = 0; i < ui->PageControl3->count(); ++i) {
         ui->PageControl3->setCurrentIndex(i);

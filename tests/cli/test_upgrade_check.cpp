@@ -1,5 +1,6 @@
 // quarnite-cli upgrade-check, run as a user would.
 #include "cli_run.h"
+#include "tools/demo_workspace.h"
 #include "tools/game_file_writer.h"
 
 #include <QDir>
@@ -98,6 +99,23 @@ TEST_F(CliUpgradeCheck, NoIslandsAndUnreadableIslandsAreRefused) {
     EXPECT_TRUE(run.err.startsWith("quarnite-cli: " + missing + ": ")) << run.err.toStdString();
 
     EXPECT_EQ(RunCli({"upgrade-check"}).exitCode, 2);
+}
+
+TEST_F(CliUpgradeCheck, TheDemoIslandsThatHoldChangedTilesAreNamed) {
+    Tools::WriteDemoWorkspace(dir_.filePath("demo").toStdString());
+    const CliRun run = RunCli({"upgrade-check", "--json", dir_.filePath("demo/Islands")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList found;
+    for (const QJsonValue& island :
+         QJsonDocument::fromJson(run.out.toUtf8()).object().value("islands").toArray()) {
+        QStringList names;
+        for (const QJsonValue& name : island.toObject().value("findings").toArray()) {
+            names.append(name.toString());
+        }
+        found.append(QFileInfo(island.toObject().value("file").toString()).fileName() + ": " +
+                     names.join(','));
+    }
+    EXPECT_EQ(found, (QStringList{"Klein.scp: cleared", "Nordinsel.scp: ", "Suedinsel.scp: moved"}));
 }
 
 } // namespace
