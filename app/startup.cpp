@@ -228,7 +228,6 @@ bool TForm1::FormCreate() {
     // The island map starts as a plain white picture.
     IslandMap = QImage(400, 400, QImage::Format_RGB888);
     IslandMap.fill(Qt::white);
-    ImageDataList.clear();
     return true;
 }
 

@@ -3,8 +3,8 @@
 // slot per handler; handler bodies run through guarded() so no exception ever
 // reaches the event loop.
 #include "dialogs.h"
-#include "timage_data.h"
 
+#include "islandviews/image_data_list.h"
 #include "texarchive/report_line.h"
 #include "texglobals/io_error.h"
 #include "texglobals/state.h"
@@ -135,7 +135,7 @@ class TForm1 : public QMainWindow {
     QStringList MainStrings;
     QStringList BuildingTable;
     QList<QColor> SwatchColourList;
-    std::vector<std::unique_ptr<TImageData>> ImageDataList;
+    IslandViews::ImageDataList ImageDataList; // kept for the whole run
     QImage verybigb;
     QImage IslandMap;
     bool NoArchiveLoaded = true;

@@ -1,0 +1,374 @@
+#include "island_map_renderer.h"
+
+#include "imaging/image_turns.h"
+#include "inselstuff/island_colours.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace IslandViews {
+
+namespace {
+
+constexpr QRgb White = 0xFFFFFFFFu;
+constexpr int64_t MarkLimit = int64_t{1} << 30;
+
+// Digits 0..9 of the numbers on layer maps, 5 x 7 pixels, one byte a row, bit 4 the
+// left column. A font of our own gives the window and the command line the same
+// pixels, and needs no font machinery where there is no window.
+constexpr int GlyphWidth = 5;
+constexpr int GlyphHeight = 7;
+constexpr int GlyphAdvance = 6;
+constexpr std::array<std::array<uint8_t, GlyphHeight>, 10> Digits = {{
+    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, // 0
+    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}, // 1
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, // 2
+    {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}, // 3
+    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, // 4
+    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}, // 5
+    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, // 6
+    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}, // 7
+    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, // 8
+    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}, // 9
+}};
+// The text starts this many pixels right of and below the cell's top left corner.
+constexpr int TextInset = 4;
+
+QRgb ToQRgb(const InselStuff::Rgb& c) {
+    return qRgb(c.r, c.g, c.b);
+}
+
+// Writes map pixels into the target picture; only pixels inside clip (map coordinates,
+// within the drawn region) are touched.
+class Canvas {
+  public:
+    Canvas(QImage& target, const QRect& region)
+        : bits_(target.bits()), bytesPerLine_(target.bytesPerLine()), x0_(region.x()), y0_(region.y()) {}
+
+    uint32_t* Row(int y, int x) const {
+        return reinterpret_cast<uint32_t*>(bits_ + static_cast<std::ptrdiff_t>(y - y0_) * bytesPerLine_) +
+               (x - x0_);
+    }
+
+    // Fills [left, right) x [top, bottom), cut to clip.
+    void Fill(int64_t left, int64_t top, int64_t right, int64_t bottom, const QRect& clip,
+              QRgb colour) const {
+        const int64_t l = std::max<int64_t>(left, clip.left());
+        const int64_t t = std::max<int64_t>(top, clip.top());
+        const int64_t r = std::min<int64_t>(right, int64_t{clip.right()} + 1);
+        const int64_t b = std::min<int64_t>(bottom, int64_t{clip.bottom()} + 1);
+        if (l >= r || t >= b) {
+            return;
+        }
+        for (int64_t y = t; y < b; ++y) {
+            std::fill_n(Row(static_cast<int>(y), static_cast<int>(l)), r - l, colour);
+        }
+    }
+
+  private:
+    uchar* bits_;
+    qsizetype bytesPerLine_;
+    int x0_;
+    int y0_;
+};
+
+// Writes value in white with its top left corner at (x, y), cut to clip.
+void DrawNumber(const Canvas& canvas, int value, int x, int y, int scale, const QRect& clip) {
+    char text[12];
+    const int length = std::snprintf(text, sizeof text, "%d", value);
+    for (int i = 0; i < length; ++i) {
+        const auto& glyph = Digits[static_cast<std::size_t>(text[i] - '0')];
+        const int gx = x + i * GlyphAdvance * scale;
+        for (int row = 0; row < GlyphHeight; ++row) {
+            for (int column = 0; column < GlyphWidth; ++column) {
+                if ((glyph[static_cast<std::size_t>(row)] >> (GlyphWidth - 1 - column)) & 1) {
+                    const int64_t px = gx + int64_t{column} * scale;
+                    const int64_t py = y + int64_t{row} * scale;
+                    canvas.Fill(px, py, px + scale, py + scale, clip, White);
+                }
+            }
+        }
+    }
+}
+
+int64_t CutToPixels(float cellSize, float tiles) {
+    const float product = cellSize * tiles;
+    if (std::isnan(product)) {
+        return -MarkLimit;
+    }
+    if (product >= static_cast<float>(MarkLimit)) {
+        return MarkLimit;
+    }
+    if (product <= -static_cast<float>(MarkLimit)) {
+        return -MarkLimit;
+    }
+    return static_cast<int64_t>(product); // truncates toward zero
+}
+
+constexpr uint32_t NoPicture = 0x10000; // no tile ID has this value
+
+// What the cell loops need to find a cell's turned and scaled picture.
+struct PictureTable {
+    const IslandMapRenderer::Slot* entries;
+    std::size_t count;
+    const uint32_t* (*build)(void* context, std::size_t slot);
+    void* context;
+
+    const uint32_t* Find(uint16_t id, std::size_t position, uint8_t rotation) const {
+        // Tile IDs up to 256 have no picture of their own; a cell whose file was missing
+        // keeps a position that holds another tile's picture, or none.
+        const std::size_t slot = position * 4 + (rotation & 3);
+        if (id <= 256 || slot >= count || entries[slot].id != id) {
+            return nullptr;
+        }
+        const uint32_t* picture = entries[slot].pixels;
+        return picture != nullptr ? picture : build(context, slot);
+    }
+};
+
+// Copies the pictures of the cells [rFrom, rTo) x [cFrom, cTo), each wholly inside the
+// target, whose cell (rFrom, cFrom) starts at origin. T is the cell size when it is known
+// at compile time (then a row is a few moves), 0 to take t.
+template <int T>
+void CopyWholeCells(const TexGlobals::IslandGrid& grid, const PictureTable& table, int rFrom, int rTo,
+                    int cFrom, int cTo, uint32_t* origin, std::ptrdiff_t stride, int t) {
+    const int side = T > 0 ? T : t;
+    const std::ptrdiff_t cellDown = stride * side;
+    // Row r of the layers is one column of cells on the map. Walking bands of cells down
+    // the map keeps both the layer rows read and the map rows written in the first cache.
+    constexpr int Band = 32;
+    // The table's fields in locals: the map's stores could alias them otherwise.
+    const PictureTable local = table;
+    for (int cBand = cFrom; cBand < cTo; cBand += Band) {
+        const int cEnd = std::min(cBand + Band, cTo);
+        for (int r = rFrom; r < rTo; ++r) {
+            const auto& textures = grid.TileTexture[r];
+            const auto& positions = grid.TileImage[r];
+            const auto& rotations = grid.TileRotation[r];
+            uint32_t* cell =
+                origin + static_cast<std::ptrdiff_t>(r - rFrom) * side + (cBand - cFrom) * cellDown;
+            for (int c = cBand; c < cEnd; ++c, cell += cellDown) {
+                const uint32_t* picture = local.Find(textures[c], positions[c], rotations[c]);
+                uint32_t* row = cell;
+                if (picture == nullptr) {
+                    for (int y = 0; y < side; ++y, row += stride) {
+                        std::fill_n(row, side, White);
+                    }
+                    continue;
+                }
+                for (int y = 0; y < side; ++y, row += stride, picture += side) {
+                    std::memcpy(row, picture, static_cast<std::size_t>(side) * sizeof(uint32_t));
+                }
+            }
+        }
+    }
+}
+constexpr int LargestFixedCell = 48;
+using WholeCellLoop = decltype(&CopyWholeCells<0>);
+template <int... T>
+constexpr std::array<WholeCellLoop, sizeof...(T)> WholeCellLoops(std::integer_sequence<int, T...>) {
+    return {&CopyWholeCells<T>...};
+}
+// WholeCellLoopFor[t] for cells of t pixels up to LargestFixedCell; [0] for any size.
+constexpr auto WholeCellLoopFor = WholeCellLoops(std::make_integer_sequence<int, LargestFixedCell + 1>{});
+
+} // namespace
+
+int MapSide(int islandWidth, int tileSize) {
+    return islandWidth > 0 ? islandWidth * tileSize : 400;
+}
+
+MarkRect DepositMark(const TexGlobals::MineRecord& record, int cellSize) {
+    const auto t = static_cast<float>(cellSize);
+    const int64_t left = CutToPixels(t, record.Across);
+    const int64_t top = CutToPixels(t, record.Down);
+    return {left, top, left + cellSize, top + cellSize};
+}
+
+MarkRect MiningSiteMark(const TexGlobals::MineRecord& record, int cellSize) {
+    const auto t = static_cast<float>(cellSize);
+    const int64_t left = CutToPixels(t, record.Across);
+    const int64_t top = CutToPixels(t, record.Down);
+    const bool odd = (record.Orientation & 1) != 0;
+    return {left, top, left + int64_t{cellSize} * (odd ? 2 : 3), top + int64_t{cellSize} * (odd ? 3 : 2)};
+}
+
+void IslandMapRenderer::ClearCache() {
+    cacheList_ = nullptr;
+    cacheCellSize_ = 0;
+    slots_.clear();
+    scaled_.clear();
+}
+
+void IslandMapRenderer::PrepareCache(const ImageDataList& pictures, int t) {
+    if (cacheList_ != &pictures || cacheCellSize_ != t || slots_.size() > 4 * pictures.size()) {
+        ClearCache();
+        cacheList_ = &pictures;
+        cacheCellSize_ = t;
+    }
+    for (std::size_t position = slots_.size() / 4; position < pictures.size(); ++position) {
+        const TImageData* data = pictures.At(static_cast<int64_t>(position));
+        const uint32_t id = data->Image.isNull() ? NoPicture : data->ID;
+        slots_.insert(slots_.end(), 4, Slot{nullptr, id});
+    }
+    scaled_.resize(slots_.size());
+}
+
+const uint32_t* IslandMapRenderer::BuildFor(void* renderer, std::size_t slot) {
+    return static_cast<IslandMapRenderer*>(renderer)->BuildSlot(slot);
+}
+
+const uint32_t* IslandMapRenderer::BuildSlot(std::size_t slot) {
+    const TImageData* data = cacheList_->At(static_cast<int64_t>(slot / 4));
+    // Turn first, then scale, as each cell's picture is meant to be drawn.
+    QImage work = data->Image.convertToFormat(QImage::Format_RGB888);
+    switch (slot % 4) {
+    case 1:
+        Imaging::RotateClockwise(work);
+        break;
+    case 2:
+        Imaging::RotateHalfTurn(work);
+        break;
+    case 3:
+        Imaging::RotateAnticlockwise(work);
+        break;
+    default:
+        break;
+    }
+    const int t = cacheCellSize_;
+    QImage scaled = work.scaled(t, t, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
+    if (scaled.width() != t || scaled.height() != t) {
+        return nullptr;
+    }
+    scaled_[slot] = std::move(scaled);
+    // A 32-bit row is always t pixels long, so the picture is t x t words in a row.
+    slots_[slot].pixels = reinterpret_cast<const uint32_t*>(scaled_[slot].constBits());
+    return slots_[slot].pixels;
+}
+
+void IslandMapRenderer::DrawRegion(const TexGlobals::State& s, const ImageDataList& pictures,
+                                   const MapGeometry& geometry, const MapStyle& style, const QRect& region,
+                                   QImage& target) {
+    const QRect area = region.intersected(QRect(0, 0, geometry.side, geometry.side));
+    if (area.isEmpty() || target.format() != QImage::Format_RGB32 || target.width() < region.width() ||
+        target.height() < region.height()) {
+        return;
+    }
+    const Canvas canvas(target, region);
+    const int t = geometry.cellSize();
+    // Cells that meet the area; cells outside the layers have nothing to show. Each cell
+    // writes all its pixels, so only the part of the map beyond the cells is filled white.
+    const int cells = t > 0 ? std::min(geometry.islandWidth, TexGlobals::IslandGridSize) : 0;
+    const int64_t cellsEnd = int64_t{cells} * t;
+    canvas.Fill(cellsEnd, 0, geometry.side, geometry.side, area, White);
+    canvas.Fill(0, cellsEnd, cellsEnd, geometry.side, area, White);
+    if (cells <= 0) {
+        return;
+    }
+    const int rFirst = area.left() / t;
+    const int rLast = std::min(cells - 1, area.right() / t);
+    const int cFirst = area.top() / t;
+    const int cLast = std::min(cells - 1, area.bottom() / t);
+    const int ax1 = area.right() + 1;
+    const int ay1 = area.bottom() + 1;
+    const TexGlobals::IslandGrid& grid = *s.IslandGrid;
+
+    if (style.kind == MapKind::Texture) {
+        PrepareCache(pictures, t);
+        const PictureTable table{slots_.data(), slots_.size(), &BuildFor, this};
+        const std::ptrdiff_t stride = target.bytesPerLine() / static_cast<qsizetype>(sizeof(uint32_t));
+        // Cells wholly inside the area are copied whole; the cells cut by its edges row by row.
+        const int rWholeFrom = (area.left() + t - 1) / t;
+        const int rWholeTo = std::max(rWholeFrom, std::min(cells, ax1 / t));
+        const int cWholeFrom = (area.top() + t - 1) / t;
+        const int cWholeTo = std::max(cWholeFrom, std::min(cells, ay1 / t));
+        if (rWholeFrom < rWholeTo && cWholeFrom < cWholeTo) {
+            const WholeCellLoop loop =
+                WholeCellLoopFor[static_cast<std::size_t>(t <= LargestFixedCell ? t : 0)];
+            loop(grid, table, rWholeFrom, rWholeTo, cWholeFrom, cWholeTo,
+                 canvas.Row(cWholeFrom * t, rWholeFrom * t), stride, t);
+        }
+        const auto drawCut = [&](int r, int c) {
+            const uint32_t* picture =
+                table.Find(grid.TileTexture[r][c], grid.TileImage[r][c], grid.TileRotation[r][c]);
+            const int left = r * t;
+            const int top = c * t;
+            if (picture == nullptr) {
+                canvas.Fill(left, top, left + t, top + t, area, White);
+                return;
+            }
+            const int xFrom = std::max(left, area.left());
+            const int yFrom = std::max(top, area.top());
+            const int yTo = std::min(top + t, ay1);
+            const auto length = static_cast<std::size_t>(std::min(left + t, ax1) - xFrom);
+            const uint32_t* source = picture + (yFrom - top) * t + (xFrom - left);
+            for (int y = yFrom; y < yTo; ++y, source += t) {
+                std::memcpy(canvas.Row(y, xFrom), source, length * sizeof(uint32_t));
+            }
+        };
+        const bool wholeRows = rWholeFrom < rWholeTo;
+        for (int r = rFirst; r <= rLast; ++r) {
+            if (wholeRows && r >= rWholeFrom && r < rWholeTo) {
+                for (int c = cFirst; c < std::min(cWholeFrom, cLast + 1); ++c) {
+                    drawCut(r, c);
+                }
+                for (int c = std::max(cWholeTo, cFirst); c <= cLast; ++c) {
+                    drawCut(r, c);
+                }
+            } else {
+                for (int c = cFirst; c <= cLast; ++c) {
+                    drawCut(r, c);
+                }
+            }
+        }
+        // Mining sites are only marked on islands that have deposits.
+        if (!s.DepositList.empty()) {
+            for (const auto& record : s.DepositList) {
+                const MarkRect m = DepositMark(*record, t);
+                canvas.Fill(m.left, m.top, m.right, m.bottom, area, style.depositColour);
+            }
+            for (const auto& record : s.MineList) {
+                const MarkRect m = MiningSiteMark(*record, t);
+                canvas.Fill(m.left, m.top, m.right, m.bottom, area, style.miningColour);
+            }
+        }
+        return;
+    }
+
+    const InselStuff::IslandColours& colours = InselStuff::IslandColourTables();
+    const bool fertility = style.kind == MapKind::Fertility;
+    const bool numbers = style.numberTileSize > NumbersAboveTileSize;
+    const int scale = t >= 38 ? 2 : 1; // "255" fits a cell of 38 pixels at double size
+    for (int r = rFirst; r <= rLast; ++r) {
+        const int left = r * t;
+        for (int c = cFirst; c <= cLast; ++c) {
+            const int top = c * t;
+            const int value = fertility ? std::min<int>(grid.TileFertility[r][c], 10) : grid.TileHeight[r][c];
+            const QRgb colour = ToQRgb(fertility ? colours.FertilityColours[static_cast<std::size_t>(value)]
+                                                 : colours.HeightColours[static_cast<std::size_t>(value)]);
+            canvas.Fill(left, top, left + t, top + t, area, colour);
+            if (numbers) {
+                // Drawn in order, a number running past its cell is covered by the cells to
+                // its right and below; cutting it to its cell gives that picture for any region.
+                const QRect cell = QRect(left, top, t, t).intersected(area);
+                DrawNumber(canvas, value, left + TextInset, top + TextInset, scale, cell);
+            }
+        }
+    }
+}
+
+QImage IslandMapRenderer::DrawMap(const TexGlobals::State& s, const ImageDataList& pictures,
+                                  const MapGeometry& geometry, const MapStyle& style) {
+    QImage map(geometry.side, geometry.side, QImage::Format_RGB32);
+    if (map.isNull()) {
+        return map;
+    }
+    const QRect whole(0, 0, geometry.side, geometry.side);
+    DrawRegion(s, pictures, geometry, style, whole, map);
+    return map;
+}
+
+} // namespace IslandViews

@@ -1,0 +1,25 @@
+#pragma once
+// Writes a picture as a PNG file (8-bit RGB) strip by strip, so a map of 16,800 pixels
+// a side never has to exist as one picture in memory.
+#include "islandviews/island_map_renderer.h"
+
+#include <QImage>
+
+#include <functional>
+#include <string>
+
+namespace IslandViews {
+
+// drawStrip(strip, top) fills strip (Format_RGB32, width wide) with the picture's rows
+// from top on. The file is written under a temporary name and renamed into place when it
+// is complete: on any failure nothing new is left under fileName, an existing file keeps
+// its content, and TexGlobals::IoError names fileName. width and height must be positive.
+// stripRows 0 picks strips of about 16 MB.
+void WritePngInStrips(const std::string& fileName, int width, int height,
+                      const std::function<void(QImage& strip, int top)>& drawStrip, int stripRows = 0);
+
+// The whole map of the given geometry and style as a PNG file.
+void WriteMapPng(const std::string& fileName, IslandMapRenderer& renderer, const TexGlobals::State& s,
+                 const ImageDataList& pictures, const MapGeometry& geometry, const MapStyle& style);
+
+} // namespace IslandViews

@@ -1,0 +1,111 @@
+#include "tile_pictures.h"
+
+#include "imaging/texture_export.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_map>
+
+namespace IslandViews {
+
+namespace {
+
+QImage ReadTilePicture(const std::string& fileName) {
+    // Tile files are BMPs; the content decides nothing, so no other reader sees the bytes.
+    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(fileName)), "bmp");
+    reader.setDecideFormatFromContent(false);
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        return {};
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+enum class FileState { Missing, Unreadable, Present };
+
+} // namespace
+
+std::string TileFileName(const std::string& textureFolder, uint16_t id) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04X.bmp", static_cast<unsigned>(id));
+    return Imaging::JoinPath(textureFolder, name);
+}
+
+TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures, uint16_t id, int row,
+                                  int column, const std::string& fileName) {
+    auto& tileImage = s.IslandGrid->TileImage[row][column];
+    const int found = pictures.Find(id);
+    if (found >= 0) {
+        tileImage = static_cast<uint16_t>(found);
+        return TilePicture::Cached;
+    }
+    QImage picture = ReadTilePicture(fileName);
+    if (picture.isNull()) {
+        return TilePicture::Unreadable;
+    }
+    tileImage = static_cast<uint16_t>(pictures.Append(id, std::move(picture)));
+    return TilePicture::Loaded;
+}
+
+TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictures, int islandWidth,
+                                      const std::string& textureFolder, const TileCheckTexts& texts) {
+    TileCheckReport report;
+    if (islandWidth <= 0) {
+        return report;
+    }
+    const int n = std::min(islandWidth, TexGlobals::IslandGridSize);
+    TexGlobals::IslandGrid& grid = *s.IslandGrid;
+    // What the file system said about each tile file, so each is asked once per check.
+    std::unordered_map<uint16_t, FileState> files;
+    for (int c = 0; c < n; ++c) {
+        for (int r = 0; r < n; ++r) {
+            const uint16_t id = grid.TileTexture[r][c];
+            if (id < 256) {
+                grid.TileTexture[r][c] = 0;
+                continue;
+            }
+            const std::string fileName = TileFileName(textureFolder, id);
+            auto known = files.find(id);
+            if (known == files.end()) {
+                std::error_code ec;
+                const bool exists = std::filesystem::exists(fileName, ec);
+                known = files.emplace(id, exists ? FileState::Present : FileState::Missing).first;
+            }
+            if (known->second == FileState::Missing) {
+                ++report.missing;
+                report.lines.push_back(texts.notFound + fileName);
+                continue;
+            }
+            if (known->second == FileState::Unreadable) {
+                ++report.unreadable;
+                continue;
+            }
+            switch (FindOrLoadTilePicture(s, pictures, id, r, c, fileName)) {
+            case TilePicture::Cached:
+                break;
+            case TilePicture::Loaded:
+                ++report.loaded;
+                report.lines.push_back(fileName + " ok");
+                break;
+            case TilePicture::Unreadable:
+                ++report.unreadable;
+                known->second = FileState::Unreadable;
+                report.lines.push_back(fileName + " is no readable bitmap; its tiles stay white");
+                break;
+            }
+        }
+    }
+    report.lines.push_back(texts.loaded + std::to_string(report.loaded));
+    report.lines.push_back(texts.missing + std::to_string(report.missing));
+    if (report.missing > 1) {
+        report.lines.push_back(texts.notFound);
+        report.lines.push_back(texts.exportHint + texts.folderButton);
+    }
+    return report;
+}
+
+} // namespace IslandViews

@@ -1,0 +1,54 @@
+#pragma once
+// The tile pictures of the open island: every cell whose TileTexture names a tile gets
+// the position of that tile's picture in ImageDataList, loaded from the tile file that
+// the texture export wrote ("<four upper-case hex digits>.bmp" in the texture folder).
+// The report lines are returned as data; the window puts them into its GridMemo.
+#include "islandviews/image_data_list.h"
+#include "texglobals/state.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace IslandViews {
+
+// The texture folder joined with "0A2C.bmp" for tile ID 0x0A2C, with the platform's separator.
+std::string TileFileName(const std::string& textureFolder, uint16_t id);
+
+enum class TilePicture {
+    Cached,     // the list already held the tile's picture
+    Loaded,     // the picture was read from the file now and appended
+    Unreadable, // the file is no readable bitmap: nothing appended, TileImage untouched
+};
+
+// Sets TileImage[row][column] to the position of id's picture, loading fileName when the
+// list holds none yet. row and column must lie inside the layers.
+TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures, uint16_t id, int row,
+                                  int column, const std::string& fileName);
+
+// The texts of the report, taken from the window's text file by the caller.
+struct TileCheckTexts {
+    std::string loaded;       // "Tile pictures loaded: "
+    std::string missing;      // "Tile files missing: "
+    std::string notFound;     // "Tile file not found: "
+    std::string exportHint;   // asks the user to export or to check the folder ...
+    std::string folderButton; // ... named by this button caption
+};
+
+struct TileCheckReport {
+    std::vector<std::string> lines; // in order, for GridMemo
+    uint32_t loaded = 0;            // pictures read from disk in this check
+    uint32_t missing = 0;           // cells whose tile file does not exist
+    uint32_t unreadable = 0;        // cells whose tile file is no readable bitmap
+};
+
+// Runs over the island's width x width cells (column outer, row inner; cells outside the
+// 401 x 401 layers are skipped): IDs below 256 are set to 0 in TileTexture; every other
+// cell looks for its tile file. A missing file gives a line per cell and leaves TileImage
+// as it is; an unreadable one gives one line per file. The summary lines follow, and the
+// two hint lines when more than one cell is missing. A width of 0 does nothing.
+// Each distinct file is looked at once per check.
+TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictures, int islandWidth,
+                                      const std::string& textureFolder, const TileCheckTexts& texts);
+
+} // namespace IslandViews

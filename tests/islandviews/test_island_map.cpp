@@ -1,0 +1,263 @@
+// The island map: where cells land, which cells stay white, turned pictures, marks,
+// layer colours and numbers, and drawing any region of the map on its own.
+#include "islandviews_test_support.h"
+
+#include "imaging/image_turns.h"
+#include "inselstuff/island_colours.h"
+#include "islandviews/island_map_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using IslandViews::IslandMapRenderer;
+using IslandViews::MapGeometry;
+using IslandViews::MapKind;
+using IslandViews::MapStyle;
+
+constexpr QRgb White = 0xFFFFFFFFu;
+constexpr QRgb Deposit = 0xFFFF0000u;
+constexpr QRgb Mining = 0xFFFF00FFu;
+
+// The bounding box of the pixels of one colour, and how many there are.
+struct Spread {
+    QRect bounds;
+    int count = 0;
+};
+Spread SpreadOf(const QImage& map, QRgb colour) {
+    Spread spread;
+    for (int y = 0; y < map.height(); ++y) {
+        for (int x = 0; x < map.width(); ++x) {
+            if (map.pixel(x, y) == colour) {
+                spread.bounds |= QRect(x, y, 1, 1);
+                ++spread.count;
+            }
+        }
+    }
+    return spread;
+}
+
+class IslandMap : public ::testing::Test {
+  protected:
+    QImage Draw(int width, int tileSize, MapStyle style = {}) {
+        return renderer.DrawMap(*s, pictures, MapGeometry{width * tileSize, width}, style);
+    }
+
+    std::unique_ptr<TexGlobals::State> s = MapTest::NewState();
+    IslandViews::ImageDataList pictures;
+    IslandMapRenderer renderer;
+};
+
+TEST_F(IslandMap, RowsRunAcrossAndColumnsDown) {
+    const QRgb colour = qRgb(10, 200, 30);
+    pictures.Append(0x1A2C, MapTest::Solid(colour));
+    MapTest::SetTile(*s, 3, 5, 0x1A2C, 0);
+    const QImage map = Draw(100, 8);
+    ASSERT_EQ(map.size(), QSize(800, 800));
+    const Spread spread = SpreadOf(map, colour);
+    EXPECT_EQ(spread.bounds, QRect(QPoint(24, 40), QPoint(31, 47)));
+    EXPECT_EQ(spread.count, 64);
+    EXPECT_EQ(SpreadOf(map, White).count, 800 * 800 - 64);
+}
+
+TEST_F(IslandMap, CellsWithoutTheirOwnPictureStayWhite) {
+    struct Case {
+        const char* what;
+        uint16_t id;
+        int position;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"tile ID 256", 256, 0, false},
+        {"tile ID 257", 257, 1, true},
+        {"picture of another tile at its position (file was missing)", 0x0600, 2, false},
+        {"position beyond the list", 0x0700, 9, false},
+    };
+    pictures.Append(256, MapTest::Solid(qRgb(1, 1, 1)));
+    pictures.Append(257, MapTest::Solid(qRgb(2, 2, 2)));
+    pictures.Append(0x0500, MapTest::Solid(qRgb(3, 3, 3)));
+    for (const Case& c : cases) {
+        MapTest::SetTile(*s, 0, 0, c.id, c.position);
+        const QImage map = Draw(2, 8);
+        EXPECT_EQ(MapTest::CountColour(map, QRect(0, 0, 8, 8), White), c.drawn ? 0 : 64) << c.what;
+    }
+
+    // No picture loaded at all: nothing fails, the cell is white.
+    IslandViews::ImageDataList none;
+    MapTest::SetTile(*s, 0, 0, 0x0600, 0);
+    const QImage map = renderer.DrawMap(*s, none, MapGeometry{16, 2}, MapStyle{});
+    EXPECT_EQ(SpreadOf(map, White).count, 16 * 16);
+}
+
+TEST_F(IslandMap, RotationCodesTurnThePicture) {
+    const QImage picture = MapTest::Pattern(42, 42, 5);
+    pictures.Append(0x2000, picture);
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        MapTest::SetTile(*s, rotation, 0, 0x2000, 0, rotation);
+    }
+    const QImage map = Draw(4, 42);
+    using Turn = void (*)(QImage&);
+    const Turn turns[] = {nullptr, Imaging::RotateClockwise, Imaging::RotateHalfTurn,
+                          Imaging::RotateAnticlockwise};
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        QImage expected = picture;
+        if (turns[rotation] != nullptr) {
+            turns[rotation](expected);
+        }
+        EXPECT_EQ(map.copy(rotation * 42, 0, 42, 42), expected.convertToFormat(QImage::Format_RGB32))
+            << "rotation " << rotation;
+    }
+}
+
+TEST_F(IslandMap, ScaledPicturesFollowTheCellSize) {
+    pictures.Append(0x2000, MapTest::Pattern(42, 42, 3));
+    for (int r = 0; r < 6; ++r) {
+        MapTest::SetTile(*s, r, r, 0x2000, 0, r % 4);
+    }
+    const QImage large = Draw(6, 42);
+    const QImage small = Draw(6, 5);
+    IslandMapRenderer fresh;
+    EXPECT_EQ(small, fresh.DrawMap(*s, pictures, MapGeometry{30, 6}, MapStyle{}));
+    QImage turned = MapTest::Pattern(42, 42, 3);
+    Imaging::RotateClockwise(turned); // cell [1][1] has rotation code 1
+    EXPECT_EQ(small.copy(5, 5, 5, 5), turned.scaled(5, 5, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                          .convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(large.size(), QSize(252, 252));
+}
+
+TEST_F(IslandMap, MarksFillDepositsAndMiningSitesByOrientation) {
+    struct Case {
+        const char* what;
+        float across, down;
+        uint8_t orientation;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"odd orientation: 2 wide, 3 high", 10.0f, 20.0f, 3, QRect(QPoint(80, 160), QPoint(95, 183))},
+        {"even orientation: 3 wide, 2 high", 10.0f, 20.0f, 2, QRect(QPoint(80, 160), QPoint(103, 175))},
+        {"fractions are cut toward zero", 2.9f, 0.5f, 1, QRect(QPoint(23, 4), QPoint(38, 27))},
+    };
+    for (const Case& c : cases) {
+        s->DepositList.clear();
+        s->MineList.clear();
+        MapTest::AddMine(s->DepositList, 50.5f, 60.25f);
+        MapTest::AddMine(s->MineList, c.across, c.down, c.orientation);
+        const QImage map = Draw(100, 8);
+        const Spread mining = SpreadOf(map, Mining);
+        EXPECT_EQ(mining.bounds, c.expected) << c.what;
+        EXPECT_EQ(mining.count, c.expected.width() * c.expected.height()) << c.what;
+        const Spread deposit = SpreadOf(map, Deposit);
+        EXPECT_EQ(deposit.bounds, QRect(404, 482, 8, 8));
+        EXPECT_EQ(deposit.count, 64);
+    }
+}
+
+TEST_F(IslandMap, MarksUseTheChosenColoursAndNeedDeposits) {
+    MapTest::AddMine(s->MineList, 1.0f, 1.0f, 0);
+    EXPECT_EQ(SpreadOf(Draw(10, 8), Mining).count, 0);
+
+    // Mining sites are drawn after deposits, over them; hostile positions draw nothing and fail nothing.
+    MapTest::AddMine(s->DepositList, 1.0f, 1.0f);
+    MapTest::AddMine(s->DepositList, 3.0f, 0.0f);
+    MapTest::AddMine(s->DepositList, std::numeric_limits<float>::quiet_NaN(), 1e30f);
+    MapStyle style;
+    style.depositColour = qRgb(0, 0, 200);
+    style.miningColour = qRgb(0, 200, 0);
+    const QImage map = Draw(10, 8, style);
+    EXPECT_EQ(SpreadOf(map, qRgb(0, 200, 0)).bounds, QRect(8, 8, 24, 16));
+    EXPECT_EQ(SpreadOf(map, qRgb(0, 0, 200)).bounds, QRect(24, 0, 8, 8));
+    EXPECT_EQ(SpreadOf(map, Deposit).count + SpreadOf(map, Mining).count, 0);
+}
+
+TEST_F(IslandMap, LayerMapsFillCellsWithTheirValuesColour) {
+    const InselStuff::IslandColours& colours = InselStuff::IslandColourTables();
+    auto& grid = *s->IslandGrid;
+    grid.TileFertility[1][2] = 7;
+    grid.TileHeight[1][2] = 200;
+    MapTest::AddMine(s->DepositList, 1.0f, 2.0f); // marks belong to the texture map alone
+    struct Case {
+        MapKind kind;
+        InselStuff::Rgb cell;
+        InselStuff::Rgb zero;
+    };
+    const Case cases[] = {
+        {MapKind::Fertility, colours.FertilityColours[7], colours.FertilityColours[0]},
+        {MapKind::Height, colours.HeightColours[200], colours.HeightColours[0]},
+    };
+    for (const Case& c : cases) {
+        MapStyle style;
+        style.kind = c.kind;
+        style.numberTileSize = 8;
+        const QImage map = Draw(4, 8, style);
+        const QRgb cell = qRgb(c.cell.r, c.cell.g, c.cell.b);
+        EXPECT_EQ(SpreadOf(map, cell).bounds, QRect(8, 16, 8, 8));
+        EXPECT_EQ(SpreadOf(map, qRgb(c.zero.r, c.zero.g, c.zero.b)).count, 15 * 64);
+    }
+}
+
+TEST_F(IslandMap, NumbersAppearAboveTileSize12FourPixelsIn) {
+    auto& grid = *s->IslandGrid;
+    grid.TileFertility[1][1] = 10;
+    const InselStuff::Rgb f10 = InselStuff::IslandColourTables().FertilityColours[10];
+    for (int tileSize : {12, 13}) {
+        MapStyle style;
+        style.kind = MapKind::Fertility;
+        style.numberTileSize = tileSize;
+        const QImage map = Draw(3, tileSize, style);
+        const QRect cell(tileSize, tileSize, tileSize, tileSize);
+        if (tileSize == 12) {
+            EXPECT_EQ(MapTest::CountColour(map, cell, qRgb(f10.r, f10.g, f10.b)), 144);
+            EXPECT_EQ(SpreadOf(map, White).count, 0);
+            continue;
+        }
+        // "10" starts 4 pixels from the cell's corner; the "0" is cut at the cell's right
+        // edge, where the next cell (showing its own 0 further in) covers it.
+        const Spread white = SpreadOf(map.copy(cell), White);
+        EXPECT_EQ(white.bounds, QRect(QPoint(5, 4), QPoint(12, 10)));
+        EXPECT_EQ(white.count, 10 + 11);
+        EXPECT_EQ(MapTest::CountColour(map, QRect(26, 17, 4, 7), White), 0);
+        EXPECT_GT(MapTest::CountColour(map, QRect(30, 17, 5, 7), White), 0);
+    }
+}
+
+TEST_F(IslandMap, AnyRegionMatchesTheWholeMap) {
+    std::mt19937 random(7);
+    for (int k = 0; k < 5; ++k) {
+        pictures.Append(static_cast<uint16_t>(0x1000 + 4 * k), MapTest::Pattern(42, 42, k));
+    }
+    auto& grid = *s->IslandGrid;
+    for (int r = 0; r < 30; ++r) {
+        for (int c = 0; c < 30; ++c) {
+            const int k = static_cast<int>(random() % 6); // 5: no picture
+            MapTest::SetTile(*s, r, c, k < 5 ? static_cast<uint16_t>(0x1000 + 4 * k) : 0, k % 5,
+                             static_cast<int>(random() % 4));
+            grid.TileFertility[r][c] = static_cast<uint8_t>(random() % 11);
+            grid.TileHeight[r][c] = static_cast<uint8_t>(random() % 256);
+        }
+    }
+    MapTest::AddMine(s->DepositList, 3.5f, 4.25f);
+    MapTest::AddMine(s->MineList, 28.0f, 27.5f, 1); // runs past the map's edge
+    for (MapKind kind : {MapKind::Texture, MapKind::Fertility, MapKind::Height}) {
+        MapStyle style;
+        style.kind = kind;
+        style.numberTileSize = 14;
+        const MapGeometry geometry{30 * 14, 30};
+        const QImage whole = renderer.DrawMap(*s, pictures, geometry, style);
+        for (int k = 0; k < 8; ++k) {
+            const QRect region(static_cast<int>(random() % 440) - 20, static_cast<int>(random() % 440) - 20,
+                               1 + static_cast<int>(random() % 120), 1 + static_cast<int>(random() % 120));
+            QImage part(region.size(), QImage::Format_RGB32);
+            part.fill(qRgb(1, 2, 3));
+            renderer.DrawRegion(*s, pictures, geometry, style, region, part);
+            const QRect inside = region.intersected(whole.rect());
+            EXPECT_EQ(part.copy(inside.translated(-region.topLeft())), whole.copy(inside))
+                << "kind " << static_cast<int>(kind) << " region " << region.x() << "," << region.y();
+            EXPECT_EQ(SpreadOf(part, qRgb(1, 2, 3)).count,
+                      region.width() * region.height() - inside.width() * inside.height());
+        }
+    }
+}
+
+} // namespace

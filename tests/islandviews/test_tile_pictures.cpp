@@ -1,0 +1,128 @@
+// Loading the tile pictures of an island: the file names, the cache over islands, and
+// the report lines for loaded, missing and unreadable files.
+#include "islandviews_test_support.h"
+
+#include "imaging/bmp_writer.h"
+#include "islandviews/tile_pictures.h"
+#include "tests/common/scratch_folder.h"
+#include "tools/game_file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using IslandViews::GetTexturesForTheGrid;
+using IslandViews::TileCheckTexts;
+using Lines = std::vector<std::string>;
+
+const TileCheckTexts Texts{"Loaded: ", "Missing: ", "Not found: ", "Export first, see ", "[Texture folder]"};
+
+class TilePictures : public ScratchFolder {
+  protected:
+    std::string Folder() const { return dir_.string(); }
+    std::string File(const char* name) const { return (dir_ / name).string(); }
+    void WriteTile(const char* name, const QImage& picture) const {
+        Imaging::WriteBmp24File(File(name), picture);
+    }
+
+    IslandViews::ImageDataList pictures;
+};
+
+TEST_F(TilePictures, OneLoadServesEveryCellAndLaterIslands) {
+    const QImage picture = MapTest::Pattern(42, 42, 1);
+    WriteTile("0A2C.bmp", picture);
+    WriteTile("1400.bmp", MapTest::Solid(qRgb(1, 2, 3)));
+
+    auto first = MapTest::NewState();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            first->IslandGrid->TileTexture[r][c] = 0x0A2C;
+        }
+    }
+    const auto report = GetTexturesForTheGrid(*first, pictures, 3, Folder(), Texts);
+    EXPECT_EQ(report.lines, (Lines{File("0A2C.bmp") + " ok", "Loaded: 1", "Missing: 0"}));
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures.At(0)->ID, 0x0A2C);
+    EXPECT_EQ(pictures.At(0)->Image.convertToFormat(QImage::Format_RGB32), picture);
+
+    // A second island: the picture held already is used even though its file is no
+    // bitmap any more, and the new tile lands behind it.
+    Tools::WriteBytes(File("0A2C.bmp"), {'n', 'o', 'p', 'e'});
+    auto second = MapTest::NewState();
+    second->IslandGrid->TileTexture[0][1] = 0x1400;
+    second->IslandGrid->TileTexture[1][1] = 0x0A2C;
+    second->IslandGrid->TileImage[1][1] = 77;
+    const auto again = GetTexturesForTheGrid(*second, pictures, 2, Folder(), Texts);
+    EXPECT_EQ(again.lines, (Lines{File("1400.bmp") + " ok", "Loaded: 1", "Missing: 0"}));
+    EXPECT_EQ(second->IslandGrid->TileImage[1][1], 0);
+    EXPECT_EQ(second->IslandGrid->TileImage[0][1], 1);
+}
+
+TEST_F(TilePictures, IdsBelow256AreClearedWithoutLookingForAFile) {
+    auto s = MapTest::NewState();
+    s->IslandGrid->TileTexture[0][0] = 0x00F8;
+    s->IslandGrid->TileTexture[1][0] = 0x00FF;
+    s->IslandGrid->TileTexture[0][1] = 0x0100; // 256 is looked for
+    const auto report = GetTexturesForTheGrid(*s, pictures, 2, Folder(), Texts);
+    EXPECT_EQ(s->IslandGrid->TileTexture[0][0], 0);
+    EXPECT_EQ(s->IslandGrid->TileTexture[1][0], 0);
+    EXPECT_EQ(report.lines, (Lines{"Not found: " + File("0100.bmp"), "Loaded: 0", "Missing: 1"}));
+}
+
+TEST_F(TilePictures, MissingFilesGiveALinePerCellAndHintsOnlyFromTwoOn) {
+    struct Case {
+        int missingCells;
+        Lines expected;
+    };
+    const std::string missing = "Not found: " + File("2B04.bmp");
+    const Case cases[] = {
+        {1, {missing, "Loaded: 0", "Missing: 1"}},
+        {2,
+         {missing, missing, "Loaded: 0", "Missing: 2", "Not found: ", "Export first, see [Texture folder]"}},
+    };
+    for (const Case& c : cases) {
+        auto s = MapTest::NewState();
+        for (int r = 0; r < c.missingCells; ++r) {
+            s->IslandGrid->TileTexture[r][0] = 0x2B04;
+            s->IslandGrid->TileImage[r][0] = 0;
+        }
+        const auto report = GetTexturesForTheGrid(*s, pictures, 4, Folder(), Texts);
+        EXPECT_EQ(report.lines, c.expected) << c.missingCells << " missing cells";
+        EXPECT_EQ(report.missing, static_cast<uint32_t>(c.missingCells));
+        EXPECT_EQ(s->IslandGrid->TileImage[0][0], 0);
+    }
+}
+
+TEST_F(TilePictures, AnUnreadableFileIsNamedOnceAndTheCheckGoesOn) {
+    Tools::WriteBytes(File("0A2C.bmp"), {'B', 'M', 0xFF, 0xFF, 0xFF, 0x7F});
+    WriteTile("0A30.bmp", MapTest::Solid(qRgb(9, 8, 7)));
+    auto s = MapTest::NewState();
+    s->IslandGrid->TileTexture[0][0] = 0x0A2C;
+    s->IslandGrid->TileTexture[1][0] = 0x0A2C;
+    s->IslandGrid->TileTexture[0][1] = 0x0A30;
+    s->IslandGrid->TileTexture[1][1] = 0x0A2C;
+    const auto report = GetTexturesForTheGrid(*s, pictures, 2, Folder(), Texts);
+    EXPECT_EQ(report.lines, (Lines{File("0A2C.bmp") + " is no readable bitmap; its tiles stay white",
+                                   File("0A30.bmp") + " ok", "Loaded: 1", "Missing: 0"}));
+    EXPECT_EQ(report.unreadable, 3u);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures.At(0)->ID, 0x0A30);
+    EXPECT_EQ(pictures.Find(0x0A2C), -1);
+}
+
+TEST_F(TilePictures, WidthZeroDoesNothingAndWideIslandsStayInsideTheLayers) {
+    auto s = MapTest::NewState();
+    s->IslandGrid->TileTexture[0][0] = 0x00F8;
+    EXPECT_TRUE(GetTexturesForTheGrid(*s, pictures, 0, Folder(), Texts).lines.empty());
+    EXPECT_EQ(s->IslandGrid->TileTexture[0][0], 0x00F8);
+
+    s->IslandGrid->TileTexture[400][400] = 0x3000;
+    const auto report = GetTexturesForTheGrid(*s, pictures, 60000, Folder(), Texts);
+    EXPECT_EQ(report.lines.front(), "Not found: " + File("3000.bmp"));
+    EXPECT_EQ(report.missing, 1u);
+}
+
+} // namespace
