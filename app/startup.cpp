@@ -225,9 +225,8 @@ bool TForm1::FormCreate() {
     verybigb.fill(Qt::white);
     TexGlobals::ReleasePalettes(State);
     TexGlobals::ReleaseTextures(State);
-    // The island map starts as a plain white picture.
-    IslandMap = QImage(400, 400, QImage::Format_RGB888);
-    IslandMap.fill(Qt::white);
+    // The island map starts as a plain white square.
+    CreateIslandMap();
     return true;
 }
 
@@ -357,7 +356,7 @@ void TForm1::FormShow() {
 
 void TForm1::FormClose() {
     verybigb = QImage();
-    IslandMap = QImage();
+    IslandMap = IslandMapPicture{};
     SwatchColourList.clear();
     TexGlobals::ReleasePalettes(State);
     TexGlobals::ReleaseTextures(State);

@@ -56,6 +56,7 @@ void TForm1::ConnectHandlers() {
     connectUpgradeButtons();
     connectNewStuffPage();
     connectStatisticsPages();
+    connectMapPage();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -74,6 +75,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             guarded([this, pos] { StringGrid1MouseUp(pos.x(), pos.y()); });
         } else if (watched == ui->tlImage) {
             guarded([this, pos] { tlImageMouseUp(pos.x(), pos.y()); });
+        } else if (watched == ui->MinenColPanel || watched == ui->AbbauColPanel) {
+            auto* panel = static_cast<QLabel*>(watched);
+            guarded([this, panel] { MinenColPanelClick(panel); });
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 
 #include "islandviews/image_data_list.h"
 #include "texarchive/report_line.h"
+#include "islandviews/island_map_renderer.h"
 #include "texglobals/io_error.h"
 #include "texglobals/state.h"
 
@@ -23,6 +24,8 @@
 namespace Ui {
 class TForm1;
 }
+class QLabel;
+class QPainter;
 class QPlainTextEdit;
 class QTableWidget;
 namespace IslandViews {
@@ -51,7 +54,10 @@ class TForm1 : public QMainWindow {
     bool noArchiveLoaded() const { return NoArchiveLoaded; }
     const QString& programDir() const { return ProgramDir; }
     const QString& workDir() const { return WorkDir; }
-    const QImage& islandMap() const { return IslandMap; }
+    // The island map as the window shows it: its side in pixels, and any part of it drawn
+    // as a picture (what MyCanvas paints there).
+    int islandMapSide() const { return IslandMap.side; }
+    QImage islandMapPicture(const QRect& region);
 
     void WriteSettings(bool panelMode);
     void ReadSettings();
@@ -82,6 +88,12 @@ class TForm1 : public QMainWindow {
     void NewTexButtonClick();
     void TryPaletteButtonClick();
     void AppendButtonClick();
+    void TileSizeSpinChange();
+    void SimpleRadioChange();
+    void MinenColPanelClick(QLabel* panel);
+    void MyCanvasMouseUp(int x, int y);
+    void FullViewButtonClick();
+    void SaveIslandMapClick();
 
   public:
     void LoadTextureArchive();
@@ -97,6 +109,10 @@ class TForm1 : public QMainWindow {
     // for a negative ID or an ID no palette has.
     void ShowPaletteInEditor(int paletteId);
     void AppendTexture();
+    void CreateIslandMap();
+    void GetTexturesForTheGrid();
+    void DrawIslandMap();
+    void MyCanvasPaint(QPainter& painter, const QRect& rect);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -113,6 +129,7 @@ class TForm1 : public QMainWindow {
     void connectNewStuffPage();
     // A report line as shown: its main string followed by its value, or its own text.
     QString ReportText(const TexArchive::ReportLine& line) const;
+    void connectMapPage();
     // The island paths of InselMemo, one per line.
     QStringList IslandList() const;
     // Says why a statistics run over `islands` islands ended early, if it did.
@@ -137,7 +154,20 @@ class TForm1 : public QMainWindow {
     QList<QColor> SwatchColourList;
     IslandViews::ImageDataList ImageDataList; // kept for the whole run
     QImage verybigb;
-    QImage IslandMap;
+    // The island map. It is drawn region by region when MyCanvas paints, from what the
+    // last DrawIslandMap took: the style and a copy of the island's layers and marks, so
+    // the map shows that drawing until the next one, whatever happens to the open island.
+    struct IslandMapPicture {
+        int side = 400;
+        bool drawn = false; // white until the first drawing
+        IslandViews::MapGeometry geometry;
+        IslandViews::MapStyle style;
+        std::unique_ptr<TexGlobals::State> island; // layers and mark lists only
+    };
+    IslandMapPicture IslandMap;
+    IslandViews::IslandMapRenderer MapRenderer;
+    QImage mapPaintBuffer_;
+    uint16_t MapTileSize = 18; // edge of one tile in the island map, in pixels
     bool NoArchiveLoaded = true;
     bool shownOnce_ = false;
     bool gridMouseDown_ = false;

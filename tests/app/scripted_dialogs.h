@@ -2,6 +2,8 @@
 // Dialogs for tests: answers come from queues, messages are recorded, nothing blocks.
 #include "app/dialogs.h"
 
+#include <QColor>
+#include <QList>
 #include <QStringList>
 
 class ScriptedDialogs : public Dialogs {
@@ -9,7 +11,8 @@ class ScriptedDialogs : public Dialogs {
     QStringList openAnswers;   // next answers of openFile, "" = cancel
     QStringList folderAnswers; // next answers of chooseFolder
     QStringList saveAnswers;
-    QStringList messages; // every message shown, in order
+    QList<QColor> colourAnswers; // next answers of chooseColour, invalid = cancel
+    QStringList messages;        // every message shown, in order
     QString lastOpenFolder;
     QString lastOpenFilter;
 
@@ -25,6 +28,8 @@ class ScriptedDialogs : public Dialogs {
     QString chooseFolder(QWidget*, const QString&, const QString&) override {
         return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
     }
-    QColor chooseColour(QWidget*, const QColor&) override { return {}; }
+    QColor chooseColour(QWidget*, const QColor&) override {
+        return colourAnswers.isEmpty() ? QColor() : colourAnswers.takeFirst();
+    }
     void message(QWidget*, const QString& text) override { messages.append(text); }
 };

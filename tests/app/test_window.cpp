@@ -89,7 +89,7 @@ class WindowTest : public QObject, WindowFixture {
         QCOMPARE(StringGrid::RowCount(ui()->InselTexGrid), 1);
         QCOMPARE(StringGrid::RowCount(ui()->GelaendeGrid), 2);
         QVERIFY(form->noArchiveLoaded());
-        QCOMPARE(form->islandMap().size(), QSize(400, 400));
+        QCOMPARE(form->islandMapSide(), 400);
     }
 
     void missingTextFileEndsStartUp_data() {
