@@ -5,8 +5,8 @@
 #include "dialogs.h"
 
 #include "islandviews/image_data_list.h"
-#include "texarchive/report_line.h"
 #include "islandviews/island_map_renderer.h"
+#include "texarchive/report_line.h"
 #include "texglobals/io_error.h"
 #include "texglobals/state.h"
 
