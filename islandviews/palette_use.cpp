@@ -2,6 +2,8 @@
 
 #include "texglobals/io_error.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -148,6 +150,11 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
         return false;
     }
     const uint8_t* data = buffer.bytes.data();
+    // Chunks may overlap (a tag inside the tiles of the chunk before). Bytes already looked
+    // at held no tile of the palette, so each tile position is looked at once: the end of
+    // what was read so far is kept per parity of the offset, since an odd start reads other
+    // high bytes than an even one. This keeps the scan linear in the file's size.
+    std::array<int64_t, 2> readUpTo{};
     int32_t pos = 0;
     do {
         FindTagInScanBuffer(buffer, TileTag, pos);
@@ -155,10 +162,15 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
             // n = (L - 6) div 2, cut toward zero, and cut to the tiles present in the file.
             const int64_t n = (int64_t{ReadDWord(data + pos + LengthOffset)} - 6) / 2;
             const int64_t present = (length - pos - TilesOffset) / 2;
-            const int64_t tiles = std::min(n, present);
-            // Every tile of the chunk is looked at, without a branch per tile; the high
-            // byte of the little-endian ID names the texture.
-            const uint8_t* tile = data + pos + TilesOffset;
+            const int64_t start = int64_t{pos} + TilesOffset;
+            int64_t& done = readUpTo[static_cast<std::size_t>(start & 1)];
+            const int64_t end = start + 2 * std::max<int64_t>(std::min(n, present), 0);
+            const int64_t from = std::max(start, done);
+            const int64_t tiles = (end - from) / 2;
+            done = std::max(done, end);
+            // Every tile not looked at yet is looked at, without a branch per tile; the
+            // high byte of the little-endian ID names the texture.
+            const uint8_t* tile = data + from;
             bool hit = false;
             int64_t i = 0;
             // Four tiles per 8-byte read; their high bytes are bits 8, 24, 40 and 56 on.

@@ -157,21 +157,28 @@ TextureScanResult ProcessBodenTiles(State& s, bool showResults) {
     auto counts = std::make_unique<ScanCounts>();
     int kind = 0; // carried from tile to tile; 0 until the first tile with a kind of its own
     int32_t position = 0;
+    TexGlobals::FindChunk(s, IslandSlot, -1, "GFXID", position);
     do {
-        TexGlobals::FindChunk(s, IslandSlot, -1, "GFXID", position);
         if (position < int64_t{s.IslandFileLength} - 20) {
+            // The chunk after this one, searched from where the scan resumes.
+            int32_t next = position + 5;
+            TexGlobals::FindChunk(s, IslandSlot, -1, "GFXID", next);
             const int64_t length = TexGlobals::ReadValue(s, IslandSlot, 4, int64_t{position} + 12);
             const int64_t tiles = int64_t{position} + 22;
-            // Tiles the length field claims, cut to those whose two bytes lie in the file.
-            const int64_t n =
-                std::min<int64_t>((length - 6) / 2, std::max<int64_t>(fileLength - tiles, 0) / 2);
+            // Tiles the length field claims, cut to those whose two bytes lie in the file
+            // and, when the next chunk's tag lies among them, to those before that tag:
+            // chunks that claim what follows them (a hostile file) then count each tile
+            // once, which keeps the scan linear in the file's size. Chunks of a sound file
+            // never overlap, so their counts are the same either way.
+            const int64_t room = std::min(fileLength, int64_t{next}) - tiles;
+            const int64_t n = std::min<int64_t>((length - 6) / 2, std::max<int64_t>(room, 0) / 2);
             if (n > 0) {
                 if (showResults) {
                     StoreBlock(s, position, data, tiles, n);
                 }
                 kind = counts->CountTiles(data + tiles, n, kind);
             }
-            position += 5;
+            position = next;
         }
     } while (position < int64_t{s.IslandFileLength} - 21);
 
