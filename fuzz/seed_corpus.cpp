@@ -1,0 +1,99 @@
+// Writes the seed corpora of the fuzz targets with the fixture writer:
+//   quarnite-fuzz-seeds <folder>
+// makes <folder>/<target>/ for every target, holding small well-formed files that
+// reach the chunks each reader looks for.
+#include "tools/bitmap_file_writer.h"
+#include "tools/game_file_writer.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tools::Bytes;
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+std::vector<Bytes> Archives() {
+    Tools::ArchivePlan plan;
+    plan.palettes.push_back(Tools::GradientPalette(1));
+    plan.palettes.push_back(Tools::GradientPalette(2, 9));
+    plan.textures.push_back({0x21, 1, Bytes(64, 3), "Sand", {}});
+    plan.textures.push_back({0x22, 2, Bytes(16, 7), "Gras", {}});
+    plan.version = 3;
+    plan.userPalettes.push_back({2, "Someone"});
+    plan.userTextures.push_back({0x22, "Someone else"});
+    std::vector<Bytes> out{Tools::BuildArchive(plan).bytes};
+    plan.palettesAfterTextures = true;
+    plan.version.reset();
+    plan.textures[0].nameLengthField = 300;
+    out.push_back(Tools::BuildArchive(plan).bytes);
+    return out;
+}
+
+std::vector<Bytes> Islands() {
+    Tools::IslandPlan plan;
+    plan.width = 40;
+    plan.secondSize = 40;
+    plan.climate = 3;
+    plan.heights.push_back({0, 0, 4, Bytes(8, 5)});
+    plan.tiles.push_back({0, 0, 4,
+                          {Tools::TileId(0x21, 0, 0), Tools::TileId(0x21, 3, 4, 2), Tools::TileId(0x33, 5, 5, 3),
+                           Tools::TileId(0x22, 1, 2, 1), 0x9FFF, 0xA000}});
+    plan.tiles.push_back({32, 8, 2, {Tools::TileId(0x22, 2, 3), Tools::TileId(0x74, 0, 1)}});
+    plan.fertility = Bytes(40, 12);
+    std::vector<Bytes> out{Tools::BuildIsland(plan)};
+    plan.shortInsel = false;
+    plan.kontorFlag = 1;
+    plan.extraChunks.push_back({"SPIELER", Bytes(8, 1)});
+    plan.extraChunks.push_back({"STADT2", Bytes(40, 2)});
+    out.push_back(Tools::BuildIsland(plan));
+    return out;
+}
+
+std::vector<Bytes> Bitmaps() {
+    std::vector<Bytes> out{Tools::BuildBitmap(Tools::PaletteBitmap(256))};
+    Tools::BitmapPlan small = Tools::PaletteBitmap(16, 124);
+    small.height = -256;
+    out.push_back(Tools::BuildBitmap(small));
+    return out;
+}
+
+std::vector<Bytes> TextFiles() {
+    return {Text("unused\r\nMain caption\r\nSecond line\r\n"),
+            Text("[Paths]\r\nFelder=/data/Felder.tex\r\nIslands=/data/islands\r\n"),
+            Text("\xEF\xBB\xBF" "Stra\xC3\x9F" "e\nStra\xDF" "e\n"),
+            Bytes{0xFF, 0xFE, 'A', 0, '\n', 0, 0x3D, 0xD8, 0x00, 0xDE, '\n', 0},
+            Bytes{0xFE, 0xFF, 0, 'B', 0, '\r', 0, '\n', 0xD8, 0x3D}};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quarnite-fuzz-seeds <folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const auto write = [&](const std::string& target, const std::vector<Bytes>& files) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            Tools::WriteBytes(folder + "/" + target + "/seed" + std::to_string(i), files[i]);
+        }
+    };
+    try {
+        write("fuzz_archive", Archives());
+        for (const char* target : {"fuzz_island", "fuzz_palette_scan", "fuzz_texture_scan", "fuzz_upgrade_check"}) {
+            write(target, Islands());
+        }
+        write("fuzz_bitmap_import", Bitmaps());
+        write("fuzz_text_lines", TextFiles());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
