@@ -1,6 +1,8 @@
 #include "dialogs.h"
 #include "tform1.h"
 
+#include "texglobals/program_files.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -24,8 +26,11 @@ class Application : public QApplication {
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quarnite"));
     QtDialogs dialogs;
-    TForm1 form(dialogs, QCoreApplication::applicationDirPath());
+    // The text files and the settings lie beside the program, or in the installed share folder.
+    const std::string folder = TexGlobals::ProgramTextFolder(QCoreApplication::applicationDirPath().toStdString());
+    TForm1 form(dialogs, QString::fromStdString(folder));
     if (!form.FormCreate()) {
         return 0;
     }

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTabWidget>
 
@@ -136,7 +137,14 @@ void SetCaption(QWidget* widget, const QString& text) {
 } // namespace
 
 QString TForm1::SettingsFile() const {
-    return ProgramDir + QStringLiteral("Quarnite.ini");
+    if (QFileInfo(ProgramDir).isWritable()) {
+        return ProgramDir + QStringLiteral("Quarnite.ini");
+    }
+    // An installed program's folder is not the user's to write: the settings live in
+    // the user's configuration folder then.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/Quarnite.ini");
 }
 
 bool TForm1::LoadTextList(const QString& fileName, QStringList& list) {

@@ -1,0 +1,25 @@
+# cmake -DBUILD_DIR=... -DPREFIX=... -DDEMO_ARCHIVE=... -P check_install.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(file bin/quarnite bin/quarnite-cli share/quarnite/TMainStrings.txt share/quarnite/Buildings.txt
+             share/applications/quarnite.desktop share/icons/hicolor/scalable/apps/quarnite.svg)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+# The installed command line lists the demo archive's textures.
+execute_process(COMMAND ${PREFIX}/bin/quarnite-cli textures ${DEMO_ARCHIVE}
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "installed quarnite-cli failed (${result}): ${err}")
+endif()
+string(REGEX MATCHALL "\n" lines "${out}")
+list(LENGTH lines count)
+if(count LESS 2)
+  message(FATAL_ERROR "installed quarnite-cli listed no textures:\n${out}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
