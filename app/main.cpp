@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("quarnite"));
     QtDialogs dialogs;
     // The text files and the settings lie beside the program, or in the installed share folder.
-    const std::string folder = TexGlobals::ProgramTextFolder(QCoreApplication::applicationDirPath().toStdString());
+    const std::string folder =
+        TexGlobals::ProgramTextFolder(QCoreApplication::applicationDirPath().toStdString());
     TForm1 form(dialogs, QString::fromStdString(folder));
     if (!form.FormCreate()) {
         return 0;

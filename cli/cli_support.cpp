@@ -1,5 +1,6 @@
 #include "cli_commands.h"
 
+#include "texglobals/program_files.h"
 #include "texglobals/text_encoding.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,10 @@ int ShowHelp(const QCommandLineParser& parser, const QString& invocation) {
 }
 
 QString MainStringsFile() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/TMainStrings.txt");
+    // Beside the program, or in the installed share folder.
+    const std::string folder =
+        TexGlobals::ProgramTextFolder(QCoreApplication::applicationDirPath().toStdString());
+    return QString::fromStdString(folder) + QStringLiteral("TMainStrings.txt");
 }
 
 QStringList MainStringsBesideProgram() {

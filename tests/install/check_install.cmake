@@ -22,4 +22,18 @@ list(LENGTH lines count)
 if(count LESS 2)
   message(FATAL_ERROR "installed quarnite-cli listed no textures:\n${out}")
 endif()
+# The installed command line reads its texts from share/quarnite: put numbered lines
+# there and let import refuse a one-character texture name with line 201.
+set(numbered "")
+foreach(n RANGE 0 420)
+  string(APPEND numbered "installed text ${n}\n")
+endforeach()
+file(WRITE ${PREFIX}/share/quarnite/TMainStrings.txt "${numbered}")
+get_filename_component(demo_dir ${DEMO_ARCHIVE} DIRECTORY)
+execute_process(COMMAND ${PREFIX}/bin/quarnite-cli import ${demo_dir}/NeueTextur.bmp --archive ${DEMO_ARCHIVE}
+                        --out ${PREFIX}/imported --name X
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT err MATCHES "installed text 201\n")
+  message(FATAL_ERROR "installed quarnite-cli did not read share/quarnite/TMainStrings.txt (${result}): ${err}")
+endif()
 file(REMOVE_RECURSE ${PREFIX})
