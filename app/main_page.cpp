@@ -58,11 +58,18 @@ void TForm1::LoadTextureArchive() {
     ui->VersionPanel->setText(QString::number(State.ArchiveVersion));
     grid->clearContents();
     StringGrid::SetRowCount(grid, static_cast<int>(rows.size()) + 1);
+    // Only a damaged or hostile file has names this long; the table shows them cut.
+    constexpr std::size_t LongestNameShown = 1000;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const auto columns = rows[r].Columns();
+        const auto columns = rows[r].Columns(LongestNameShown);
+        const int row = static_cast<int>(r) + 1;
         for (int c = 0; c < 7; ++c) {
-            StringGrid::SetCell(grid, static_cast<int>(r) + 1, c,
-                                QString::fromStdString(columns[static_cast<std::size_t>(c)]));
+            StringGrid::SetCell(grid, row, c, QString::fromStdString(columns[static_cast<std::size_t>(c)]));
+        }
+        if (rows[r].NameIsCut(LongestNameShown)) {
+            QTableWidgetItem* name = grid->item(row - 1, 1);
+            name->setText(name->text() + QChar(0x2026));
+            name->setToolTip(QStringLiteral("Name of %1 bytes, shown cut").arg(rows[r].name.size()));
         }
     }
     ui->AnzPalettenPanel->setText(QString::number(State.PaletteCount));

@@ -58,7 +58,7 @@ Archive& BenchArchive() {
             record->Width = record->Height = 256;
             record->PaletteNumber = static_cast<uint16_t>(t % PaletteCount);
             const Tools::Bytes pixels = Tools::PatternPixels(static_cast<uint8_t>(t));
-            std::copy(pixels.begin(), pixels.end(), record->Pixels.begin());
+            std::copy(pixels.begin(), pixels.end(), record->Pixels.Own().begin());
             a.state.TextureList.push_back(std::move(record));
             char idText[8];
             std::snprintf(idText, sizeof idText, "%02X", t);

@@ -11,7 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstdio>
 #include <memory>
+#include <string_view>
 #include <new>
 
 namespace Cli {
@@ -20,7 +22,7 @@ namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli textures ARCHIVE [--json]");
 
-QString Display(const std::string& raw) { return QString::fromStdString(TexGlobals::ToDisplayText(raw)); }
+QString Display(std::string_view raw) { return QString::fromStdString(TexGlobals::ToDisplayText(raw)); }
 
 // A control character in a name would break the line and column structure of the
 // table; the JSON form keeps the exact text.
@@ -33,36 +35,32 @@ std::string TableCell(std::string text) {
     return text;
 }
 
-std::string TableText(const std::vector<TexArchive::TextureRow>& rows) {
-    std::string out = "ID\tName\tTEXTURE\tHEAD\tBODY\tPalette\tOwner\n";
-    for (const TexArchive::TextureRow& row : rows) {
-        const auto columns = row.Columns();
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            if (k > 0) {
-                out += '\t';
-            }
-            out += TableCell(columns[k]);
-        }
-        out += '\n';
-    }
-    return out;
+// Output goes out row by row: a hostile archive's table can run to a gigabyte of text
+// (every name overlapping the records after it), which need not sit in memory.
+void Print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-std::string JsonText(const QString& file, const TexGlobals::State& s,
-                     const std::vector<TexArchive::TextureRow>& rows) {
-    QJsonArray textures;
+void PrintTable(const std::vector<TexArchive::TextureRow>& rows) {
+    Print("ID\tName\tTEXTURE\tHEAD\tBODY\tPalette\tOwner\n");
+    std::string line;
     for (const TexArchive::TextureRow& row : rows) {
-        textures.append(QJsonObject{
-            {"id", row.id},
-            {"idText", QString::fromStdString(row.idText)},
-            {"name", Display(row.name)},
-            {"textureOffset", row.textureOffset},
-            {"headOffset", row.headOffset},
-            {"bodyOffset", row.bodyOffset},
-            {"palette", row.palette},
-            {"owner", Display(row.owner)},
-        });
+        const auto columns = row.Columns();
+        line.clear();
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            if (k > 0) {
+                line += '\t';
+            }
+            line += TableCell(columns[k]);
+        }
+        line += '\n';
+        Print(line);
     }
+}
+
+// The document QJsonDocument writes (indented, keys in order), but each texture object
+// is written on its own as soon as it is made.
+void PrintJson(const QString& file, const TexGlobals::State& s, const std::vector<TexArchive::TextureRow>& rows) {
     QJsonArray palettes;
     for (const auto& palette : s.PaletteList) {
         palettes.append(QJsonObject{{"id", palette->ID}, {"owner", Display(palette->Owner)}});
@@ -73,10 +71,44 @@ std::string JsonText(const QString& file, const TexGlobals::State& s,
         {"textureCount", s.TextureCount},
         {"highestTextureId", s.HighestTextureID},
         {"paletteCount", s.PaletteCount},
-        {"textures", textures},
+        {"textures", QJsonArray()},
         {"palettes", palettes},
     };
-    return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+    const QByteArray document = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // Values are escaped, so this line break and indentation occur only around the key.
+    const QByteArray emptyTextures = "\n    \"textures\": [\n    ]";
+    const qsizetype at = document.indexOf(emptyTextures);
+    if (rows.empty() || at < 0) {
+        Print(std::string_view(document.constData(), static_cast<std::size_t>(document.size())));
+        return;
+    }
+    QByteArray head = document.left(at) + "\n    \"textures\": [\n";
+    Print(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const TexArchive::TextureRow& row = rows[k];
+        const QJsonObject texture{
+            {"id", row.id},
+            {"idText", QString::fromStdString(row.idText)},
+            {"name", Display(row.name)},
+            {"textureOffset", row.textureOffset},
+            {"headOffset", row.headOffset},
+            {"bodyOffset", row.bodyOffset},
+            {"palette", row.palette},
+            {"owner", Display(row.owner)},
+        };
+        const QByteArray alone = QJsonDocument(texture).toJson(QJsonDocument::Indented);
+        // Inside the array every line of the object is indented by two more levels.
+        QByteArray nested;
+        nested.reserve(alone.size() + 200);
+        for (const QByteArray& line : alone.trimmed().split('\n')) {
+            nested += nested.isEmpty() ? "        " : "\n        ";
+            nested += line;
+        }
+        nested += k + 1 < rows.size() ? ",\n" : "";
+        Print(std::string_view(nested.constData(), static_cast<std::size_t>(nested.size())));
+    }
+    const QByteArray tail = "\n    ]" + document.mid(at + emptyTextures.size());
+    Print(std::string_view(tail.constData(), static_cast<std::size_t>(tail.size())));
 }
 
 } // namespace
@@ -111,7 +143,12 @@ int RunTextures(const QStringList& arguments) {
     } catch (const std::bad_alloc&) {
         return FileError(file, "not enough memory to read the archive");
     }
-    WriteStdout(parser.isSet("json") ? JsonText(file, *state, rows) : TableText(rows));
+    if (parser.isSet("json")) {
+        PrintJson(file, *state, rows);
+    } else {
+        PrintTable(rows);
+    }
+    std::fflush(stdout);
     return ExitOk;
 }
 

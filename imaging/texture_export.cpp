@@ -60,7 +60,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return EndsWithSeparator(folder) ? folder + name : folder + Separator + name;
 }
 
-void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, const PixelBlock& pixels,
+void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView pixels,
                     const ColourTable& rawColours) {
     using namespace TexGlobals;
     // Room for the whole file up front, so the buffer never grows in between.
@@ -93,7 +93,7 @@ void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, const Pix
     WriteOutputFile(s, fileName);
 }
 
-void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, const PixelBlock& pixels,
+void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
                         const ColourTable& rawColours, const ColourTable& displayColours) {
     WriteRawBitmap(s, baseName + "raw.bmp", pixels, rawColours);
     for (const TileCut& cut : TileCuts()) {

@@ -19,11 +19,11 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 
 // The 66,614-byte 8-bit BMP of the whole texture, assembled in the OutputBuffer
 // (which keeps it afterwards) and written whole.
-void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, const PixelBlock& pixels,
+void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView pixels,
                     const ColourTable& rawColours);
 
 // baseName + "raw.bmp", then the 36 tiles as baseName + label + ".bmp".
-void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, const PixelBlock& pixels,
+void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
                         const ColourTable& rawColours, const ColourTable& displayColours);
 
 // FindTexture with idText read as hexadecimal and FindPalette with paletteText read as

@@ -12,7 +12,7 @@ constexpr int BlockSide = 256;
 constexpr int QuarterSide = 128;
 
 // Picture (x, y) shows the byte at block row firstRow - y, column firstColumn + x.
-void Fill(QImage& picture, const PixelBlock& pixels, const RgbTable& rgb, int firstRow,
+void Fill(QImage& picture, PixelView pixels, const RgbTable& rgb, int firstRow,
           int firstColumn) {
     for (int y = 0; y < picture.height(); ++y) {
         const uint8_t* source = pixels.data() + (firstRow - y) * BlockSide + firstColumn;
@@ -33,7 +33,7 @@ ColourTable MakeGrey() {
 
 } // namespace
 
-TexturePictures RenderTexturePictures(const PixelBlock& pixels, const ColourTable& displayColours) {
+TexturePictures RenderTexturePictures(PixelView pixels, const ColourTable& displayColours) {
     const auto rgb = RgbBytes(displayColours);
     TexturePictures pictures{QImage(BlockSide, BlockSide, QImage::Format_RGB888),
                              QImage(QuarterSide, QuarterSide, QImage::Format_RGB888),

@@ -3,6 +3,7 @@
 // (red in the low byte) into 24-bit pictures: the whole texture and its four quarters.
 // The first 256 bytes of the pixel block are the bottom row of the picture.
 #include "imaging/image_turns.h"
+#include "texglobals/texture_pixels.h"
 
 #include <QImage>
 
@@ -11,7 +12,9 @@
 
 namespace Imaging {
 
-using PixelBlock = std::array<uint8_t, 65536>;
+using PixelBlock = TexGlobals::PixelBlock;
+// The pixels as a texture record holds them (TexturePixels converts to it) or any block.
+using PixelView = TexGlobals::PixelView;
 using ColourTable = std::array<uint32_t, 256>;
 
 // Every picture is Format_RGB888: full is 256 x 256, the quarters 128 x 128
@@ -20,7 +23,7 @@ struct TexturePictures {
     QImage full, tl, tr, bl, br;
 };
 
-TexturePictures RenderTexturePictures(const PixelBlock& pixels, const ColourTable& displayColours);
+TexturePictures RenderTexturePictures(PixelView pixels, const ColourTable& displayColours);
 
 // Entry i is the grey (i, i, i) with a fourth byte of 0; used when a texture's
 // palette is missing. Grey is the same in both byte orders.

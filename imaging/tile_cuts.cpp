@@ -74,7 +74,7 @@ TileOrigin OriginOf(const TileCut& cut) {
     return TileOrigin{quarterTopRow - cut.bottom + 1, quarterFirstColumn + cut.left};
 }
 
-QImage RenderTile(const PixelBlock& pixels, const ColourTable& displayColours, const TileCut& cut) {
+QImage RenderTile(PixelView pixels, const ColourTable& displayColours, const TileCut& cut) {
     const RgbTable rgb = RgbBytes(displayColours);
     const TileOrigin origin = OriginOf(cut);
     const int width = cut.bottom - cut.top;

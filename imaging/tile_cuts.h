@@ -39,6 +39,6 @@ struct TileOrigin {
 TileOrigin OriginOf(const TileCut& cut);
 
 // The tile as a 24-bit picture (its rectangle's height wide, width high).
-QImage RenderTile(const PixelBlock& pixels, const ColourTable& displayColours, const TileCut& cut);
+QImage RenderTile(PixelView pixels, const ColourTable& displayColours, const TileCut& cut);
 
 } // namespace Imaging

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace TexArchive {
@@ -19,7 +22,7 @@ namespace {
 
 // Bytes of the file from offset on, at most wanted; 0 where offset lies outside it.
 std::size_t BytesInFile(const State& s, int64_t offset, int64_t wanted) {
-    const int64_t length = s.TextureFileLength;
+    const int64_t length = std::min<int64_t>(s.TextureFileLength, static_cast<int64_t>(s.TextureBuffer.Capacity()));
     if (offset < 0 || offset >= length || wanted <= 0) {
         return 0;
     }
@@ -93,9 +96,25 @@ void ReadPalettes(State& s) {
 std::vector<TextureRow> ReadTextures(State& s) {
     const int64_t length = s.TextureFileLength;
     std::vector<TextureRow> rows;
+    // Pixels and names view the buffer's block, which they keep alive and which is
+    // never written again while they do.
+    const std::shared_ptr<const uint8_t[]> block = s.TextureBuffer.Share();
+    const auto bytesAt = [&block](int64_t offset) { return block.get() + offset; };
     // A search that finds nothing leaves the position at the limit; such a chunk's
     // offset shows as 0 and its fields stay zero.
     const auto found = [length](int32_t position) { return position < length; };
+    // Behind the data lie the buffer's zero padding and, in a buffer kept from a longer
+    // archive, its stale bytes; LoadArchive zeroes those, a caller filling the buffer
+    // itself may not have.
+    std::optional<bool> zerosBehind;
+    const auto zerosBehindData = [&] {
+        if (!zerosBehind) {
+            const uint8_t* first = bytesAt(length);
+            const uint8_t* last = bytesAt(static_cast<int64_t>(s.TextureBuffer.Capacity()));
+            zerosBehind = std::all_of(first, last, [](uint8_t b) { return b == 0; });
+        }
+        return *zerosBehind;
+    };
 
     int32_t p = 0;
     while (p < length) {
@@ -125,11 +144,13 @@ std::vector<TextureRow> ReadTextures(State& s) {
         FindChunk(s, TextureSlot, length, "BODY", p);
         if (found(p)) {
             row.bodyOffset = p;
-            // A body cut short by the end of the file keeps zeros for the missing pixels.
             const int64_t start = int64_t{p} + 16;
             const std::size_t count = BytesInFile(s, start, TexGlobals::TexturePixelCount);
-            if (count > 0) {
-                std::memcpy(texture->Pixels.data(), s.TextureBuffer.Data() + start, count);
+            if (count == TexGlobals::TexturePixelCount || (count > 0 && zerosBehindData())) {
+                // A body cut short by the end of the file views the zeros behind it too.
+                texture->Pixels = TexGlobals::TexturePixels(block, bytesAt(start));
+            } else if (count > 0) {
+                std::memcpy(texture->Pixels.Own().data(), bytesAt(start), count);
             }
         }
 
@@ -140,7 +161,8 @@ std::vector<TextureRow> ReadTextures(State& s) {
             const int64_t start = int64_t{p} + 16;
             const std::size_t count = BytesInFile(s, start, declared - 1);
             if (count > 0) {
-                row.name.assign(reinterpret_cast<const char*>(s.TextureBuffer.Data() + start), count);
+                row.name = TexGlobals::SharedText(
+                    block, std::string_view(reinterpret_cast<const char*>(bytesAt(start)), count));
             }
             texture->Name = row.name.substr(0, TexGlobals::MaxNameLength);
         }

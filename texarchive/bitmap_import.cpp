@@ -126,9 +126,7 @@ TakenBitmap TakeBitmap(TexGlobals::State& s, std::span<const uint8_t> bytes, int
     texture->PaletteNumber = palette->ID;
     texture->Name = TexGlobals::ToArchiveText(name, TexGlobals::MaxNameLength);
     // The imported texture owns its block.
-    std::array<uint8_t, TexGlobals::TexturePixelCount> block{};
-    std::copy(check.pixels.begin(), check.pixels.end(), block.begin());
-    texture->Pixels = block;
+    std::memcpy(texture->Pixels.Own().data(), check.pixels.data(), check.pixels.size());
 
     s.NewPalette = std::move(palette);
     s.NewTexture = std::move(texture);

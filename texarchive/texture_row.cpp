@@ -4,9 +4,29 @@
 
 namespace TexArchive {
 
-std::array<std::string, 7> TextureRow::Columns() const {
+namespace {
+
+// The name converted as a whole would be, but only its first maxBytes bytes: whether
+// it is taken as UTF-8 depends on all of it.
+std::string CutDisplayText(std::string_view raw, std::size_t maxBytes) {
+    if (raw.size() <= maxBytes) {
+        return TexGlobals::ToDisplayText(raw);
+    }
+    if (TexGlobals::IsValidUtf8(raw)) {
+        std::size_t end = maxBytes;
+        while (end > 0 && (static_cast<unsigned char>(raw[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        return std::string(raw.substr(0, end));
+    }
+    return TexGlobals::Windows1252ToUtf8(raw.substr(0, maxBytes));
+}
+
+} // namespace
+
+std::array<std::string, 7> TextureRow::Columns(std::size_t maxNameBytes) const {
     return {idText,
-            TexGlobals::ToDisplayText(name),
+            CutDisplayText(name, maxNameBytes),
             std::to_string(textureOffset),
             std::to_string(headOffset),
             std::to_string(bodyOffset),

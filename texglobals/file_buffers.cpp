@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,10 +48,43 @@ const ChunkBuffer& SelectBuffer(const State& s, BufferSlot slot) {
 
 namespace {
 
-// Reads the whole file into buffer from index 0 and returns its length. growOnly: the
-// capacity is raised to length + 1 only when it is smaller; otherwise it becomes
-// exactly length + 1 and the byte behind the data is zero.
-int32_t ReadFileInto(ChunkBuffer& buffer, const std::string& fileName, bool growOnly) {
+int32_t& LengthOf(State& s, BufferSlot slot) {
+    switch (slot) {
+    case TextureSlot:
+        return s.TextureFileLength;
+    case BitmapSlot:
+        return s.BitmapFileLength;
+    default:
+        return s.IslandFileLength;
+    }
+}
+
+bool GrowsOnly(BufferSlot slot) {
+    return slot == TextureSlot || slot == BitmapSlot;
+}
+
+// Makes room for `length` bytes of new content and returns where they go. growOnly: a
+// larger block is kept (its bytes behind the data are stale); otherwise the buffer gets
+// exactly length + 1 bytes, the last one zero. A block that views still share is left
+// to them untouched: the load takes a fresh one of length + 1 bytes (`fresh` is set).
+uint8_t* PrepareBlock(ChunkBuffer& buffer, std::size_t length, bool growOnly, bool& fresh) {
+    std::size_t capacity = length + 1;
+    if (growOnly && !buffer.IsShared()) {
+        capacity = std::max(buffer.Capacity(), capacity);
+    }
+    fresh = buffer.IsShared() || buffer.Capacity() != capacity;
+    if (fresh) {
+        return buffer.TakeFreshBlock(capacity, length);
+    }
+    uint8_t* data = buffer.Data();
+    if (!growOnly) {
+        data[length] = 0;
+    }
+    return data;
+}
+
+// Opens the file and sizes it; lengths and positions of the game files are 32-bit signed.
+FilePtr OpenWholeFile(const std::string& fileName, int32_t& length) {
     std::error_code ec;
     if (std::filesystem::is_directory(fileName, ec)) {
         throw IoError(fileName, "open", "is a folder, not a file");
@@ -65,53 +100,83 @@ int32_t ReadFileInto(ChunkBuffer& buffer, const std::string& fileName, bool grow
     if (size < 0) {
         throw IoError::fromErrno(fileName, "size");
     }
-    // Lengths and positions of the game files are 32-bit signed.
     if (size >= std::numeric_limits<int32_t>::max()) {
         throw IoError(fileName, "read", "file is too large (2 GB or more)");
     }
     std::rewind(file.get());
-    const auto length = static_cast<int32_t>(size);
+    length = static_cast<int32_t>(size);
+    return file;
+}
 
-    if (growOnly) {
-        if (buffer.HighestIndex() < length) {
-            buffer.SetCapacity(static_cast<std::size_t>(length) + 1);
-        }
+// Reads exactly length bytes; the error says why not.
+std::optional<IoError> ReadExactly(std::FILE* file, uint8_t* target, int32_t length, const std::string& fileName) {
+    const std::size_t got = std::fread(target, 1, static_cast<std::size_t>(length), file);
+    if (got == static_cast<std::size_t>(length)) {
+        return std::nullopt;
+    }
+    if (std::ferror(file) != 0) {
+        return IoError::fromErrno(fileName, "read");
+    }
+    return IoError(fileName, "read", "file changed size while being read");
+}
+
+// After a failed read the buffer must not mix old and new bytes. A grow-only buffer
+// gets back the content it had before a fresh block, or is emptied (length 0) when it
+// was overwritten in place. Any other buffer is left empty: nothing is loaded.
+void AbandonLoad(ChunkBuffer& buffer, bool growOnly, bool fresh, int32_t& length) {
+    if (!growOnly) {
+        buffer.Release();
+        buffer.SetCapacity(1);
+        length = 0;
+    } else if (fresh) {
+        buffer.UndoFreshBlock();
     } else {
-        buffer.SetCapacity(static_cast<std::size_t>(length) + 1);
-        buffer.Data()[length] = 0;
+        std::memset(buffer.Data(), 0, buffer.Capacity());
+        length = 0;
     }
-    const std::size_t got = std::fread(buffer.Data(), 1, static_cast<std::size_t>(length), file.get());
-    if (got != static_cast<std::size_t>(length)) {
-        if (std::ferror(file.get())) {
-            throw IoError::fromErrno(fileName, "read");
-        }
-        throw IoError(fileName, "read", "file changed size while being read");
-    }
-    return length;
 }
 
 } // namespace
 
 int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
-    const int32_t length =
-        ReadFileInto(SelectBuffer(s, slot), fileName, slot == TextureSlot || slot == BitmapSlot);
-    switch (slot) {
-    case TextureSlot:
-        s.TextureFileLength = length;
-        break;
-    case BitmapSlot:
-        s.BitmapFileLength = length;
-        break;
-    default:
-        s.IslandFileLength = length;
-        break;
+    int32_t length = 0;
+    const FilePtr file = OpenWholeFile(fileName, length);
+    ChunkBuffer& buffer = SelectBuffer(s, slot);
+    bool fresh = false;
+    uint8_t* target = PrepareBlock(buffer, static_cast<std::size_t>(length), GrowsOnly(slot), fresh);
+    if (auto error = ReadExactly(file.get(), target, length, fileName)) {
+        AbandonLoad(buffer, GrowsOnly(slot), fresh, LengthOf(s, slot));
+        throw *error;
     }
+    LengthOf(s, slot) = length;
     return length;
 }
 
 int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName) {
-    return ReadFileInto(buffer, fileName, false);
+    int32_t length = 0;
+    const FilePtr file = OpenWholeFile(fileName, length);
+    bool fresh = false;
+    uint8_t* target = PrepareBlock(buffer, static_cast<std::size_t>(length), false, fresh);
+    if (auto error = ReadExactly(file.get(), target, length, fileName)) {
+        int32_t ignored = 0;
+        AbandonLoad(buffer, false, fresh, ignored);
+        throw *error;
+    }
+    return length;
 }
+
+void LoadBytes(State& s, BufferSlot slot, const uint8_t* data, std::size_t size) {
+    if (size >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+        throw std::length_error("data of 2 GB or more");
+    }
+    bool fresh = false;
+    uint8_t* target = PrepareBlock(SelectBuffer(s, slot), size, GrowsOnly(slot), fresh);
+    if (size > 0) {
+        std::memcpy(target, data, size);
+    }
+    LengthOf(s, slot) = static_cast<int32_t>(size);
+}
+
 
 void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position) {
     FindChunk(SelectBuffer(s, slot), limit, tag, position);

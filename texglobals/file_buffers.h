@@ -23,11 +23,19 @@ const ChunkBuffer& SelectBuffer(const State& s, BufferSlot slot);
 // Reads the whole file into the slot's buffer and returns its length. Slots 1 and 2
 // only grow (stale bytes may follow the data); slot 3 is sized to exactly length + 1.
 // Also stores the length in TextureFileLength / BitmapFileLength / IslandFileLength.
+// A block that texture records still view is not overwritten: the load takes a fresh
+// one of length + 1 bytes. A read that fails half way leaves no mix of old and new
+// bytes: slots 1 and 2 keep their previous content (or are emptied, length 0, when
+// they were being overwritten in place); slot 3 is left empty with length 0.
 int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName);
 
 // Reads the whole file into a buffer of no slot (a private copy), sized to exactly
-// length + 1 as the island slot is. Returns the length.
+// length + 1 as the island slot is. Returns the length. A failed read leaves it empty.
 int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName);
+
+// Puts bytes held in memory into the slot's buffer by the same rule as a file load and
+// sets the slot's length. Throws std::length_error for 2 GB or more.
+void LoadBytes(State& s, BufferSlot slot, const uint8_t* data, std::size_t size);
 
 // Searches the slot's buffer for tag from position on. On return position is the
 // tag's first byte, or a value not below the effective limit when it is absent.

@@ -239,6 +239,19 @@ class WindowTest : public QObject, WindowFixture {
         QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), 3);
     }
 
+    void longNamesAreShownCutWithTheirLengthAsTooltip() {
+        CopyResources();
+        QVERIFY(Start());
+        Tools::ArchivePlan plan = Archive(1, {0x05, 0x06});
+        plan.textures[0].name = std::string(1500, 'x');
+        LoadArchive(plan);
+        QTableWidgetItem* cut = ui()->StringGrid1->item(0, 1);
+        QCOMPARE(cut->text(), QString(1000, QLatin1Char('x')) + QChar(0x2026));
+        QVERIFY2(cut->toolTip().contains(QStringLiteral("1500")), qPrintable(cut->toolTip()));
+        QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 2, 1), QStringLiteral("Tex6"));
+        QVERIFY(ui()->StringGrid1->item(1, 1)->toolTip().isEmpty());
+    }
+
     void unreadableArchiveIsReportedAndTheShownOneStays() {
         CopyResources();
         QVERIFY(Start());

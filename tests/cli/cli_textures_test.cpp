@@ -188,3 +188,23 @@ TEST_F(CliTextures, TruncatedAndRandomFilesPrintWhatCanBeRead) {
         EXPECT_FALSE(QJsonDocument::fromJson(run.out.toUtf8()).isNull());
     }
 }
+
+// The JSON is written texture by texture; it must read exactly as the whole document
+// would from QJsonDocument.
+TEST_F(CliTextures, JsonIsTheIndentedDocumentByteForByte) {
+    Tools::ArchivePlan plan;
+    plan.palettes = {Tools::GradientPalette(1)};
+    plan.textures = {Texture(5, 1, "a \"quoted\" \\ name\twith\x01 controls"), Texture(6, 1, "M\xFChle"),
+                     Texture(7, 9, "")};
+    plan.version = 1;
+    plan.userPalettes = {{1, "Palette owner"}};
+    const QString file = Write(Tools::BuildArchive(plan).bytes);
+    const QString emptyFile = Write({}, "empty.tex");
+    for (const QString& path : {file, emptyFile}) {
+        const CliRun run = RunCli({"textures", path, "--json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonDocument parsed = QJsonDocument::fromJson(run.out.toUtf8());
+        ASSERT_FALSE(parsed.isNull());
+        EXPECT_EQ(run.out.toStdString(), parsed.toJson(QJsonDocument::Indented).toStdString());
+    }
+}

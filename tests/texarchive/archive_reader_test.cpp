@@ -4,6 +4,7 @@
 #include "texglobals/texture_registry.h"
 
 #include <algorithm>
+#include <utility>
 
 using Tools::ArchivePlan;
 using Tools::Bytes;
@@ -310,4 +311,49 @@ TEST_F(ArchiveTest, UnreadableFileThrowsAndKeepsTheLoadedArchive) {
     EXPECT_THROW(TexArchive::LoadArchive(S(), dir_.string()), TexGlobals::IoError);
     EXPECT_EQ(S().TextureList.size(), 2u);
     EXPECT_EQ(S().TextureCount, 2);
+}
+
+TEST_F(ArchiveTest, RecordsViewTheArchiveBytesAndOutliveTheNextLoad) {
+    ArchivePlan first;
+    first.textures = {Texture(1, 0, "first", 11), Texture(2, 0, "second", 12)};
+    const Tools::ArchiveBytes archive = Tools::BuildArchive(first);
+    // The second texture's body is cut 1000 pixels in.
+    const Bytes cut(archive.bytes.begin(), archive.bytes.begin() + archive.textureOffsets[1].body + 16 + 1000);
+    Load(cut);
+    const uint8_t* start = std::as_const(S().TextureBuffer).Data();
+    for (const auto& record : S().TextureList) {
+        EXPECT_FALSE(record->Pixels.OwnsBlock());
+        EXPECT_TRUE(record->Pixels.data() >= start && record->Pixels.data() < start + cut.size());
+    }
+    EXPECT_EQ(S().TextureList[0]->Name.data(), reinterpret_cast<const char*>(start) + archive.textureOffsets[0].name + 16);
+
+    // A record kept past the next load into the same state keeps its pixels and name.
+    const std::unique_ptr<TexGlobals::TextureRecord> kept = std::move(S().TextureList[1]);
+    ArchivePlan second = first;
+    second.textures[1] = Texture(2, 0, "other", 99);
+    Load(Tools::BuildArchive(second).bytes);
+    EXPECT_EQ(S().TextureList[1]->Name, "other");
+    EXPECT_TRUE(std::equal(kept->Pixels.begin(), kept->Pixels.begin() + 1000, first.textures[1].pixels.begin()));
+    EXPECT_TRUE(std::all_of(kept->Pixels.begin() + 1000, kept->Pixels.end(), [](uint8_t v) { return v == 0; }));
+    EXPECT_EQ(kept->Name, "");
+}
+
+TEST_F(ArchiveTest, BodyCutShortInABufferWithStaleBytesGetsZeros) {
+    // A longer archive loaded before leaves bytes behind a buffer filled by hand.
+    ArchivePlan plan;
+    plan.textures = {Texture(1, 0, "a", 5)};
+    const Bytes bytes = Tools::BuildArchive(plan).bytes;
+    const auto body = static_cast<std::size_t>(Tools::BuildArchive(plan).textureOffsets[0].body);
+    Load(bytes);
+    S().TextureList.clear();
+    TexGlobals::State& s = S();
+    std::fill(s.TextureBuffer.Data() + body + 16 + 100, s.TextureBuffer.Data() + s.TextureBuffer.Capacity(),
+              uint8_t{0x77});
+    s.TextureFileLength = static_cast<int32_t>(body + 16 + 100);
+    TexArchive::ResetRegistry(s);
+    const auto rows = TexArchive::ReadTextures(s);
+    ASSERT_EQ(rows.size(), 1u);
+    const auto& pixels = s.TextureList[0]->Pixels;
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + 100, plan.textures[0].pixels.begin()));
+    EXPECT_TRUE(std::all_of(pixels.begin() + 100, pixels.end(), [](uint8_t v) { return v == 0; }));
 }

@@ -3,6 +3,7 @@
 #include "archive_fixture.h"
 
 #include <random>
+#include <utility>
 
 using Tools::Bytes;
 
@@ -101,4 +102,28 @@ TEST_F(ArchiveTest, TagSoupLoadsWithoutHarm) {
     ExpectConsistent(S(), rows, bytes.size());
     EXPECT_EQ(rows.size(), 300u);
     EXPECT_EQ(S().PaletteList.size(), 300u);
+}
+
+TEST_F(ArchiveTest, BackToBackRecordsViewTheFileInsteadOfCopyingIt) {
+    // 1 MiB of records of 19 bytes: each name's length field reads "EA" of the next
+    // record, so every name runs 16,708 bytes into the records after it.
+    std::string soup;
+    while (soup.size() + 19 <= (1u << 20)) {
+        soup += "TEXTUREHEADBODYNAME";
+    }
+    const Bytes bytes = FromText(soup);
+    const auto rows = Load(bytes);
+    ExpectConsistent(S(), rows, bytes.size());
+    ASSERT_EQ(rows.size(), soup.size() / 19);
+    EXPECT_EQ(rows[0].name.size(), 0x4145u - 1);
+    const auto* start = reinterpret_cast<const char*>(std::as_const(S().TextureBuffer).Data());
+    std::size_t owned = 0;
+    std::size_t copiedNames = 0;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        owned += S().TextureList[k]->Pixels.OwnsBlock() ? 1 : 0;
+        const char* name = rows[k].name.data();
+        copiedNames += (rows[k].name.empty() || (name >= start && name < start + bytes.size())) ? 0 : 1;
+    }
+    EXPECT_EQ(owned, 0u);
+    EXPECT_EQ(copiedNames, 0u);
 }
