@@ -5,6 +5,7 @@
 // exception, so the lines written up to then stay.
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextCursor>
 
 class MemoLines {
   public:
@@ -18,6 +19,9 @@ class MemoLines {
         if (!lines_.isEmpty()) {
             memo_->appendPlainText(lines_.join(QLatin1Char('\n')));
             lines_.clear();
+            // The newest lines are the ones to see.
+            memo_->moveCursor(QTextCursor::End);
+            memo_->ensureCursorVisible();
         }
     }
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -119,6 +120,13 @@ int main(int argc, char** argv) {
     ui->TexturePathPanel->setText(work.filePath("GFXImages"));
     QTest::mouseClick(ui->AppendButton, Qt::LeftButton);
     ui->PageControl1->setCurrentWidget(ui->NewStuffSheet);
+    // The page scrolls at this window size; show its report memo.
+    for (QWidget* w = ui->GenMemo->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(ui->GenMemo);
+            break;
+        }
+    }
     shoot("main-NewStuffSheet-appended");
     QTest::mouseClick(ui->UpgradeButton1, Qt::LeftButton);
     ui->StringGrid1->scrollToBottom();
