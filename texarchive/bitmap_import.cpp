@@ -125,7 +125,7 @@ TakenBitmap TakeBitmap(TexGlobals::State& s, std::span<const uint8_t> bytes, int
     texture->Height = 256;
     texture->PaletteNumber = palette->ID;
     texture->Name = TexGlobals::ToArchiveText(name, TexGlobals::MaxNameLength);
-    // The imported texture owns its block.
+    // The imported texture owns its block: the bitmap buffer is reused by the next import.
     std::memcpy(texture->Pixels.Own().data(), check.pixels.data(), check.pixels.size());
 
     s.NewPalette = std::move(palette);

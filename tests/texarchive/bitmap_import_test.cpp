@@ -152,7 +152,7 @@ TEST(BitmapImport, RefusesAFileTooShortForItsTableAndPixels) {
 TEST(BitmapImport, TakeFillsThePendingImportWithTheProposedIds) {
     auto s = std::make_unique<TexGlobals::State>();
     Tools::BitmapPlan plan = Tools::PaletteBitmap(16, 124);
-    const Tools::Bytes bytes = Tools::BuildBitmap(plan);
+    Tools::Bytes bytes = Tools::BuildBitmap(plan);
     // 40 palettes and highest texture 0x7A: palette 41 and texture 0x7B, whatever exists.
     const auto taken = TexArchive::TakeBitmap(*s, bytes, 40, 0x7A, "Bl\xC3\xBCte.bmp");
     ASSERT_TRUE(taken.accepted);
@@ -166,6 +166,9 @@ TEST(BitmapImport, TakeFillsThePendingImportWithTheProposedIds) {
     EXPECT_EQ(s->NewTexture->Width, 256);
     EXPECT_EQ(s->NewTexture->Height, 256);
     EXPECT_EQ(s->NewTexture->Name, "Bl\xFCte.bmp");
+    EXPECT_TRUE(std::equal(plan.pixels.begin(), plan.pixels.end(), s->NewTexture->Pixels.begin()));
+    // The pixels are the texture's own: the buffer the bitmap came from is reused.
+    std::fill(bytes.begin(), bytes.end(), uint8_t{0xEE});
     EXPECT_TRUE(std::equal(plan.pixels.begin(), plan.pixels.end(), s->NewTexture->Pixels.begin()));
 
     // A refused bitmap leaves the pending import as it was.

@@ -75,6 +75,11 @@ TEST_F(AppendTest, LinksCopiesOfThePendingImportAndMakesItsRow) {
     EXPECT_EQ(S().NewTexture->Name, "Neu.bmp");
     TexGlobals::FindTexture(S(), 0x7B);
     EXPECT_EQ(S().CurrentTexture, &texture);
+
+    // The appended texture keeps its pixels when the next bitmap is taken.
+    ASSERT_TRUE(TexArchive::TakeBitmap(S(), Tools::BuildBitmap(Tools::PaletteBitmap(3)), 2, 0x7B, "next").accepted);
+    EXPECT_TRUE(std::equal(bitmap_.pixels.begin(), bitmap_.pixels.end(), texture.Pixels.begin()));
+    EXPECT_FALSE(std::equal(bitmap_.pixels.begin(), bitmap_.pixels.end(), S().NewTexture->Pixels.begin()));
 }
 
 TEST_F(AppendTest, AnIdTheArchiveHoldsFindsTheEarlierTexture) {
