@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace Tools {
 
@@ -180,6 +182,52 @@ IslandPlan DemoIsland(uint16_t width, uint8_t climate, uint32_t seed, bool oldSa
     return island;
 }
 
+// Mines, deposits, crops, animals and, when `cityNames` is not empty, buildings and
+// the cities of two players (their names alternate between the players).
+void Settle(IslandPlan& island, uint32_t seed, const std::vector<std::string>& cityNames) {
+    Noise noise(seed);
+    const uint16_t width = island.width;
+    const uint16_t perSide = static_cast<uint16_t>((width + 31) / 32);
+    SettlementPlan& plan = island.settlement;
+    plan.terrainBlocks = perSide * perSide;
+    auto inland = [&] { return static_cast<uint16_t>(width / 4 + noise.Next() % (width / 2)); };
+    std::vector<MiningSite> sites;
+    for (int k = 0; k < 2 + static_cast<int>(width / 32); ++k) {
+        sites.push_back(MiningSiteAt(inland(), inland(), static_cast<uint8_t>(k % 2)));
+    }
+    plan.miningSites = sites;
+    const uint32_t types[] = {0x1860000, 0x1864000, 0x1868000, 0x1870000, 0x185C000, 0x1874000};
+    std::vector<Deposit> deposits;
+    for (int k = 0; k < 1 + static_cast<int>(width / 24); ++k) {
+        const uint32_t type = types[(seed + static_cast<uint32_t>(k)) % 6];
+        deposits.push_back(
+            {type, static_cast<float>(inland()), static_cast<float>(inland()), type == 0x185C000});
+    }
+    plan.deposits = deposits;
+    plan.crops =
+        std::vector<std::string>{"GETREIDE", "KR\xC4UTER", seed % 2 ? "TABAKBAUM" : "KAKAOBAUM", "KARTOFFEL"};
+    plan.discover = seed;
+    plan.volk = true;
+    plan.animals = 3 + seed % 5;
+    if (cityNames.empty()) {
+        return;
+    }
+    island.kontorFlag = 1;
+    plan.kontorId = static_cast<uint16_t>(seed);
+    plan.buildingChunks = {12 + seed % 7, 5, 9};
+    plan.players.resize(2);
+    for (std::size_t k = 0; k < cityNames.size(); ++k) {
+        CityPlan city;
+        city.name = cityNames[k];
+        city.x = inland();
+        city.y = inland();
+        city.size = 200 + noise.Next() % 2000;
+        city.layoutA = k % 3 != 2;
+        city.leadingZeros = static_cast<int>(k % 3);
+        plan.players[k % 2].cities.push_back(city);
+    }
+}
+
 } // namespace
 
 void WriteDemoWorkspace(const std::string& folder) {
@@ -218,12 +266,15 @@ void WriteDemoWorkspace(const std::string& folder) {
     archive.userTextures = {{0x12C, "Demo Modder"}};
     WriteBytes((root / "Felder.tex").string(), BuildArchive(archive).bytes);
 
-    WriteBytes((root / "Islands" / "Nord" / "Nordinsel.scp").string(), BuildIsland(DemoIsland(64, 2, 11)));
-    WriteBytes((root / "Islands" / "Sued" / "Suedinsel.scp").string(),
-               BuildIsland(DemoIsland(96, 4, 12, /*oldSand=*/true)));
-    WriteBytes((root / "Islands" / "Klein.scp").string(),
-               BuildIsland(DemoIsland(32, 0, 13, false, /*clearedCorners=*/true)));
-
+    IslandPlan north = DemoIsland(64, 2, 11);
+    Settle(north, 11, {"Nordhafen", "Eisberg", "Fjordstadt"});
+    IslandPlan south = DemoIsland(96, 4, 12, /*oldSand=*/true);
+    Settle(south, 12, {"Palmenbucht", "Sonnenhof", "M\xFChlental", "Kap Sued", "Lagune"});
+    IslandPlan small = DemoIsland(32, 0, 13, false, /*clearedCorners=*/true);
+    Settle(small, 13, {});
+    WriteBytes((root / "Islands" / "Nord" / "Nordinsel.scp").string(), BuildIsland(north));
+    WriteBytes((root / "Islands" / "Sued" / "Suedinsel.scp").string(), BuildIsland(south));
+    WriteBytes((root / "Islands" / "Klein.scp").string(), BuildIsland(small));
     // A bitmap to try the import on, as an image editor writes it: a 124-byte header and
     // a table of 200 colours.
     BitmapPlan bitmap;

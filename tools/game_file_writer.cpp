@@ -1,6 +1,7 @@
 #include "game_file_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -177,10 +178,187 @@ Bytes BuildIsland(const IslandPlan& plan) {
     if (plan.fertility) {
         Append(out, MakeChunk("FRUCHTBAR", *plan.fertility));
     }
+    Append(out, SettlementBytes(plan.settlement));
     for (const RawChunk& chunk : plan.extraChunks) {
         Append(out, MakeChunk(chunk.name, chunk.data));
     }
     out.resize(out.size() + plan.trailingBytes, 0);
+    return out;
+}
+
+MiningSite MiningSiteAt(uint16_t across, uint16_t down, uint8_t orientation) {
+    MiningSite site;
+    site.b8 = static_cast<uint8_t>(down & 0xFF);
+    site.b9 = static_cast<uint8_t>(((across & 0x0F) << 4) | ((down >> 8) & 0x03));
+    site.b10 = static_cast<uint8_t>((across >> 4) & 0xFF);
+    site.orientation = orientation;
+    return site;
+}
+
+namespace {
+
+void PutFloat(Bytes& out, float v) {
+    PutDWord(out, std::bit_cast<uint32_t>(v));
+}
+
+// A sub-block inside a chunk: its name padded with zero bytes to `width`.
+void PutSubName(Bytes& out, const std::string& name, std::size_t width) {
+    Bytes padded(width, 0);
+    std::copy_n(name.begin(), std::min(name.size(), width), padded.begin());
+    Append(out, padded);
+}
+
+} // namespace
+
+Bytes MiningSitesChunk(const std::vector<MiningSite>& sites, std::optional<uint16_t> lengthField) {
+    Bytes data;
+    for (const MiningSite& site : sites) {
+        PutSubName(data, "ENTRY", 8);
+        data.insert(data.end(), {site.b8, site.b9, site.b10, site.orientation});
+    }
+    return MakeChunkWithLength("BERGWERK2", lengthField ? *lengthField : static_cast<uint32_t>(data.size()),
+                               data);
+}
+
+Bytes DepositsChunk(const std::vector<Deposit>& deposits) {
+    Bytes data;
+    for (const Deposit& deposit : deposits) {
+        Bytes entry;
+        PutSubName(entry, "ENTRY2", 6);
+        PutWord(entry, 0); // length, filled in below
+        PutDWord(entry, deposit.typeCode);
+        PutFloat(entry, deposit.down);
+        PutFloat(entry, deposit.across);
+        PutDWord(entry, 1);
+        PutDWord(entry, 2);
+        PutWord(entry, 3);
+        PutWord(entry, 4);
+        if (deposit.whale) {
+            PutSubName(entry, "WHALE", 8);
+            PutDWord(entry, 0);
+        }
+        const auto length = static_cast<uint16_t>(entry.size() - 6);
+        entry[6] = static_cast<uint8_t>(length & 0xFF);
+        entry[7] = static_cast<uint8_t>(length >> 8);
+        Append(data, entry);
+    }
+    return MakeChunk("OCCUR", data);
+}
+
+Bytes CropsChunk(const std::vector<std::string>& crops) {
+    Bytes data;
+    for (const std::string& crop : crops) {
+        PutSubName(data, crop, 20);
+        PutDWord(data, 1);
+    }
+    return MakeChunk("ANBAU", data);
+}
+
+Bytes BuildingsChunk(uint32_t buildings) {
+    Bytes data = Words({7, 0});
+    data.insert(data.end(), {0, 0});
+    for (uint32_t k = 0; k < buildings; ++k) {
+        // Building code: ID in bits 13..0, rotation in bits 15..14; then a value and x, y.
+        PutWord(data, static_cast<uint16_t>((1000 + k % 300) | ((k % 4) << 14)));
+        PutWord(data, 0);
+        data.push_back(static_cast<uint8_t>(k * 3));
+        data.push_back(static_cast<uint8_t>(k * 5));
+    }
+    return MakeChunk("PROD2", data);
+}
+
+Bytes AnimalsChunk(uint32_t animals) {
+    Bytes data;
+    for (uint32_t k = 0; k < animals; ++k) {
+        const auto column = static_cast<uint16_t>(10 + k * 3);
+        const auto row = static_cast<uint16_t>(20 + k * 2);
+        Append(data, Words({column, row, 0, 0}));
+    }
+    return MakeChunk("HIRSCH", data);
+}
+
+Bytes CityBytes(const CityPlan& city) {
+    Bytes out;
+    PutSubName(out, "STADT2", 6);
+    if (city.layoutA) {
+        out.push_back(static_cast<uint8_t>((city.size >> 16) & 0xFF)); // 6
+        out.push_back(0);
+        PutWord(out, static_cast<uint16_t>(city.size & 0xFFFF)); // 8
+        PutWord(out, 0);
+        PutWord(out, city.y); // 12
+        PutWord(out, city.x); // 14
+    } else {
+        PutWord(out, static_cast<uint16_t>(city.size & 0xFFFF)); // 6
+        PutWord(out, 0);
+        PutWord(out, city.y); // 10
+        PutWord(out, city.x); // 12
+        PutWord(out, 0);
+        PutDWord(out, 0); // HEAD four bytes further on
+    }
+    Bytes head;
+    PutSubName(head, "HEAD", 8);
+    head.insert(head.end(), static_cast<std::size_t>(city.leadingZeros), 0);
+    head.insert(head.end(), city.name.begin(), city.name.end());
+    head.push_back(0);
+    // The fields at 44..59 follow the name; short names leave room up to there.
+    head.resize(std::max<std::size_t>(head.size(), 60), 0);
+    Append(out, head);
+    Append(out, MakeChunk("WARE", Words({1, 2, 3, 4})));
+    Append(out, MakeChunk("VK", Words({5, 6})));
+    Append(out, MakeChunk("EK", Words({7, 8})));
+    return out;
+}
+
+Bytes PlayerBytes(const PlayerPlan& player) {
+    Bytes out = MakeChunk("SPIELER", Words({1, 0, 0, 0}));
+    Append(out, MakeChunk("STATIS", Words({0, 0, 0, 0})));
+    for (const CityPlan& city : player.cities) {
+        Append(out, CityBytes(city));
+    }
+    return out;
+}
+
+Bytes SettlementBytes(const SettlementPlan& plan) {
+    Bytes out;
+    for (int k = 0; k < plan.terrainBlocks; ++k) {
+        const auto origin = static_cast<uint16_t>(32 * k);
+        Bytes data = Words({origin, origin, 0});
+        // Two terrain objects: two values, then the column and row offsets in the block.
+        Append(data, Words({0x1234, 1}));
+        data.insert(data.end(), {3, 4});
+        Append(data, Words({0x2345, 2}));
+        data.insert(data.end(), {5, 6});
+        Append(out, MakeChunk("GELAENDE", data));
+    }
+    if (plan.miningSites) {
+        Append(out, MiningSitesChunk(*plan.miningSites, plan.miningLengthField));
+    }
+    if (plan.deposits) {
+        Append(out, DepositsChunk(*plan.deposits));
+    }
+    if (plan.crops) {
+        Append(out, CropsChunk(*plan.crops));
+    }
+    if (plan.discover) {
+        Bytes data;
+        PutDWord(data, *plan.discover);
+        Append(out, MakeChunk("DISCOVER", data));
+    }
+    if (plan.volk) {
+        Append(out, MakeChunk("VOLK", Words({0, 0})));
+    }
+    if (plan.kontorId) {
+        Append(out, MakeChunk("KONTORID", Words({*plan.kontorId, 0})));
+    }
+    for (uint32_t buildings : plan.buildingChunks) {
+        Append(out, BuildingsChunk(buildings));
+    }
+    if (plan.animals) {
+        Append(out, AnimalsChunk(*plan.animals));
+    }
+    for (const PlayerPlan& player : plan.players) {
+        Append(out, PlayerBytes(player));
+    }
     return out;
 }
 

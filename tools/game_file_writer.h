@@ -97,6 +97,66 @@ struct HeightBlock {
     Bytes heights;
 };
 
+// ---- island settlement data ----
+
+// One mining site as its four ENTRY bytes: down = b8 + 256 * (b9 % 4),
+// across = b9 / 16 + 16 * b10.
+struct MiningSite {
+    uint8_t b8 = 0;
+    uint8_t b9 = 0;
+    uint8_t b10 = 0;
+    uint8_t orientation = 0;
+};
+// The bytes that encode a site at tile (across, down); across < 4096, down < 1024.
+MiningSite MiningSiteAt(uint16_t across, uint16_t down, uint8_t orientation);
+
+struct Deposit {
+    uint32_t typeCode = 0;
+    float across = 0;
+    float down = 0;
+    bool whale = false; // a WHALE sub-block inside the entry
+};
+
+struct CityPlan {
+    std::string name; // raw bytes
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint32_t size = 0;    // layout A keeps 24 bits, layout B 16
+    bool layoutA = true;  // HEAD right behind the STADT2 fields; layout B puts four bytes between
+    int leadingZeros = 0; // zero bytes ahead of the name in HEAD
+};
+
+struct PlayerPlan {
+    std::vector<CityPlan> cities;
+};
+
+// The chunks after the terrain, written in this order. An empty optional leaves the
+// chunk out.
+struct SettlementPlan {
+    int terrainBlocks = 0;                              // GELAENDE chunks, each with two terrain objects
+    std::optional<std::vector<MiningSite>> miningSites; // BERGWERK2 with one ENTRY per site
+    std::optional<uint16_t> miningLengthField;          // overrides 12 * sites
+    std::optional<std::vector<Deposit>> deposits;       // OCCUR with one ENTRY2 per deposit
+    std::optional<std::vector<std::string>> crops;      // ANBAU naming these crops
+    std::optional<uint32_t> discover;                   // DISCOVER with this value
+    bool volk = false;                                  // VOLK
+    std::optional<uint16_t> kontorId;                   // KONTORID with this value
+    std::vector<uint32_t> buildingChunks;               // one PROD2 per entry, with that many buildings
+    std::optional<uint32_t> animals;                    // HIRSCH with that many animals
+    std::vector<PlayerPlan> players;                    // SPIELER, STATIS and the cities, per player
+};
+
+Bytes MiningSitesChunk(const std::vector<MiningSite>& sites, std::optional<uint16_t> lengthField = {});
+Bytes DepositsChunk(const std::vector<Deposit>& deposits);
+Bytes CropsChunk(const std::vector<std::string>& crops);
+Bytes BuildingsChunk(uint32_t buildings);
+Bytes AnimalsChunk(uint32_t animals);
+// STADT2 with its HEAD, WARE, VK and EK.
+Bytes CityBytes(const CityPlan& city);
+// SPIELER, STATIS, then the player's cities.
+Bytes PlayerBytes(const PlayerPlan& player);
+Bytes SettlementBytes(const SettlementPlan& plan);
+
 struct IslandPlan {
     bool hasInsel = true;
     bool shortInsel = true; // "INSEL4": fields at 16; otherwise four more bytes, fields at 20
@@ -109,6 +169,7 @@ struct IslandPlan {
     std::vector<HeightBlock> heights; // written between INFO and the first GFXID
     std::vector<TileBlock> tiles;
     std::optional<Bytes> fertility;    // FRUCHTBAR data, written after the tiles
+    SettlementPlan settlement;         // written after the fertility
     std::vector<RawChunk> extraChunks; // appended at the end, in order
     std::size_t trailingBytes = 16;
 };
