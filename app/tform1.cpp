@@ -57,6 +57,7 @@ void TForm1::ConnectHandlers() {
     connectNewStuffPage();
     connectStatisticsPages();
     connectMapPage();
+    connectIslandPage();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -30,6 +30,7 @@ class QPlainTextEdit;
 class QTableWidget;
 namespace IslandViews {
 struct RunOutcome;
+struct IslandReport;
 }
 class ColourSwatchGrid;
 
@@ -94,9 +95,19 @@ class TForm1 : public QMainWindow {
     void MyCanvasMouseUp(int x, int y);
     void FullViewButtonClick();
     void SaveIslandMapClick();
+    void IslandCheckButtonClick();
+    // The mouse-up of InselTexGrid and GelaendeGrid: picks the clicked group of `grid`.
+    void InselTexGridMouseUp(QTableWidget* grid, int x, int y);
+    void StadtListenGridMouseUp(int x, int y);
+    // Opens the island on the double-clicked line of the island list.
+    void InselMemoDblClick(int x, int y);
 
   public:
     void LoadTextureArchive();
+    // Resets the island state and the island pages, loads the file and opens it.
+    void CheckIsland(const QString& fileName);
+    // Reads the island in IslandBuffer and shows it; the map steps run in their place.
+    void OpenIsland(const QString& fileName, bool showResults);
     void RenderTexture(bool newSource);
     void ShowTextureLabels(int id);
     void ShowCurrentPaletteSwatches();
@@ -130,6 +141,9 @@ class TForm1 : public QMainWindow {
     // A report line as shown: its main string followed by its value, or its own text.
     QString ReportText(const TexArchive::ReportLine& line) const;
     void connectMapPage();
+    void connectIslandPage();
+    void ShowIslandTextures(const IslandViews::IslandReport& report);
+    void ShowSettlement(const IslandViews::IslandReport& report);
     // The island paths of InselMemo, one per line.
     QStringList IslandList() const;
     // Says why a statistics run over `islands` islands ended early, if it did.

@@ -30,6 +30,8 @@ int RunTextureUse(const QStringList& arguments);
 int RunImport(const QStringList& arguments);
 // "quarnite-cli upgrade-check PATH... [--json]": what version 2 changes in each island.
 int RunUpgradeCheck(const QStringList& arguments);
+// "quarnite-cli island ISLAND [--archive ARCHIVE]": what opening the island shows, as JSON.
+int RunIsland(const QStringList& arguments);
 
 // Prints "quarnite-cli: <message>" and a usage line to stderr; returns ExitUsage.
 int UsageError(const QString& message, const QString& usage);

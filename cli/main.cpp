@@ -24,6 +24,7 @@ const std::array Commands = {
     Command{"palette-use", Cli::RunPaletteUse, "List the islands whose tiles use a palette."},
     Command{"import", Cli::RunImport, "Take an 8-bit 256 x 256 bitmap as a new texture and write its bitmap files."},
     Command{"upgrade-check", Cli::RunUpgradeCheck, "Report the island tiles that archive version 2 changes."},
+    Command{"island", Cli::RunIsland, "Open an island and print its textures, mines, deposits and cities as JSON."},
 };
 
 const QString Usage = QStringLiteral("quarnite-cli <command> [options] [arguments]");

@@ -29,32 +29,33 @@ uint16_t WordAt(const uint8_t* data, int64_t offset) {
     return static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
 }
 
-// Writes one block of n tiles (starting at tiles) into the layers.
+// Writes one block of n tiles (starting at tiles) into the layers. Tile i lies in row
+// y0 + i / Wb, column x0 + i % Wb; the walk steps through the rows instead of dividing.
 void StoreBlock(State& s, int64_t position, const uint8_t* data, int64_t tiles, int64_t n) {
     const int64_t x0 = static_cast<uint16_t>(TexGlobals::ReadValue(s, IslandSlot, 2, position + 16));
     const int64_t y0 = static_cast<uint16_t>(TexGlobals::ReadValue(s, IslandSlot, 2, position + 18));
     const int64_t rowWidth = TexGlobals::ReadValue(s, IslandSlot, 1, position + 20);
-    if (rowWidth == 0) {
+    // Columns of a block row that lie inside the layers.
+    const int64_t inside = std::min<int64_t>(IslandGridSize - x0, rowWidth);
+    if (rowWidth == 0 || inside <= 0) {
         return;
     }
     TexGlobals::IslandGrid& grid = *s.IslandGrid;
-    for (int64_t i = 0; i < n; ++i) {
-        const int64_t row = y0 + i / rowWidth;
-        const int64_t column = x0 + i % rowWidth;
-        if (row >= IslandGridSize) {
-            break; // every later tile lies further down
+    for (int64_t start = 0, row = y0; start < n && row < IslandGridSize; start += rowWidth, ++row) {
+        const int64_t count = std::min(inside, n - start);
+        uint16_t* texture = grid.TileTexture[static_cast<std::size_t>(row)].data() + x0;
+        uint8_t* rotation = grid.TileRotation[static_cast<std::size_t>(row)].data() + x0;
+        uint16_t* image = grid.TileImage[static_cast<std::size_t>(row)].data() + x0;
+        for (int64_t k = 0; k < count; ++k) {
+            int32_t id = WordAt(data, tiles + 2 * (start + k));
+            if (id > HighestStoredId) {
+                id = 0;
+            }
+            const int32_t turn = id % 4;
+            texture[k] = static_cast<uint16_t>(id - turn);
+            rotation[k] = static_cast<uint8_t>(turn);
+            image[k] = 0;
         }
-        if (column >= IslandGridSize) {
-            continue;
-        }
-        int32_t id = WordAt(data, tiles + 2 * i);
-        if (id > HighestStoredId) {
-            id = 0;
-        }
-        const int32_t rotation = id % 4;
-        grid.TileTexture[row][column] = static_cast<uint16_t>(id - rotation);
-        grid.TileRotation[row][column] = static_cast<uint8_t>(rotation);
-        grid.TileImage[row][column] = 0;
     }
 }
 

@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
     dialogs.openAnswers = {work.filePath("NeueTextur.bmp")};
     QTest::mouseClick(form.form()->NewTexButton, Qt::LeftButton);
     form.form()->NewOwnerEdit->setText(QStringLiteral("Demo Modder"));
+    // The editor pages and the island-check page show the largest demo island.
+    dialogs.openAnswers = {work.filePath("Islands/Sued/Suedinsel.scp")};
+    QTest::mouseClick(form.form()->IslandCheckButton, Qt::LeftButton);
 
     int saved = 0;
     auto shoot = [&](const QString& name) {
