@@ -74,6 +74,9 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
                 std::error_code ec;
                 const bool exists = std::filesystem::exists(fileName, ec);
                 known = files.emplace(id, exists ? FileState::Present : FileState::Missing).first;
+                if (!exists) {
+                    report.missingFiles.push_back(fileName);
+                }
             }
             if (known->second == FileState::Missing) {
                 ++report.missing;
@@ -94,6 +97,7 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
             case TilePicture::Unreadable:
                 ++report.unreadable;
                 known->second = FileState::Unreadable;
+                report.unreadableFiles.push_back(fileName);
                 report.lines.push_back(fileName + " is no readable bitmap; its tiles stay white");
                 break;
             }

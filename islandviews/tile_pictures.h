@@ -40,6 +40,9 @@ struct TileCheckReport {
     uint32_t loaded = 0;            // pictures read from disk in this check
     uint32_t missing = 0;           // cells whose tile file does not exist
     uint32_t unreadable = 0;        // cells whose tile file is no readable bitmap
+    // Each file once, in the order the check met them.
+    std::vector<std::string> missingFiles;
+    std::vector<std::string> unreadableFiles;
 };
 
 // Runs over the island's width x width cells (column outer, row inner; cells outside the

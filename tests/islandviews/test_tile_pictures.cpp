@@ -92,6 +92,7 @@ TEST_F(TilePictures, MissingFilesGiveALinePerCellAndHintsOnlyFromTwoOn) {
         const auto report = GetTexturesForTheGrid(*s, pictures, 4, Folder(), Texts);
         EXPECT_EQ(report.lines, c.expected) << c.missingCells << " missing cells";
         EXPECT_EQ(report.missing, static_cast<uint32_t>(c.missingCells));
+        EXPECT_EQ(report.missingFiles, Lines{File("2B04.bmp")});
         EXPECT_EQ(s->IslandGrid->TileImage[0][0], 0);
     }
 }
@@ -108,6 +109,8 @@ TEST_F(TilePictures, AnUnreadableFileIsNamedOnceAndTheCheckGoesOn) {
     EXPECT_EQ(report.lines, (Lines{File("0A2C.bmp") + " is no readable bitmap; its tiles stay white",
                                    File("0A30.bmp") + " ok", "Loaded: 1", "Missing: 0"}));
     EXPECT_EQ(report.unreadable, 3u);
+    EXPECT_EQ(report.unreadableFiles, Lines{File("0A2C.bmp")});
+    EXPECT_TRUE(report.missingFiles.empty());
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures.At(0)->ID, 0x0A30);
     EXPECT_EQ(pictures.Find(0x0A2C), -1);
