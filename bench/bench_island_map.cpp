@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -85,6 +87,14 @@ void DrawPerCell(const Island& island, int tileSize, const QRect& region, QImage
     }
 }
 
+// The best times of the last run per tile size, for the ratio lines main prints.
+struct Figures {
+    double map = 0;
+    double fill = 0;
+    double perCell = 0;
+};
+std::map<int, Figures> figures;
+
 template <typename Work> double Seconds(Work work) {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -144,6 +154,7 @@ void BM_IslandMap(benchmark::State& st) {
     st.counters["per_cell_ms"] = 1000 * perCellBest;
     st.counters["ratio_to_fill"] = mapBest / fillBest;
     st.counters["times_faster_than_per_cell"] = perCellBest / mapBest;
+    figures[tileSize] = Figures{mapBest, fillBest, perCellBest};
 }
 BENCHMARK(BM_IslandMap)
     ->ArgName("tile_size")
@@ -155,4 +166,18 @@ BENCHMARK(BM_IslandMap)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    for (const auto& [tileSize, f] : figures) {
+        if (f.fill > 0 && f.map > 0) {
+            const char* what = tileSize == 2 ? "whole 800 x 800 map" : "visible 800 x 800 of the map";
+            std::printf("ratio map draw / one-colour fill, tile size %d, %s: %.2f%s\n", tileSize, what,
+                        f.map / f.fill, tileSize == 2 ? " (goal at most 5)" : "");
+            std::printf("ratio per-cell scaled draws / map draw, tile size %d: %.1f%s\n", tileSize,
+                        f.perCell / f.map, tileSize == 2 ? " (goal at least 10)" : "");
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
