@@ -1,6 +1,7 @@
 // Handlers of the island map: creating and drawing it, painting the visible part, the
 // tile size, the map kind, the mark colours, the tile under the mouse, and saving the
 // map as a PNG file.
+#include "memo_lines.h"
 #include "tform1.h"
 #include "ui_tform1.h"
 
@@ -86,12 +87,10 @@ void TForm1::GetTexturesForTheGrid() {
                                             ui->TexturePathButton->text().toStdString()};
     const IslandViews::TileCheckReport report = IslandViews::GetTexturesForTheGrid(
         State, ImageDataList, width, LocalPath(ui->TexturePathPanel->text()), texts);
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(report.lines.size()));
+    MemoLines memo(ui->GridMemo);
     for (const std::string& line : report.lines) {
-        lines.append(QString::fromStdString(line));
+        memo.Add(QString::fromStdString(line));
     }
-    ui->GridMemo->appendPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void TForm1::DrawIslandMap() {

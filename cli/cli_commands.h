@@ -32,6 +32,9 @@ int RunImport(const QStringList& arguments);
 int RunUpgradeCheck(const QStringList& arguments);
 // "quarnite-cli island ISLAND [--archive ARCHIVE]": what opening the island shows, as JSON.
 int RunIsland(const QStringList& arguments);
+// "quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] [--tile-size N]
+// [--mark-colours RRGGBB,RRGGBB] -o OUT.png": the island map as the window draws it, as a PNG file.
+int RunRenderMap(const QStringList& arguments);
 
 // Prints "quarnite-cli: <message>" and a usage line to stderr; returns ExitUsage.
 int UsageError(const QString& message, const QString& usage);

@@ -25,6 +25,7 @@ const std::array Commands = {
     Command{"import", Cli::RunImport, "Take an 8-bit 256 x 256 bitmap as a new texture and write its bitmap files."},
     Command{"upgrade-check", Cli::RunUpgradeCheck, "Report the island tiles that archive version 2 changes."},
     Command{"island", Cli::RunIsland, "Open an island and print its textures, mines, deposits and cities as JSON."},
+    Command{"render-map", Cli::RunRenderMap, "Draw an island as a texture, fertility or height map into a PNG file."},
 };
 
 const QString Usage = QStringLiteral("quarnite-cli <command> [options] [arguments]");

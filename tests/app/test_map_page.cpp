@@ -8,9 +8,11 @@
 #include "app/widgets/map_canvas.h"
 #include "imaging/bmp_writer.h"
 #include "inselstuff/island_colours.h"
+#include "tools/demo_workspace.h"
 #include "ui_tform1.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -236,6 +238,52 @@ class MapPageTest : public QObject, WindowFixture {
         QCOMPARE(CountColour(saved, QRect(6, 12, 6, 6), qRgb(1, 2, 3)), 36);
         QVERIFY(dialogs.messages.isEmpty());
     }
+
+#ifdef QUARNITE_CLI
+    // The demo archive exported as a user would, a demo island opened in the window, and
+    // render-map's PNG of it: the same pixels for every kind.
+    void renderMapWritesTheWindowsMap() {
+        Tools::WriteDemoWorkspace(Path("demo").toStdString());
+        const auto runCli = [](const QStringList& arguments) {
+            QProcess cli;
+            cli.start(QStringLiteral(QUARNITE_CLI), arguments);
+            QVERIFY(cli.waitForFinished(60000));
+            QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        };
+        runCli({"export", Path("demo/Felder.tex"), Path("demo/GFXImages")});
+        dialogs.openAnswers = {Path("demo/Felder.tex")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        ui()->TexturePathPanel->setText(Path("demo/GFXImages"));
+        const QString island = Path("demo/Islands/Klein.scp");
+        dialogs.openAnswers = {island};
+        QTest::mouseClick(ui()->IslandCheckButton, Qt::LeftButton);
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('|')));
+        const int side = form->islandMapSide();
+        QVERIFY(side >= 400);
+        const QRect whole(0, 0, side, side);
+
+        struct Kind {
+            const char* name;
+            QRadioButton* radio;
+        };
+        for (const Kind& kind : {Kind{"texture", ui()->BmpRadio}, Kind{"fertility", ui()->FruchtRadio},
+                                 Kind{"height", ui()->HeightRadio}}) {
+            kind.radio->click();
+            const QString out = Path(QStringLiteral("%1.png").arg(kind.name));
+            runCli({"render-map", island, "--tiles", Path("demo/GFXImages"), "--kind", kind.name, "--tile-size",
+                    QString::number(Spin()->value()), "-o", out});
+            const QImage written = QImage(out, "png").convertToFormat(QImage::Format_RGB32);
+            const QImage shown = form->islandMapPicture(whole);
+            QVERIFY2(written == shown, kind.name);
+        }
+        // The texture map shows tile pictures and marks, not a white square.
+        ui()->BmpRadio->click();
+        const QImage map = form->islandMapPicture(whole);
+        QVERIFY(CountColour(map, whole, White) < side * side / 4);
+        QVERIFY(CountColour(map, whole, qRgb(255, 0, 0)) > 0);
+        QVERIFY(CountColour(map, whole, qRgb(255, 0, 255)) > 0);
+    }
+#endif
 };
 
 QTEST_MAIN(MapPageTest)

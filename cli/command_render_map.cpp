@@ -1,0 +1,169 @@
+// quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] [--tile-size N]
+//                         [--mark-colours RRGGBB,RRGGBB] -o OUT.png
+#include "cli_commands.h"
+
+#include "inselstuff/island_file.h"
+#include "islandviews/island_map_renderer.h"
+#include "islandviews/island_open.h"
+#include "islandviews/map_png.h"
+#include "islandviews/tile_pictures.h"
+#include "texglobals/io_error.h"
+#include "texglobals/state.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <exception>
+#include <new>
+
+namespace Cli {
+
+namespace {
+
+const QString Usage = QStringLiteral("quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] "
+                                     "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] -o OUT.png");
+
+void WriteStderr(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+}
+
+QString FromLocal(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+} // namespace
+
+int RunRenderMap(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Draws an island as the window's map does and writes it as a PNG picture of "
+                                     "width x tile size pixels a side.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("ISLAND", "The island file (*.scp).");
+    const QCommandLineOption tilesOption("tiles", "The folder of tile files (<ID>.bmp, as the export writes them).",
+                                         "DIR");
+    const QCommandLineOption kindOption("kind", "texture (the default), fertility or height.", "KIND", "texture");
+    const QCommandLineOption tileSizeOption(
+        "tile-size", "Pixels a tile, 2 to 42; by default 800 div the island's width, kept within 2 to 42.", "N");
+    const QCommandLineOption coloursOption(
+        "mark-colours", "Deposit colour, then mining-site colour (default FF0000,FF00FF).", "RRGGBB,RRGGBB",
+        "FF0000,FF00FF");
+    const QCommandLineOption outputOption(QStringList{"o", "output"}, "The PNG file to write.", "OUT.png");
+    parser.addOptions({tilesOption, kindOption, tileSizeOption, coloursOption, outputOption});
+    if (!parser.parse(arguments)) {
+        return UsageError(parser.errorText(), Usage);
+    }
+    if (parser.isSet("help")) {
+        return ShowHelp(parser, Usage);
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        return UsageError(positional.isEmpty() ? "render-map: no ISLAND given" : "render-map: too many arguments",
+                          Usage);
+    }
+    if (!parser.isSet(tilesOption)) {
+        return UsageError("render-map: --tiles DIR is required", Usage);
+    }
+    if (!parser.isSet(outputOption)) {
+        return UsageError("render-map: -o OUT.png is required", Usage);
+    }
+    IslandViews::MapStyle style;
+    const QString kind = parser.value(kindOption);
+    if (kind == "texture") {
+        style.kind = IslandViews::MapKind::Texture;
+    } else if (kind == "fertility") {
+        style.kind = IslandViews::MapKind::Fertility;
+    } else if (kind == "height") {
+        style.kind = IslandViews::MapKind::Height;
+    } else {
+        return UsageError(QStringLiteral("render-map: unknown kind '%1'").arg(kind), Usage);
+    }
+    int tileSize = 0;
+    if (parser.isSet(tileSizeOption)) {
+        bool ok = false;
+        tileSize = parser.value(tileSizeOption).toInt(&ok);
+        if (!ok || tileSize < 2 || tileSize > 42) {
+            return UsageError("render-map: --tile-size takes a number from 2 to 42", Usage);
+        }
+    }
+    static const QRegularExpression coloursPattern("^([0-9A-Fa-f]{6}),([0-9A-Fa-f]{6})$");
+    const QRegularExpressionMatch colours = coloursPattern.match(parser.value(coloursOption));
+    if (!colours.hasMatch()) {
+        return UsageError("render-map: --mark-colours takes two colours as RRGGBB,RRGGBB", Usage);
+    }
+    style.depositColour = 0xFF000000u | colours.captured(1).toUInt(nullptr, 16);
+    style.miningColour = 0xFF000000u | colours.captured(2).toUInt(nullptr, 16);
+
+    const QString island = positional[0];
+    const QString tiles = parser.value(tilesOption);
+    const QString output = parser.value(outputOption);
+
+    // State holds the island layers; keep it off the stack.
+    auto state = std::make_unique<TexGlobals::State>();
+    IslandViews::ImageDataList pictures;
+    IslandViews::TileCheckReport tileCheck;
+    IslandViews::IslandReport report;
+    try {
+        if (!InselStuff::LoadIslandFile(*state, LocalPath(island))) {
+            return FileError(island, "no such file");
+        }
+        // Layer maps need no tile pictures; only the texture map reads the tile files.
+        IslandViews::OpenIslandHooks hooks;
+        if (style.kind == IslandViews::MapKind::Texture) {
+            hooks.getTexturesForTheGrid = [&](const IslandViews::IslandReport& sofar) {
+                tileCheck =
+                    IslandViews::GetTexturesForTheGrid(*state, pictures, sofar.width, LocalPath(tiles), {});
+            };
+        }
+        report = IslandViews::OpenIsland(*state, LocalPath(island), true, hooks);
+    } catch (const TexGlobals::IoError& error) {
+        return FileError(FromLocal(error.file()), QString::fromStdString(error.reason()));
+    } catch (const std::bad_alloc&) {
+        return FileError(island, "not enough memory to read the island");
+    }
+    const int width = report.width;
+    if (width == 0) {
+        return FileError(island, "the file gives no island width (no INSEL chunk)");
+    }
+    if (width > TexGlobals::IslandGridSize) {
+        return FileError(island, QStringLiteral("the island is %1 tiles wide, more than the %2 its layers hold")
+                                     .arg(width)
+                                     .arg(TexGlobals::IslandGridSize));
+    }
+    if (tileSize == 0) {
+        tileSize = std::clamp(800 / width, 2, 42);
+    }
+    for (const std::string& file : tileCheck.missingFiles) {
+        WriteStderr(QStringLiteral("quarnite-cli: %1: tile file not found; its tiles stay white\n")
+                        .arg(FromLocal(file)));
+    }
+    for (const std::string& file : tileCheck.unreadableFiles) {
+        WriteStderr(QStringLiteral("quarnite-cli: %1: no readable bitmap; its tiles stay white\n")
+                        .arg(FromLocal(file)));
+    }
+    style.numberTileSize = tileSize;
+    const IslandViews::MapGeometry geometry{width * tileSize, width};
+    IslandViews::IslandMapRenderer renderer;
+    try {
+        IslandViews::WriteMapPng(LocalPath(output), renderer, *state, pictures, geometry, style);
+    } catch (const TexGlobals::IoError& error) {
+        return FileError(output, QString::fromStdString(error.reason()));
+    } catch (const std::bad_alloc&) {
+        return FileError(output, "not enough memory to draw the map");
+    } catch (const std::exception& error) {
+        return FileError(output, QString::fromStdString(error.what()));
+    }
+    WriteStdout(QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")
+                    .arg(output, kind)
+                    .arg(width)
+                    .arg(tileSize)
+                    .arg(geometry.side)
+                    .toStdString());
+    return ExitOk;
+}
+
+} // namespace Cli
