@@ -73,6 +73,9 @@ void TForm1::connectSwatchGrids() {
     // The palette count of the selected texture's palette is offered from the table's menu.
     ui->StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // The right click selects the texture under the mouse first, so the count is
+        // about the row the menu was opened on.
+        guarded([this, pos] { StringGrid1MouseUp(pos.x(), pos.y()); });
         QMenu menu(this);
         menu.addAction(QStringLiteral("Count rows with the selected palette"), this,
                        [this] { guarded([this] { RemoveItemClick(); }); });
@@ -134,13 +137,14 @@ void TForm1::ShowPaletteInSwatchGrid(int position, const TexGlobals::PaletteReco
     }
 }
 
-void TForm1::StringGrid1MouseUp(int /*x*/, int y) {
+void TForm1::StringGrid1MouseUp(int x, int y) {
     if (NoArchiveLoaded || StringGrid::RowCount(ui->StringGrid1) < 3) {
         return;
     }
     ui->sc->setColour(QColor());
+    // The header, below the last row or right of the last column: no cell, no texture.
     const int row = StringGrid::RowAt(ui->StringGrid1, y);
-    if (row <= 0) {
+    if (row <= 0 || ui->StringGrid1->columnAt(x) < 0) {
         return;
     }
     SelectTextureRow(row);
@@ -173,6 +177,13 @@ void TForm1::SaveTexturesButtonClick() {
         return;
     }
     const QString folder = ui->TexturePathPanel->text();
+    // An empty folder would mean the process's working folder, wherever that is.
+    if (folder.isEmpty()) {
+        dialogs_.message(this, QStringLiteral("No folder is set for the texture bitmaps. Choose one with "
+                                              "\"%1\" first.")
+                                   .arg(ui->TexturePathButton->text()));
+        return;
+    }
     ui->ProcessingMemo->appendPlainText(MainString(27) + folder);
     const int last = StringGrid::RowCount(ui->StringGrid1) - 1;
 

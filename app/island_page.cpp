@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTextBlock>
 
 #include <charconv>
@@ -194,6 +195,9 @@ void TForm1::ShowIslandTextures(const IslandViews::IslandReport& report) {
 }
 
 void TForm1::ShowSettlement(const IslandViews::IslandReport& report) {
+    // Showing the island's climate is no choice of the user's: IslandClimate keeps what
+    // the file says, also a climate the list does not have.
+    const QSignalBlocker quiet(ui->NewTypeListBox);
     if (report.climate < ClimateCount) {
         ui->NewTypeListBox->setCurrentRow(report.climate);
     } else {

@@ -4,6 +4,7 @@
 #include "ui_tform1.h"
 
 #include "islandviews/island_files.h"
+#include "texglobals/file_buffers.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
@@ -15,12 +16,12 @@
 #include <QLabel>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTabWidget>
 
 namespace {
 
 constexpr int RequiredMainStrings = 416;
+constexpr qsizetype LongestSettingsLine = 32 * 1024;
 
 enum class Slot { Caption, Hint, Header };
 
@@ -148,39 +149,15 @@ QString TForm1::SettingsFile() const {
 }
 
 bool TForm1::LoadTextList(const QString& fileName, QStringList& list) {
-    QFile file(fileName);
-    if (!file.exists()) {
+    if (!QFileInfo::exists(fileName)) {
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw TexGlobals::IoError(fileName.toStdString(), "open", file.errorString().toStdString());
-    }
-    const QByteArray bytes = file.readAll();
+    std::vector<uint8_t> bytes;
+    const int32_t length = TexGlobals::ReadWholeFile(QFile::encodeName(fileName).toStdString(), bytes);
     list.clear();
-    // A UTF-16 file cannot be split into lines byte-wise: decode it whole first.
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                                   : QStringConverter::Utf16BE);
-        QString text = decoder(bytes.mid(2));
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        list = text.split(QLatin1Char('\n'));
-        if (text.endsWith(QLatin1Char('\n'))) {
-            list.removeLast();
-        }
-        return true;
-    }
-    QList<QByteArray> lines = bytes.split('\n');
-    if (bytes.endsWith('\n')) {
-        lines.removeLast();
-    }
-    // Each line is guessed on its own, so a file may mix UTF-8 and 8-bit lines.
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r')) {
-            line.chop(1);
-        }
-        const std::string converted = TexGlobals::GuessLineToUtf8(
-            std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
-        list.append(QString::fromStdString(converted));
+    const auto text = std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
+    for (const std::string& line : TexGlobals::TextFileLines(text)) {
+        list.append(QString::fromStdString(line));
     }
     return true;
 }
@@ -193,24 +170,32 @@ bool TForm1::FormCreate() {
     }
     WorkDir = ProgramDir;
 
-    if (!LoadTextList(ProgramDir + QStringLiteral("TMainStrings.txt"), MainStrings)) {
-        dialogs_.message(this, QStringLiteral("File TMainStrings.txt not found"));
+    // FormCreate runs before the event loop, where nothing would catch an error: a text
+    // file that is there but cannot be read ends the start as a missing one does.
+    try {
+        if (!LoadTextList(ProgramDir + QStringLiteral("TMainStrings.txt"), MainStrings)) {
+            dialogs_.message(this, QStringLiteral("File TMainStrings.txt not found"));
+            return false;
+        }
+        if (!LoadTextList(ProgramDir + QStringLiteral("Buildings.txt"), BuildingTable)) {
+            dialogs_.message(this, QStringLiteral("File Buildings.txt not found"));
+            return false;
+        }
+    } catch (const TexGlobals::IoError& error) {
+        dialogs_.message(this, QFile::decodeName(QByteArray::fromStdString(error.file())) + QStringLiteral(": ") +
+                                   QString::fromStdString(error.reason()));
         return false;
     }
-    if (!LoadTextList(ProgramDir + QStringLiteral("Buildings.txt"), BuildingTable)) {
-        dialogs_.message(this, QStringLiteral("File Buildings.txt not found"));
-        return false;
-    }
+    MainStringsInFile = MainStrings.size();
     if (MainStrings.size() < RequiredMainStrings) {
-        const qsizetype had = MainStrings.size();
         while (MainStrings.size() < RequiredMainStrings) {
             MainStrings.append(QString());
         }
-        dialogs_.message(this,
-                         QStringLiteral("TMainStrings.txt has %1 lines, but the program needs at least %2. "
-                                        "The missing texts are shown empty.")
-                             .arg(had)
-                             .arg(RequiredMainStrings));
+        dialogs_.message(this, QStringLiteral("TMainStrings.txt has %1 lines, but the program needs at least %2. "
+                                              "The missing captions are shown empty, the missing messages in "
+                                              "English.")
+                                   .arg(MainStringsInFile)
+                                   .arg(RequiredMainStrings));
     }
 
     if (!QFileInfo::exists(SettingsFile())) {
@@ -239,7 +224,9 @@ bool TForm1::FormCreate() {
 }
 
 void TForm1::ApplyMainStrings() {
-    setWindowTitle(MainString(1));
+    // Captions are the file's lines as they are, empty where the file has none.
+    const auto caption = [this](int line) { return MainStrings.value(line); };
+    setWindowTitle(caption(1));
     StringGrid::SetRowCount(ui->StringGrid1, 2);
     StringGrid::SetRowCount(ui->InselTexGrid, 1);
     for (const TextUse& use : kTextUses) {
@@ -247,7 +234,7 @@ void TForm1::ApplyMainStrings() {
         if (widget == nullptr) {
             continue;
         }
-        const QString text = MainString(use.line);
+        const QString text = caption(use.line);
         switch (use.slot) {
         case Slot::Caption:
             SetCaption(widget, text);
@@ -312,6 +299,10 @@ void TForm1::ReadSettings() {
     if (loaded) {
         QString section;
         for (const QString& raw : lines) {
+            // No path is this long; such a line is damage, ignored like a missing one.
+            if (raw.size() > LongestSettingsLine) {
+                continue;
+            }
             const QString line = raw.trimmed();
             if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
                 section = line.mid(1, line.size() - 2).trimmed();

@@ -4,8 +4,11 @@
 #include "ui_tform1.h"
 
 #include "texglobals/file_buffers.h"
+#include "texglobals/text_encoding.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -20,7 +23,24 @@ TForm1::TForm1(Dialogs& dialogs, const QString& programDir, QWidget* parent)
 TForm1::~TForm1() = default;
 
 QString TForm1::MainString(int line) const {
-    return line >= 0 && line < MainStrings.size() ? MainStrings.at(line) : QString();
+    if (line >= 0 && line < MainStringsInFile) {
+        return MainStrings.at(line);
+    }
+    // A message whose line the file lacks still says something: the program's own text.
+    static const QStringList builtIn = [] {
+        QFile file(QStringLiteral(":/quarnite/TMainStrings.txt"));
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            for (const std::string& text : TexGlobals::TextFileLines(
+                     std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+                lines.append(QString::fromStdString(text));
+            }
+        }
+        return lines;
+    }();
+    const QString text = builtIn.value(line);
+    return text.isEmpty() ? QStringLiteral("(line %1 of TMainStrings.txt)").arg(line) : text;
 }
 
 QString TForm1::ReportText(const TexArchive::ReportLine& line) const {
@@ -39,19 +59,23 @@ void TForm1::ConnectHandlers() {
             [this] { guarded([this] { FelderPathButtonClick(); }); });
     connect(ui->NewTypeListBox, &QListWidget::itemClicked, this,
             [this] { guarded([this] { NewTypeListBoxClick(); }); });
+    // Choosing with the keys sets the climate as a click does.
+    connect(ui->NewTypeListBox, &QListWidget::currentRowChanged, this,
+            [this] { guarded([this] { NewTypeListBoxClick(); }); });
     connect(ui->SaveTexturesButton, &QPushButton::clicked, this,
             [this] { guarded([this] { SaveTexturesButtonClick(); }); });
 
-    // Mouse-up events of the texture table and the top left quarter come through the filter.
+    // Mouse-up events of the texture table (its cells and its header) and the top left
+    // quarter come through the filter.
     ui->StringGrid1->viewport()->installEventFilter(this);
+    ui->StringGrid1->horizontalHeader()->viewport()->installEventFilter(this);
+    // A header click selects no column: the header is the grid's row 0, not a selection.
+    ui->StringGrid1->horizontalHeader()->setSectionsClickable(false);
     ui->tlImage->installEventFilter(this);
-    // Selecting a row with the keyboard selects its texture as a click does.
-    connect(ui->StringGrid1, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) {
-                if (row != previousRow && row >= 0 && !gridMouseDown_) {
-                    guarded([this, row] { SelectTextureRow(row + 1); });
-                }
-            });
+    // Moving to a row with the keys selects its texture as a click does; the table taking
+    // the focus, or the program setting its current cell, selects nothing.
+    connect(ui->StringGrid1, &StringGridTable::currentRowChangedByKey, this,
+            [this](int row) { guarded([this, row] { SelectTextureRow(row + 1); }); });
     connectSwatchGrids();
     connectUpgradeButtons();
     connectNewStuffPage();
@@ -61,19 +85,15 @@ void TForm1::ConnectHandlers() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    // A click moves the current cell before the button is released; the mouse-up
-    // handler does the selection then, so the keyboard path stays out of it.
-    if (event->type() == QEvent::MouseButtonPress && watched == ui->StringGrid1->viewport()) {
-        gridMouseDown_ = true;
-    }
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == ui->StringGrid1->viewport()) {
-            gridMouseDown_ = false;
-        }
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint pos = mouse->position().toPoint();
         if (watched == ui->StringGrid1->viewport()) {
             guarded([this, pos] { StringGrid1MouseUp(pos.x(), pos.y()); });
+        } else if (watched == ui->StringGrid1->horizontalHeader()->viewport()) {
+            // The header lies above the cells: in cell coordinates its y is negative.
+            const int y = pos.y() - ui->StringGrid1->horizontalHeader()->height();
+            guarded([this, pos, y] { StringGrid1MouseUp(pos.x(), y); });
         } else if (watched == ui->tlImage) {
             guarded([this, pos] { tlImageMouseUp(pos.x(), pos.y()); });
         } else if (watched == ui->MinenColPanel || watched == ui->AbbauColPanel) {

@@ -51,6 +51,8 @@ class TForm1 : public QMainWindow {
     TexGlobals::State& state() { return State; }
     const QStringList& mainStrings() const { return MainStrings; }
     const QStringList& buildingTable() const { return BuildingTable; }
+    // Line `line` of TMainStrings.txt; for a line the file lacks, the program's own
+    // (English) text, so no message is ever empty.
     QString MainString(int line) const;
     bool noArchiveLoaded() const { return NoArchiveLoaded; }
     const QString& programDir() const { return ProgramDir; }
@@ -164,6 +166,7 @@ class TForm1 : public QMainWindow {
     QString ProgramDir;
     QString WorkDir;
     QStringList MainStrings;
+    qsizetype MainStringsInFile = 0; // lines TMainStrings.txt held before it was padded
     QStringList BuildingTable;
     QList<QColor> SwatchColourList;
     IslandViews::ImageDataList ImageDataList; // kept for the whole run
@@ -184,7 +187,6 @@ class TForm1 : public QMainWindow {
     uint16_t MapTileSize = 18; // edge of one tile in the island map, in pixels
     bool NoArchiveLoaded = true;
     bool shownOnce_ = false;
-    bool gridMouseDown_ = false;
 };
 
 template <typename F> void TForm1::guarded(F&& body) {

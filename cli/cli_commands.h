@@ -11,6 +11,10 @@
 
 #include <string>
 
+namespace TexGlobals {
+struct State;
+}
+
 namespace Cli {
 
 constexpr int ExitOk = 0;
@@ -38,6 +42,10 @@ int RunRenderMap(const QStringList& arguments);
 
 // Prints "quarnite-cli: <message>" and a usage line to stderr; returns ExitUsage.
 int UsageError(const QString& message, const QString& usage);
+// Prints "quarnite-cli: <file>: warning: no palettes or textures found" to stderr when
+// the archive just read held neither (an empty file, or no texture archive at all);
+// the command goes on and exits as it would.
+void WarnIfNothingFound(const QString& file, const TexGlobals::State& s);
 // Prints "quarnite-cli: <file>: <reason>" to stderr; returns ExitFileError.
 int FileError(const QString& file, const QString& reason);
 // Prints the parser's help to stdout with "Usage: <invocation>" as its first words

@@ -1,13 +1,17 @@
 #include "cli_commands.h"
 
+#include "texglobals/file_buffers.h"
+#include "texglobals/io_error.h"
 #include "texglobals/program_files.h"
+#include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 namespace Cli {
 
@@ -17,6 +21,13 @@ int UsageError(const QString& message, const QString& usage) {
             .toUtf8();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
     return ExitUsage;
+}
+
+void WarnIfNothingFound(const QString& file, const TexGlobals::State& s) {
+    if (s.PaletteList.empty() && s.TextureList.empty()) {
+        const QByteArray text = ("quarnite-cli: " + file + ": warning: no palettes or textures found\n").toUtf8();
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+    }
 }
 
 int FileError(const QString& file, const QString& reason) {
@@ -43,25 +54,17 @@ QString MainStringsFile() {
 }
 
 QStringList MainStringsBesideProgram() {
-    QFile file(MainStringsFile());
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::vector<uint8_t> bytes;
+    int32_t length = 0;
+    try {
+        length = TexGlobals::ReadWholeFile(LocalPath(MainStringsFile()), bytes);
+    } catch (const TexGlobals::IoError&) {
         return {};
     }
-    const QByteArray bytes = file.readAll();
     QStringList lines;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                                   : QStringConverter::Utf16BE);
-        lines = QString(decoder(bytes.mid(2))).split(QLatin1Char('\n'));
-    } else {
-        for (const QByteArray& raw : bytes.split('\n')) {
-            lines.append(QString::fromStdString(TexGlobals::GuessLineToUtf8(raw.toStdString())));
-        }
-    }
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) {
-            line.chop(1);
-        }
+    const auto text = std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
+    for (const std::string& line : TexGlobals::TextFileLines(text)) {
+        lines.append(QString::fromStdString(line));
     }
     return lines;
 }

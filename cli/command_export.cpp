@@ -60,6 +60,7 @@ int RunExport(const QStringList& arguments) {
     } catch (const std::bad_alloc&) {
         return FileError(archive, "not enough memory to read the archive");
     }
+    WarnIfNothingFound(archive, *state);
 
     const std::string folder = LocalPath(outDir);
     std::error_code ec;

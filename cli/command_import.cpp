@@ -98,6 +98,7 @@ int RunImport(const QStringList& arguments) {
     } catch (const std::bad_alloc&) {
         return FileError(archive, "not enough memory to read the archive");
     }
+    WarnIfNothingFound(archive, *state);
 
     int32_t length = 0;
     try {

@@ -143,6 +143,7 @@ int RunTextures(const QStringList& arguments) {
     } catch (const std::bad_alloc&) {
         return FileError(file, "not enough memory to read the archive");
     }
+    WarnIfNothingFound(file, *state);
     if (parser.isSet("json")) {
         PrintJson(file, *state, rows);
     } else {

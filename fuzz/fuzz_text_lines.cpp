@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the text conversions behind TMainStrings.txt, Buildings.txt
-// and Quarnite.ini: the file is split into lines as the window's text-list reader
-// splits it, and each line goes through the encoding guess. The window's own reader
+// and Quarnite.ini: the file is split into lines and converted as the window's and the
+// command line's text-list readers do it. The window's own reader
 // and the settings parsing only add Qt string handling on top of these.
 #include "texglobals/text_encoding.h"
 
@@ -28,21 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     // Every line, whatever its bytes, comes out as valid UTF-8 of bounded size.
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-        }
-        std::string_view line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        const std::string converted = TexGlobals::GuessLineToUtf8(line);
-        Check(TexGlobals::IsValidUtf8(converted));
-        Check(converted.size() <= 3 * line.size());
-        start = end + 1;
+    std::size_t total = 0;
+    for (const std::string& line : TexGlobals::TextFileLines(bytes)) {
+        Check(TexGlobals::IsValidUtf8(line));
+        total += line.size();
     }
+    Check(total <= 3 * size);
 
     // Valid UTF-8 is shown unchanged; anything else is shown as valid UTF-8.
     const std::string shown = TexGlobals::ToDisplayText(bytes);

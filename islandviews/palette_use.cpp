@@ -1,5 +1,6 @@
 #include "palette_use.h"
 
+#include "texglobals/file_buffers.h"
 #include "texglobals/io_error.h"
 
 #include <algorithm>
@@ -8,10 +9,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <limits>
 #include <memory>
 
 namespace IslandViews {
@@ -24,10 +22,6 @@ constexpr int64_t HeaderRoom = 20;
 constexpr int64_t TilesOffset = 22;
 constexpr int64_t LengthOffset = 12;
 constexpr int32_t ResumeStep = 10;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // Eight bytes as one little-endian value, whatever the byte order of the machine.
 uint64_t LittleEndian64(const uint8_t* bytes) {
@@ -47,40 +41,8 @@ int32_t ReadDWord(const uint8_t* p) {
 } // namespace
 
 void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::string& fileName) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec)) {
-        throw TexGlobals::IoError(fileName, "open", "is a folder, not a file");
-    }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) {
-        throw TexGlobals::IoError::fromErrno(fileName, "open");
-    }
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-        throw TexGlobals::IoError::fromErrno(fileName, "size");
-    }
-    const long size = std::ftell(file.get());
-    if (size < 0) {
-        throw TexGlobals::IoError::fromErrno(fileName, "size");
-    }
-    // Positions in island files are 32-bit signed.
-    if (size >= std::numeric_limits<int32_t>::max()) {
-        throw TexGlobals::IoError(fileName, "read", "file is too large (2 GB or more)");
-    }
-    std::rewind(file.get());
-    const auto length = static_cast<std::size_t>(size);
-    if (buffer.bytes.size() < length + 1) {
-        buffer.bytes.resize(length + 1);
-    }
     buffer.fileLength = 0;
-    const std::size_t got = std::fread(buffer.bytes.data(), 1, length, file.get());
-    if (got != length) {
-        if (std::ferror(file.get())) {
-            throw TexGlobals::IoError::fromErrno(fileName, "read");
-        }
-        throw TexGlobals::IoError(fileName, "read", "file changed size while being read");
-    }
-    buffer.bytes[length] = 0;
-    buffer.fileLength = static_cast<int32_t>(length);
+    buffer.fileLength = TexGlobals::ReadWholeFile(fileName, buffer.bytes);
 }
 
 void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, int32_t& pos) {

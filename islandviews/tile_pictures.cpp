@@ -1,6 +1,7 @@
 #include "tile_pictures.h"
 
 #include "imaging/texture_export.h"
+#include "texglobals/file_buffers.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -15,6 +16,10 @@ namespace IslandViews {
 namespace {
 
 QImage ReadTilePicture(const std::string& fileName) {
+    // A FIFO or a device in a tile's name is no bitmap, and reading it could block.
+    if (!TexGlobals::IsRegularFile(fileName)) {
+        return {};
+    }
     // Tile files are BMPs; the content decides nothing, so no other reader sees the bytes.
     QImageReader reader(QFile::decodeName(QByteArray::fromStdString(fileName)), "bmp");
     reader.setDecideFormatFromContent(false);

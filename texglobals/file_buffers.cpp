@@ -4,32 +4,24 @@
 
 #include <bit>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace TexGlobals {
-
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f != nullptr) {
-            std::fclose(f);
-        }
-    }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-} // namespace
 
 ChunkBuffer& SelectBuffer(State& s, BufferSlot slot) {
     switch (slot) {
@@ -83,41 +75,78 @@ uint8_t* PrepareBlock(ChunkBuffer& buffer, std::size_t length, bool growOnly, bo
     return data;
 }
 
-// Opens the file and sizes it; lengths and positions of the game files are 32-bit signed.
-FilePtr OpenWholeFile(const std::string& fileName, int32_t& length) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec)) {
+// An open file descriptor, closed when it goes.
+class OpenFile {
+  public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+void RefuseAllButRegularFiles(const struct stat& info, const std::string& fileName) {
+    if (S_ISDIR(info.st_mode)) {
         throw IoError(fileName, "open", "is a folder, not a file");
     }
-    FilePtr file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) {
+    if (!S_ISREG(info.st_mode)) {
+        throw IoError(fileName, "open", "not a regular file");
+    }
+}
+
+// Opens a regular file for reading and sizes it. Anything else is refused before it is
+// opened: a FIFO without a writer would block the open, a device could pour out bytes
+// without end. The open itself does not block, and the opened file is checked again in
+// case the name was given to something else in between. Lengths and positions of the
+// game files are 32-bit signed.
+OpenFile OpenRegularFile(const std::string& fileName, int32_t& length) {
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0) {
         throw IoError::fromErrno(fileName, "open");
     }
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+    RefuseAllButRegularFiles(info, fileName);
+    OpenFile file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.fd() < 0) {
+        throw IoError::fromErrno(fileName, "open");
+    }
+    if (::fstat(file.fd(), &info) != 0) {
         throw IoError::fromErrno(fileName, "size");
     }
-    const long size = std::ftell(file.get());
-    if (size < 0) {
-        throw IoError::fromErrno(fileName, "size");
-    }
-    if (size >= std::numeric_limits<int32_t>::max()) {
+    RefuseAllButRegularFiles(info, fileName);
+    if (info.st_size >= std::numeric_limits<int32_t>::max()) {
         throw IoError(fileName, "read", "file is too large (2 GB or more)");
     }
-    std::rewind(file.get());
-    length = static_cast<int32_t>(size);
+    length = static_cast<int32_t>(info.st_size);
     return file;
 }
 
 // Reads exactly length bytes; the error says why not.
-std::optional<IoError> ReadExactly(std::FILE* file, uint8_t* target, int32_t length, const std::string& fileName) {
-    const std::size_t got = std::fread(target, 1, static_cast<std::size_t>(length), file);
-    if (got == static_cast<std::size_t>(length)) {
-        return std::nullopt;
+std::optional<IoError> ReadExactly(const OpenFile& file, uint8_t* target, int32_t length,
+                                   const std::string& fileName) {
+    auto left = static_cast<std::size_t>(length);
+    while (left > 0) {
+        const ssize_t got = ::read(file.fd(), target, left);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return IoError::fromErrno(fileName, "read");
+        }
+        if (got == 0) {
+            return IoError(fileName, "read", "file changed size while being read");
+        }
+        target += got;
+        left -= static_cast<std::size_t>(got);
     }
-    if (std::ferror(file) != 0) {
-        return IoError::fromErrno(fileName, "read");
-    }
-    return IoError(fileName, "read", "file changed size while being read");
+    return std::nullopt;
 }
 
 // After a failed read the buffer must not mix old and new bytes. A grow-only buffer
@@ -140,11 +169,11 @@ void AbandonLoad(ChunkBuffer& buffer, bool growOnly, bool fresh, int32_t& length
 
 int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
     int32_t length = 0;
-    const FilePtr file = OpenWholeFile(fileName, length);
+    const auto file = OpenRegularFile(fileName, length);
     ChunkBuffer& buffer = SelectBuffer(s, slot);
     bool fresh = false;
     uint8_t* target = PrepareBlock(buffer, static_cast<std::size_t>(length), GrowsOnly(slot), fresh);
-    if (auto error = ReadExactly(file.get(), target, length, fileName)) {
+    if (auto error = ReadExactly(file, target, length, fileName)) {
         AbandonLoad(buffer, GrowsOnly(slot), fresh, LengthOf(s, slot));
         throw *error;
     }
@@ -154,15 +183,33 @@ int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
 
 int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName) {
     int32_t length = 0;
-    const FilePtr file = OpenWholeFile(fileName, length);
+    const auto file = OpenRegularFile(fileName, length);
     bool fresh = false;
     uint8_t* target = PrepareBlock(buffer, static_cast<std::size_t>(length), false, fresh);
-    if (auto error = ReadExactly(file.get(), target, length, fileName)) {
+    if (auto error = ReadExactly(file, target, length, fileName)) {
         int32_t ignored = 0;
         AbandonLoad(buffer, false, fresh, ignored);
         throw *error;
     }
     return length;
+}
+
+int32_t ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
+    int32_t length = 0;
+    const auto file = OpenRegularFile(fileName, length);
+    if (bytes.size() < static_cast<std::size_t>(length) + 1) {
+        bytes.resize(static_cast<std::size_t>(length) + 1);
+    }
+    if (auto error = ReadExactly(file, bytes.data(), length, fileName)) {
+        throw *error;
+    }
+    bytes[static_cast<std::size_t>(length)] = 0;
+    return length;
+}
+
+bool IsRegularFile(const std::string& fileName) {
+    struct stat info {};
+    return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void LoadBytes(State& s, BufferSlot slot, const uint8_t* data, std::size_t size) {
@@ -362,56 +409,116 @@ void WriteOutputFile(const State& s, const std::string& fileName) {
 
 namespace {
 
-// Writes all bytes to an open file and closes it; false on any failure, with errno
-// holding the reason of the first one.
-bool WriteAndClose(FilePtr file, const uint8_t* data, std::size_t size) {
-    bool ok = true;
+// Writes all bytes to fd and closes it; false on any failure, with errno holding the
+// reason of the first one.
+bool WriteAllAndClose(int fd, const uint8_t* data, std::size_t size) {
     int firstError = 0;
-    const auto check = [&](bool succeeded) {
-        if (!succeeded && ok) {
-            ok = false;
-            firstError = errno;
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
         }
-    };
-    check(size == 0 || std::fwrite(data, 1, size, file.get()) == size);
-    check(std::fflush(file.get()) == 0);
-    check(std::fclose(file.release()) == 0);
+        if (written <= 0) {
+            firstError = written < 0 ? errno : EIO;
+            break;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    if (::close(fd) != 0 && firstError == 0) {
+        firstError = errno;
+    }
     errno = firstError;
-    return ok;
+    return firstError == 0;
+}
+
+// Creates a temporary file beside fileName under a name no other file has (".<name>."
+// and six random characters; taken names are skipped, as mkstemp does, but with the
+// usual permission bits). Returns its descriptor; the name goes into `temporary`.
+int CreateTemporaryBeside(const std::string& fileName, std::string& temporary) {
+    const std::size_t slash = fileName.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    static std::mt19937_64 random{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix(6, ' ');
+        for (char& c : suffix) {
+            c = Letters[random() % (sizeof Letters - 1)];
+        }
+        temporary = folder + "." + base + "." + suffix;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes into a file that nothing else has the name of yet; removes it again on failure.
+void WriteNewFile(int fd, const std::string& fileName, const uint8_t* data, std::size_t size) {
+    if (!WriteAllAndClose(fd, data, size)) {
+        const IoError error = IoError::fromErrno(fileName, "write");
+        ::unlink(fileName.c_str());
+        throw error;
+    }
 }
 
 } // namespace
 
 void WriteFileAtomically(const std::string& fileName, const uint8_t* data, std::size_t size) {
-    // A new file is written in place and removed again if the write fails; nothing
-    // else can have its name. ("x": create only, fail if it exists.)
-    if (FilePtr fresh{std::fopen(fileName.c_str(), "wbx")}) {
-        if (!WriteAndClose(std::move(fresh), data, size)) {
-            const IoError error = IoError::fromErrno(fileName, "write");
-            std::remove(fileName.c_str());
-            throw error;
+    struct stat target {};
+    if (::lstat(fileName.c_str(), &target) != 0) {
+        if (errno != ENOENT) {
+            throw IoError::fromErrno(fileName, "create");
         }
-        return;
+        // A new file is written in place (O_EXCL: only if nothing has the name yet) and
+        // removed again if the write fails.
+        const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            WriteNewFile(fd, fileName, data, size);
+            return;
+        }
+        if (errno != EEXIST || ::lstat(fileName.c_str(), &target) != 0) {
+            throw IoError::fromErrno(fileName, "create");
+        }
     }
-    if (errno != EEXIST) {
-        throw IoError::fromErrno(fileName, "create");
+    // What has the name is replaced through a temporary file and a rename, so a failed
+    // write leaves it whole. A symbolic link is replaced by the file, not followed.
+    const bool link = S_ISLNK(target.st_mode);
+    if (!link && !S_ISREG(target.st_mode)) {
+        throw IoError(fileName, "create", S_ISDIR(target.st_mode) ? "is a folder, not a file" : "not a regular file");
     }
-    // An existing file is replaced through a temporary file and a rename, so a failed
-    // write leaves its old content whole.
-    const std::string temporary = fileName + ".part";
-    FilePtr file(std::fopen(temporary.c_str(), "wb"));
-    if (!file) {
+    if (!link) {
+        // A file the user may not write is not replaced, as a plain overwrite would not.
+        const int probe = ::open(fileName.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) {
+            throw IoError::fromErrno(fileName, "open");
+        }
+        ::close(probe);
+    }
+    std::string temporary;
+    const int fd = CreateTemporaryBeside(fileName, temporary);
+    if (fd < 0) {
         // Report the file the user asked for, not our temporary name.
         throw IoError::fromErrno(fileName, "create");
     }
-    if (!WriteAndClose(std::move(file), data, size)) {
-        const IoError error = IoError::fromErrno(fileName, "write");
-        std::remove(temporary.c_str());
+    // The replaced file keeps its permission bits.
+    if (!link && ::fchmod(fd, target.st_mode & 0777) != 0) {
+        const IoError error = IoError::fromErrno(fileName, "create");
+        ::close(fd);
+        ::unlink(temporary.c_str());
         throw error;
     }
-    if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
+    if (!WriteAllAndClose(fd, data, size)) {
+        const IoError error = IoError::fromErrno(fileName, "write");
+        ::unlink(temporary.c_str());
+        throw error;
+    }
+    if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
         const IoError error = IoError::fromErrno(fileName, "rename");
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
         throw error;
     }
 }

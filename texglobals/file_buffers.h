@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TexGlobals {
 
@@ -32,6 +33,17 @@ int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName);
 // Reads the whole file into a buffer of no slot (a private copy), sized to exactly
 // length + 1 as the island slot is. Returns the length. A failed read leaves it empty.
 int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName);
+
+// Every reader of outside files opens them through these: anything that is not a
+// regular file (a FIFO, a device, a socket) is refused before it is opened with the
+// reason "not a regular file", a folder with "is a folder, not a file".
+
+// Reads a whole regular file into bytes[0, length) and returns the length; the vector
+// grows to at least length + 1 bytes (never shrinks) and bytes[length] is zero.
+int32_t ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes);
+
+// Whether the name (following symbolic links) is a regular file.
+bool IsRegularFile(const std::string& fileName);
 
 // Puts bytes held in memory into the slot's buffer by the same rule as a file load and
 // sets the slot's length. Throws std::length_error for 2 GB or more.
@@ -66,8 +78,12 @@ void PatchDWord(State& s, int64_t offset, int64_t value);
 void WriteOutputFile(const State& s, const std::string& fileName);
 
 // Writes bytes whole to fileName so that a failed write never leaves a half file:
-// a new file is removed again on failure, an existing one is replaced through a
-// temporary file beside it and a rename. Throws IoError.
+// a new file is written in place (only if nothing has the name yet) and removed again
+// on failure; whatever has the name is replaced through a temporary file beside it,
+// under a name no other file has, and a rename. A file the user may not write is not
+// replaced (the write fails as a plain overwrite would); a replaced file keeps its
+// permission bits; a symbolic link is replaced by the file, not followed. Throws
+// IoError naming fileName.
 void WriteFileAtomically(const std::string& fileName, const uint8_t* data, std::size_t size);
 
 } // namespace TexGlobals

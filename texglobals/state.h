@@ -34,9 +34,11 @@ struct State {
     TextureRecord* CurrentTexture = nullptr;
     PaletteRecord* CurColorPtr = nullptr;
     uint16_t ArchiveVersion = 0;
-    uint16_t TextureCount = 0;
+    // Counted in 32 bits: only a hostile file holds more than 65,535, and then the
+    // counts must still agree with the lists.
+    int32_t TextureCount = 0;
     uint16_t HighestTextureID = 0;
-    uint16_t PaletteCount = 0;
+    int32_t PaletteCount = 0;
     std::array<uint16_t, 1001> TexturePaletteTable{};
 
     // A texture and palette imported from a bitmap, not yet in the lists.

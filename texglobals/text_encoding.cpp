@@ -1,5 +1,7 @@
 #include "text_encoding.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -154,6 +156,44 @@ std::string GuessLineToUtf8(std::string_view line) {
         return Utf16ToUtf8(line.substr(2), true);
     }
     return ToDisplayText(line);
+}
+
+namespace {
+
+// Splits at CR LF, LF or a lone CR; a line end at the end of the text starts no
+// further line, so an empty text has no lines.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    return lines;
+}
+
+} // namespace
+
+std::vector<std::string> TextFileLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    // A UTF-16 file cannot be split into lines byte by byte: it is converted whole.
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+        const std::string text = GuessLineToUtf8(bytes);
+        for (const std::string_view line : SplitLines(text)) {
+            lines.emplace_back(line);
+        }
+        return lines;
+    }
+    // Each line is guessed on its own, so a file may mix UTF-8 and 8-bit lines.
+    for (const std::string_view line : SplitLines(bytes)) {
+        lines.push_back(GuessLineToUtf8(line));
+    }
+    return lines;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // never rejected.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TexGlobals {
 
@@ -23,6 +24,12 @@ std::string ToDisplayText(std::string_view raw);
 // byte-order mark converts the rest from UTF-16 (unpaired surrogates and an odd last
 // byte become U+FFFD); otherwise as ToDisplayText.
 std::string GuessLineToUtf8(std::string_view line);
+
+// The lines of a whole text file, each in UTF-8: a file that starts with a UTF-16
+// byte-order mark is converted whole, any other line by line as GuessLineToUtf8 does.
+// Lines end with CR LF, LF or a lone CR; an end at the end of the file starts no
+// further line, so an empty file has no lines.
+std::vector<std::string> TextFileLines(std::string_view bytes);
 
 // Text typed by the user (UTF-8) in the form the archive keeps names in: Windows-1252
 // when every character has a code there, otherwise the UTF-8 itself (so ToDisplayText

@@ -1,6 +1,7 @@
 #include "string_grid_table.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,6 +26,14 @@ void StringGridTable::setColumnWidths(const QString& widths) {
         widths_.append(ok && width > 0 ? width : 0);
     }
     applyColumnWidths();
+}
+
+void StringGridTable::keyPressEvent(QKeyEvent* event) {
+    const int before = currentRow();
+    QTableWidget::keyPressEvent(event);
+    if (currentRow() != before && currentRow() >= 0) {
+        emit currentRowChangedByKey(currentRow());
+    }
 }
 
 void StringGridTable::applyColumnWidths() {

@@ -18,6 +18,14 @@ public:
     QString columnWidths() const;
     void setColumnWidths(const QString& widths);
 
+signals:
+    // The current row was moved by a key (arrows, Page Up/Down, Home, End): not by the
+    // mouse, by the program, or by the table taking the keyboard focus.
+    void currentRowChangedByKey(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void applyColumnWidths();
 

@@ -170,6 +170,8 @@ class IslandPageTest : public QObject, WindowFixture {
         QCOMPARE(ui()->NewTypeListBox->currentRow(), -1);
         QVERIFY(ui()->NewTypeListBox->selectedItems().isEmpty());
         QVERIFY(MemoLines(ui()->NewWriteMemo).contains("Unknown climate type 9"));
+        // Showing no climate in the list leaves the island's own.
+        QCOMPARE(form->state().IslandClimate, 9);
         QCOMPARE(MemoLines(ui()->NewWriteMemo).last(), QStringLiteral("Keine Stadt auf Insel"));
         // No city of the first island is left in the list.
         QCOMPARE(StringGrid::RowCount(ui()->StadtListenGrid), 2);

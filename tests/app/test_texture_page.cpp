@@ -11,9 +11,13 @@
 #include "tools/demo_workspace.h"
 #include "tools/game_file_writer.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressDialog>
@@ -114,6 +118,77 @@ class TexturePageTest : public QObject, WindowFixture {
         ui()->StringGrid1->setFocus();
         QTest::keyClick(ui()->StringGrid1, Qt::Key_Down);
         QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("10"));
+    }
+
+    void rightClickCountsTheRowItOpensTheMenuOn() {
+        Load({0x2C, 0x10, 0x11}, {1, 2, 1});
+        ClickRow(2);
+        QTableWidget* grid = ui()->StringGrid1;
+        // The menu is modal: take its action as soon as it shows.
+        QTimer::singleShot(0, this, [] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menu->actions().first()->trigger();
+                menu->close();
+            }
+        });
+        // A right click: the press, the menu (opened by the platform between press and
+        // release), the release that the menu takes.
+        dialogs.messages.clear();
+        const QPoint onFirstRow = grid->visualItemRect(grid->item(0, 0)).center();
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, onFirstRow);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onFirstRow, grid->viewport()->mapToGlobal(onFirstRow));
+        QApplication::sendEvent(grid->viewport(), &menuEvent);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.last(), "Palette 1" + form->MainString(253) + "2" + form->MainString(254));
+        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("2C"));
+        // The keys go on selecting afterwards.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("10"));
+    }
+
+    void placesWithoutACellSelectNothing() {
+        Load({0x2C, 0x10});
+        QTableWidget* grid = ui()->StringGrid1;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            grid->setColumnWidth(c, 30);
+        }
+        const QRect lastCell = grid->visualItemRect(grid->item(1, grid->columnCount() - 1));
+        const QPoint rightOfLastColumn(lastCell.right() + 20, lastCell.center().y());
+        QVERIFY(rightOfLastColumn.x() < grid->viewport()->width());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rightOfLastColumn);
+        QVERIFY(ui()->CurIDPanel->text().isEmpty());
+
+        // The table taking the keyboard focus selects nothing and leaves the page.
+        ui()->PageControl1->setCurrentWidget(ui()->PaletteSheet);
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(grid, &focus);
+        QVERIFY(ui()->CurIDPanel->text().isEmpty());
+        QCOMPARE(ui()->PageControl1->currentWidget(), ui()->PaletteSheet);
+
+        // A click on the header clears the selected colour, as one below the rows does.
+        ClickRow(1);
+        ColourSwatchGrid* swatches = ui()->mbColorPalette1;
+        QTest::mouseClick(swatches, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(ui()->sc->colour().isValid());
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!ui()->sc->colour().isValid());
+        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("2C"));
+    }
+
+    void exportWithoutATextureFolderIsRefused() {
+        ui()->TexturePathPanel->setText(QString());
+        const QString cwd = Path("cwd");
+        QDir().mkpath(cwd);
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(cwd);
+        Load({0x05});
+        QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
+        QDir::setCurrent(before);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].contains(ui()->TexturePathButton->text()), qPrintable(dialogs.messages[0]));
+        QVERIFY(FilesIn(cwd).isEmpty());
+        QVERIFY(MemoLines(ui()->ProcessingMemo).isEmpty());
     }
 
     void oneTextureOrNoArchiveSelectsNothing() {

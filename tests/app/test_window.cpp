@@ -7,10 +7,12 @@
 #include "app/tform1.h"
 #include "app/widgets/colour_preview.h"
 #include "app/widgets/colour_swatch_grid.h"
+#include "app/widgets/path_panel.h"
 #include "ui_tform1.h"
 
 #include "tools/game_file_writer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,7 +23,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +134,66 @@ class WindowTest : public QObject, WindowFixture {
         QVERIFY(ui()->FelderPathButton->text().isEmpty());
     }
 
+    void unreadableTextFileEndsStartUp_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        for (const char* file : {"TMainStrings.txt", "Buildings.txt"}) {
+            QTest::newRow(qPrintable(QString("%1 is a folder").arg(file))) << file << "folder" << "is a folder, not a file";
+            QTest::newRow(qPrintable(QString("%1 is a FIFO").arg(file))) << file << "fifo" << "not a regular file";
+            QTest::newRow(qPrintable(QString("%1 is unreadable").arg(file))) << file << "unreadable" << "Permission denied";
+        }
+    }
+    void unreadableTextFileEndsStartUp() {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        CopyResources();
+        const QString path = Path(file);
+        if (kind == "folder") {
+            QFile::remove(path);
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == "fifo") {
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            if (::geteuid() == 0) {
+                QSKIP("root reads files without read permission");
+            }
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        }
+        QVERIFY(!Start());
+        QCOMPARE(dialogs.messages, QStringList{path + ": " + reason});
+        QVERIFY(!QFile::exists(Path("Quarnite.ini")));
+    }
+
+    void emptyTextFileHasNoLinesAndMessagesStillSaySomething() {
+        CopyResources();
+        WriteAll(Path("TMainStrings.txt"), QByteArray());
+        QVERIFY(Start());
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].contains(QStringLiteral("has 0 lines")), qPrintable(dialogs.messages[0]));
+        QVERIFY(ui()->FelderPathButton->text().isEmpty());
+        // The default island folder does not exist: the message is the program's own text.
+        dialogs.messages.clear();
+        form->show();
+        QFile own(QStringLiteral(QUARNITE_RESOURCES_DIR "/TMainStrings.txt"));
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        const QString line203 = QString::fromUtf8(own.readAll().split('\n').value(203)).trimmed();
+        QVERIFY(!line203.isEmpty());
+        QCOMPARE(dialogs.messages, QStringList{line203});
+    }
+
+    void textLinesEndWithCrLfLfOrCr() {
+        CopyResources();
+        WriteAll(Path("TMainStrings.txt"), QByteArray("x\rMy caption\rTab\r\nMore\n").append(QByteArray(420, '\r')));
+        QVERIFY(Start());
+        QCOMPARE(form->windowTitle(), QStringLiteral("My caption"));
+        QCOMPARE(form->MainString(2), QStringLiteral("Tab"));
+        QCOMPARE(form->MainString(3), QStringLiteral("More"));
+        QCOMPARE(form->mainStrings().size(), 4 + 420);
+    }
+
     void textLinesInEitherEncodingGiveTheSameText() {
         CopyResources();
         // Line 1 in Windows-1252, line 2 in UTF-8: both read as "Prärie".
@@ -136,6 +202,29 @@ class WindowTest : public QObject, WindowFixture {
         QVERIFY(Start());
         QCOMPARE(form->MainString(1), QStringLiteral("Pr\u00E4rie"));
         QCOMPARE(form->MainString(2), QStringLiteral("Pr\u00E4rie"));
+    }
+
+    void pathsAreShownElidedWithTheWholePathAsTooltip() {
+        CopyResources();
+        const QString longFolder = Path(QString(300, QLatin1Char('d')) + "/end");
+        // A settings line no path can reach is ignored like a missing one.
+        WriteAll(Path("Quarnite.ini"), "[PGM-PATHS]\r\nFelder=" + longFolder.toUtf8() + "\r\nIslands=" +
+                                           QByteArray(10 * 1024 * 1024, 'x') + "\r\n");
+        QVERIFY(Start());
+        form->resize(1340, 720);
+        form->show();
+        auto* panel = qobject_cast<PathPanel*>(ui()->FelderPathPanel);
+        QVERIFY(panel != nullptr);
+        QCOMPARE(panel->text(), longFolder);
+        QVERIFY(ui()->InselPathPanel->text().isEmpty());
+        const QString shown = panel->shownText();
+        QVERIFY2(shown.contains(QChar(0x2026)) && shown.endsWith("/end") && shown.size() < longFolder.size(),
+                 qPrintable(shown));
+        QVERIFY(panel->width() <= form->width());
+        const QPoint inside(3, 3);
+        QHelpEvent help(QEvent::ToolTip, inside, panel->mapToGlobal(inside));
+        QApplication::sendEvent(panel, &help);
+        QCOMPARE(QToolTip::text(), longFolder);
     }
 
     void choosingAnIslandFolderListsAndRemembersIt() {
@@ -252,6 +341,20 @@ class WindowTest : public QObject, WindowFixture {
         QVERIFY(ui()->StringGrid1->item(1, 1)->toolTip().isEmpty());
     }
 
+    void archiveThatIsNoRegularFileIsRefused() {
+        CopyResources();
+        QVERIFY(Start());
+        const QString fifo = Path("pipe.tex");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString& file : {fifo, QStringLiteral("/dev/zero")}) {
+            dialogs.messages.clear();
+            dialogs.openAnswers = {file};
+            QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+            QCOMPARE(dialogs.messages, QStringList{file + ": not a regular file"});
+            QVERIFY(form->noArchiveLoaded());
+        }
+    }
+
     void unreadableArchiveIsReportedAndTheShownOneStays() {
         CopyResources();
         QVERIFY(Start());
@@ -270,6 +373,16 @@ class WindowTest : public QObject, WindowFixture {
         QVERIFY(!form->noArchiveLoaded());
         QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 1, 0), QStringLiteral("05"));
         QCOMPARE(form->state().TextureList.size(), std::size_t{1});
+    }
+
+    void climateListFollowsTheKeys() {
+        CopyResources();
+        QVERIFY(Start());
+        QListWidget* list = ui()->NewTypeListBox;
+        list->setCurrentRow(1);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 2);
+        QCOMPARE(form->state().IslandClimate, 2);
     }
 
     void climateListSetsTheClimate() {

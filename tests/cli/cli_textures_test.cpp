@@ -1,6 +1,8 @@
 #include "cli_run.h"
 #include "tools/game_file_writer.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -207,4 +212,69 @@ TEST_F(CliTextures, JsonIsTheIndentedDocumentByteForByte) {
         ASSERT_FALSE(parsed.isNull());
         EXPECT_EQ(run.out.toStdString(), parsed.toJson(QJsonDocument::Indented).toStdString());
     }
+}
+
+// Files that once hung, wrapped counts or took gigabytes: each ends cleanly, saying why
+// when it cannot be read. The records case prints about 900 MB of table (every name
+// runs 16,708 bytes into the records after it); the lines are counted as they come.
+TEST_F(CliTextures, HostileFilesEndCleanlyInBoundedMemory) {
+    const QString fifo = dir_.filePath("pipe.tex");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::string records;
+    while (records.size() + 19 <= (1u << 20)) {
+        records += "TEXTUREHEADBODYNAME";
+    }
+    const QString recordsFile = Write(Tools::Bytes(records.begin(), records.end()), "records.tex");
+    const struct {
+        const char* label;
+        QString file;
+        int exitCode;
+        QString err;
+        qint64 lines;
+    } cases[] = {
+        {"FIFO without a writer", fifo, 1, "quarnite-cli: " + fifo + ": not a regular file\n", 0},
+        {"character device", "/dev/zero", 1, "quarnite-cli: /dev/zero: not a regular file\n", 0},
+        {"1 MiB of back-to-back records", recordsFile, 0, "", static_cast<qint64>(records.size() / 19) + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QProcess process;
+        process.start(QUARNITE_CLI_PATH, {"textures", c.file});
+        qint64 lines = 0;
+        QDeadlineTimer hang(120000); // only a hang ever takes this long
+        while (process.state() != QProcess::NotRunning && !hang.hasExpired()) {
+            process.waitForReadyRead(100);
+            lines += process.readAllStandardOutput().count('\n');
+        }
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+            FAIL() << "quarnite-cli did not finish";
+        }
+        lines += process.readAllStandardOutput().count('\n');
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).toStdString(), c.err.toStdString());
+        EXPECT_EQ(lines, c.lines);
+    }
+    // The largest of the runs above; before, the records took 5.5 GB.
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "kB";
+}
+
+TEST_F(CliTextures, ArchiveWithNothingInItIsReadWithAWarning) {
+    const QString empty = Write({}, "empty.tex");
+    const QString zeros = Write(Tools::Bytes(100000, 0), "zeros.tex");
+    for (const QString& file : {empty, zeros}) {
+        const CliRun run = RunCli({"textures", file});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.toStdString(), "ID\tName\tTEXTURE\tHEAD\tBODY\tPalette\tOwner\n");
+        EXPECT_EQ(run.err.toStdString(),
+                  ("quarnite-cli: " + file + ": warning: no palettes or textures found\n").toStdString());
+    }
+    // A palette alone is something.
+    Tools::ArchivePlan plan;
+    plan.palettes = {Tools::GradientPalette(1)};
+    EXPECT_TRUE(RunCli({"textures", Write(Tools::BuildArchive(plan).bytes, "palette.tex")}).err.isEmpty());
 }

@@ -127,3 +127,21 @@ TEST_F(ArchiveTest, BackToBackRecordsViewTheFileInsteadOfCopyingIt) {
     EXPECT_EQ(owned, 0u);
     EXPECT_EQ(copiedNames, 0u);
 }
+
+TEST_F(ArchiveTest, CountsBeyond65535AgreeWithTheLists) {
+    std::string palettes;
+    for (int k = 0; k < 65540; ++k) {
+        palettes += "COLORBODY";
+    }
+    auto rows = Load(FromText(palettes));
+    EXPECT_EQ(S().PaletteCount, 65540);
+    EXPECT_EQ(S().PaletteList.size(), 65540u);
+
+    std::string textures;
+    for (int k = 0; k < 65540; ++k) {
+        textures += "TEXTUREHEADBODYNAME";
+    }
+    rows = Load(FromText(textures));
+    EXPECT_EQ(S().TextureCount, 65540);
+    EXPECT_EQ(rows.size(), 65540u);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -82,6 +83,23 @@ TEST(TextEncoding, LineGuess) {
     };
     for (const auto& [line, utf8] : cases) {
         EXPECT_EQ(TexGlobals::GuessLineToUtf8(line), utf8) << testing::PrintToString(line);
+    }
+}
+
+TEST(TextEncoding, TextFileLines) {
+    using Lines = std::vector<std::string>;
+    const std::pair<std::string, Lines> cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\nb\rc\n\nd", {"a", "b", "c", "", "d"}},  // CR LF, lone CR, LF, an empty line
+        {"a\r\r\nb\r", {"a", "", "b"}},
+        {"Gr\xFC\xDF" "e\rM\xC3\xBChle", {"Gr\xC3\xBC\xC3\x9F" "e", "M\xC3\xBChle"}}, // each line guessed
+        {"\xFF\xFE" "a\0\r\0\n\0\xE4\0\r\0"s, {"a", "\xC3\xA4"}},                   // UTF-16: split after converting
+    };
+    for (const auto& [text, lines] : cases) {
+        EXPECT_EQ(TexGlobals::TextFileLines(text), lines) << testing::PrintToString(text);
     }
 }
 

@@ -8,12 +8,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <ostream>
+#include <utility>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -318,6 +324,159 @@ TEST_F(WriteOutputFile, MissingFolderThrowsIoErrorNamingTheFile) {
         EXPECT_EQ(e.file(), target);
     }
     EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+}
+
+} // namespace
+
+namespace {
+
+class NotRegularFiles : public ScratchFolder {};
+
+// Every loader refuses what is not a regular file before opening it, so a FIFO without
+// a writer cannot block it and a device cannot pour endless bytes into it.
+TEST_F(NotRegularFiles, EveryLoaderRefusesThem) {
+    const std::string fifo = Path("pipe.tex");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> files[] = {
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {dir_.string(), "is a folder, not a file"},
+    };
+    const std::pair<const char*, std::function<void(const std::string&)>> loaders[] = {
+        {"texture slot", [](const std::string& f) { TexGlobals::State s; TexGlobals::LoadWholeFile(s, 1, f); }},
+        {"bitmap slot", [](const std::string& f) { TexGlobals::State s; TexGlobals::LoadWholeFile(s, 2, f); }},
+        {"island slot", [](const std::string& f) { TexGlobals::State s; TexGlobals::LoadWholeFile(s, 3, f); }},
+        {"private copy", [](const std::string& f) { TexGlobals::ChunkBuffer b; TexGlobals::LoadPrivateCopy(b, f); }},
+        {"whole file", [](const std::string& f) { std::vector<uint8_t> b; TexGlobals::ReadWholeFile(f, b); }},
+    };
+    for (const auto& [file, reason] : files) {
+        for (const auto& [name, load] : loaders) {
+            SCOPED_TRACE(file + " into " + name);
+            try {
+                load(file);
+                ADD_FAILURE() << "no error";
+            } catch (const TexGlobals::IoError& e) {
+                EXPECT_EQ(e.file(), file);
+                EXPECT_EQ(e.reason(), reason);
+            }
+        }
+    }
+    EXPECT_FALSE(TexGlobals::IsRegularFile(fifo));
+    Tools::WriteBytes(Path("plain"), Bytes{1});
+    EXPECT_TRUE(TexGlobals::IsRegularFile(Path("plain")));
+}
+
+// A file whose size says more than it holds (as files of /sys do) fails half way.
+// The island slot is then empty instead of holding part of the new file under the
+// length of the old one; the texture slot keeps the archive it had.
+TEST(FailedRead, LeavesNoMixOfOldAndNewBytes) {
+    const std::string shortRead = "/sys/devices/system/cpu/online";
+    if (!TexGlobals::IsRegularFile(shortRead)) {
+        GTEST_SKIP() << "no " << shortRead << " here";
+    }
+    TexGlobals::State s;
+    const Bytes island(100, 0x5A);
+    TexGlobals::LoadBytes(s, 3, island.data(), island.size());
+    EXPECT_THROW(TexGlobals::LoadWholeFile(s, 3, shortRead), TexGlobals::IoError);
+    EXPECT_EQ(s.IslandFileLength, 0);
+    EXPECT_EQ(s.IslandBuffer.Capacity(), 1u);
+    EXPECT_EQ(s.IslandBuffer.At(0), 0);
+
+    const Bytes archive(20000, 0x33);
+    TexGlobals::LoadBytes(s, 1, archive.data(), archive.size());
+    const auto view = s.TextureBuffer.Share(); // as texture records hold it
+    EXPECT_THROW(TexGlobals::LoadWholeFile(s, 1, shortRead), TexGlobals::IoError);
+    EXPECT_EQ(s.TextureFileLength, 20000);
+    EXPECT_EQ(s.TextureBuffer.At(0), 0x33);
+    EXPECT_EQ(std::as_const(s.TextureBuffer).Data(), view.get());
+}
+
+} // namespace
+
+namespace {
+
+class SafeWrite : public ScratchFolder {
+  protected:
+    Bytes ReadBack(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void Write(const std::string& path, const Bytes& bytes) {
+        TexGlobals::WriteFileAtomically(path, bytes.data(), bytes.size());
+    }
+    std::size_t FilesInFolder() {
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()));
+    }
+};
+
+TEST_F(SafeWrite, ReplacingKeepsPermissionsAndNeverTouchesOtherNames) {
+    const std::string out = Path("05raw.bmp");
+    Tools::WriteBytes(out, Bytes(10, 1));
+    ::chmod(out.c_str(), 0640);
+    // A file of the user's that an older temporary name would have clobbered.
+    Tools::WriteBytes(out + ".part", Bytes{'k', 'e', 'e', 'p'});
+    Write(out, Bytes{7, 8, 9});
+    EXPECT_EQ(ReadBack(out), (Bytes{7, 8, 9}));
+    EXPECT_EQ(ReadBack(out + ".part"), (Bytes{'k', 'e', 'e', 'p'}));
+    struct stat info {};
+    ASSERT_EQ(::stat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(FilesInFolder(), 2u);
+}
+
+TEST_F(SafeWrite, SymbolicLinkIsReplacedNotFollowed) {
+    const std::string target = Path("elsewhere.bmp");
+    Tools::WriteBytes(target, Bytes{1, 2});
+    for (const std::string& pointsTo : {target, Path("nowhere.bmp")}) {
+        SCOPED_TRACE(pointsTo);
+        const std::string link = Path("link.bmp");
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(pointsTo, link);
+        Write(link, Bytes{3});
+        EXPECT_FALSE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(ReadBack(link), Bytes{3});
+        EXPECT_EQ(ReadBack(target), (Bytes{1, 2}));
+        EXPECT_FALSE(std::filesystem::exists(Path("nowhere.bmp")));
+    }
+}
+
+// A read-only file in a folder the user may write: a temporary file and a rename could
+// replace it, but a plain overwrite would fail, and so must the write. Root may write
+// anything, so the write runs as the user "nobody" then.
+TEST_F(SafeWrite, ReadOnlyFileIsNotReplaced) {
+    const std::string out = Path("12Craw.bmp");
+    Tools::WriteBytes(out, Bytes{4, 5, 6});
+    ::chmod(out.c_str(), 0444);
+    ::chmod(dir_.c_str(), 0777);
+    const auto attempt = [&out]() -> int {
+        try {
+            const Bytes fresh{9};
+            TexGlobals::WriteFileAtomically(out, fresh.data(), fresh.size());
+            return 1;
+        } catch (const TexGlobals::IoError& e) {
+            return e.file() == out && e.reason() == std::strerror(EACCES) ? 0 : 2;
+        }
+    };
+    int outcome = -1;
+    if (::geteuid() != 0) {
+        outcome = attempt();
+    } else {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            ::_exit(dropped ? attempt() : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        outcome = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(outcome, 0) << "1: replaced, 2: another error, 3: could not become nobody";
+    EXPECT_EQ(ReadBack(out), (Bytes{4, 5, 6}));
+    EXPECT_EQ(FilesInFolder(), 1u);
 }
 
 } // namespace
