@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -22,6 +24,7 @@
 #include <QtTest>
 
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -51,7 +54,9 @@ int main(int argc, char** argv) {
         QFile::copy(demo + "/" + name, work.filePath(QLatin1String(name)));
     }
     CopyTree(demo + "/Islands", work.filePath("Islands"));
+    // The tile pictures the build exported from the demo archive, for the island maps.
     QDir().mkpath(work.filePath("GFXImages"));
+    CopyTree(demo + "/GFXImages", work.filePath("GFXImages"));
 
     ScriptedDialogs dialogs;
     TForm1 form(dialogs, work.path());
@@ -139,6 +144,34 @@ int main(int argc, char** argv) {
         ui->PageControl3->setCurrentIndex(i);
         shoot("editor-" + ui->PageControl3->widget(i)->objectName());
     }
+    // Each demo island as a texture map with its marks, a fertility map and a height map:
+    // the window, and the whole map as the canvas draws it.
+    ui->TexturePathPanel->setText(work.filePath("GFXImages"));
+    QStringList islands;
+    for (QDirIterator it(work.filePath("Islands"), {"*.scp"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        islands.append(it.next());
+    }
+    islands.sort();
+    for (const QString& island : islands) {
+        dialogs.openAnswers = {island};
+        QTest::mouseClick(ui->IslandCheckButton, Qt::LeftButton);
+        ui->MainControl->setCurrentWidget(ui->MainSheet);
+        ui->PageControl1->setCurrentWidget(ui->IslandCheckSheet);
+        const QString name = QFileInfo(island).completeBaseName();
+        const std::pair<QRadioButton*, const char*> kinds[] = {
+            {ui->BmpRadio, "texture"}, {ui->FruchtRadio, "fertility"}, {ui->HeightRadio, "height"}};
+        for (const auto& [radio, kind] : kinds) {
+            radio->click();
+            const QString shot = "map-" + name + "-" + QLatin1String(kind);
+            shoot(shot);
+            if (ui->MyCanvas->grab().save(output + "/" + shot + "-whole.png")) {
+                ++saved;
+            }
+        }
+    }
+    ui->BmpRadio->click();
+
     std::cout << "saved " << saved << " screenshots to " << output.toStdString() << '\n';
     for (const QString& message : dialogs.messages) {
         std::cout << "message: " << message.toStdString() << '\n';
