@@ -29,7 +29,9 @@ class CliRenderMap : public ::testing::Test {
         plan.width = width;
         plan.tiles = {{0, 0, 3, {Tools::TileId(0x05, 0, 0), Tools::TileId(0x05, 1, 0), Tools::TileId(0x06, 0, 0)}}};
         Tools::Bytes fertility(static_cast<std::size_t>(width) * width, 0);
-        fertility[static_cast<std::size_t>(4) * width + 5] = 9;
+        if (width > 5) { // a narrower island has no (4, 5)
+            fertility[static_cast<std::size_t>(4) * width + 5] = 9;
+        }
         plan.fertility = fertility;
         plan.heights = {{5, 4, 1, {100}}};
         plan.settlement.terrainBlocks = 1;
