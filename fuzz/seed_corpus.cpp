@@ -41,9 +41,11 @@ std::vector<Bytes> Islands() {
     plan.secondSize = 40;
     plan.climate = 3;
     plan.heights.push_back({0, 0, 4, Bytes(8, 5)});
-    plan.tiles.push_back({0, 0, 4,
-                          {Tools::TileId(0x21, 0, 0), Tools::TileId(0x21, 3, 4, 2), Tools::TileId(0x33, 5, 5, 3),
-                           Tools::TileId(0x22, 1, 2, 1), 0x9FFF, 0xA000}});
+    plan.tiles.push_back({0,
+                          0,
+                          4,
+                          {Tools::TileId(0x21, 0, 0), Tools::TileId(0x21, 3, 4, 2),
+                           Tools::TileId(0x33, 5, 5, 3), Tools::TileId(0x22, 1, 2, 1), 0x9FFF, 0xA000}});
     plan.tiles.push_back({32, 8, 2, {Tools::TileId(0x22, 2, 3), Tools::TileId(0x74, 0, 1)}});
     plan.fertility = Bytes(40, 12);
     std::vector<Bytes> out{Tools::BuildIsland(plan)};
@@ -52,6 +54,27 @@ std::vector<Bytes> Islands() {
     plan.extraChunks.push_back({"SPIELER", Bytes(8, 1)});
     plan.extraChunks.push_back({"STADT2", Bytes(40, 2)});
     out.push_back(Tools::BuildIsland(plan));
+
+    // The settlement data the open reads, every chunk in its place: terrain objects,
+    // mines, deposits, crops, buildings, animals and two players' cities in both layouts.
+    Tools::IslandPlan settled;
+    settled.width = 40;
+    settled.kontorFlag = 1;
+    settled.tiles.push_back({0, 0, 2, {Tools::TileId(0x21, 1, 1), Tools::TileId(0x22, 4, 4, 3)}});
+    Tools::SettlementPlan& settlement = settled.settlement;
+    settlement.terrainBlocks = 4;
+    settlement.miningSites = std::vector<Tools::MiningSite>{Tools::MiningSiteAt(53, 528, 1), {1, 2, 3, 0}};
+    settlement.deposits =
+        std::vector<Tools::Deposit>{{0x1868000, 1.5f, 2.0f, false}, {0x185C000, 3, 4, true}};
+    settlement.crops = std::vector<std::string>{"GETREIDE", "KR\xC4UTER"};
+    settlement.discover = 1;
+    settlement.kontorId = 2;
+    settlement.buildingChunks = {3, 1};
+    settlement.animals = 2;
+    settlement.players = {
+        {{Tools::CityPlan{"Hafen", 1, 2, 70000, true, 0}, Tools::CityPlan{"Berg", 3, 4, 5, false, 3}}},
+        {{Tools::CityPlan{"Kap", 5, 6, 7, true, 1}}}};
+    out.push_back(Tools::BuildIsland(settled));
     return out;
 }
 
@@ -66,7 +89,10 @@ std::vector<Bytes> Bitmaps() {
 std::vector<Bytes> TextFiles() {
     return {Text("unused\r\nMain caption\r\nSecond line\r\n"),
             Text("[Paths]\r\nFelder=/data/Felder.tex\r\nIslands=/data/islands\r\n"),
-            Text("\xEF\xBB\xBF" "Stra\xC3\x9F" "e\nStra\xDF" "e\n"),
+            Text("\xEF\xBB\xBF"
+                 "Stra\xC3\x9F"
+                 "e\nStra\xDF"
+                 "e\n"),
             Bytes{0xFF, 0xFE, 'A', 0, '\n', 0, 0x3D, 0xD8, 0x00, 0xDE, '\n', 0},
             Bytes{0xFE, 0xFF, 0, 'B', 0, '\r', 0, '\n', 0xD8, 0x3D}};
 }
@@ -86,7 +112,8 @@ int main(int argc, char** argv) {
     };
     try {
         write("fuzz_archive", Archives());
-        for (const char* target : {"fuzz_island", "fuzz_palette_scan", "fuzz_texture_scan", "fuzz_upgrade_check"}) {
+        for (const char* target :
+             {"fuzz_island", "fuzz_palette_scan", "fuzz_texture_scan", "fuzz_upgrade_check"}) {
             write(target, Islands());
         }
         write("fuzz_bitmap_import", Bitmaps());

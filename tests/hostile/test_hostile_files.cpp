@@ -8,12 +8,14 @@
 #include "inselstuff/island_file.h"
 #include "inselstuff/island_header.h"
 #include "inselstuff/terrain_layers.h"
+#include "islandviews/island_open.h"
 #include "islandviews/palette_use.h"
 #include "islandviews/texture_scan.h"
 #include "islandviews/texture_use.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/archive_upgrade.h"
 #include "texarchive/bitmap_import.h"
+#include "texglobals/island_tallies.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
 #include "tools/bitmap_file_writer.h"
@@ -34,10 +36,11 @@ namespace {
 
 using Tools::Bytes;
 
-constexpr std::string_view Tags[] = {"GFXID",      "INSEL",      "INSEL4",     "INSEL5",    "INFO",
-                                     "HEIGHT",     "FRUCHTBAR",  "SPIELER",    "STADT2",    "KONTORID",
-                                     "TEXTURE",    "HEAD",       "BODY",       "NAME",      "COLOR",
-                                     "TEXVERSION", "USRPALETTS", "USRTEXTURS", "BERGWERK2", "ENTRY2"};
+constexpr std::string_view Tags[] = {
+    "GFXID",      "INSEL",      "INSEL4",    "INSEL5", "INFO",  "HEIGHT", "FRUCHTBAR", "SPIELER",
+    "STADT2",     "KONTORID",   "TEXTURE",   "HEAD",   "BODY",  "NAME",   "COLOR",     "TEXVERSION",
+    "USRPALETTS", "USRTEXTURS", "BERGWERK2", "ENTRY2", "ENTRY", "OCCUR",  "GELAENDE",  "ANBAU",
+    "DISCOVER",   "PROD2",      "HIRSCH",    "STATIS", "WARE",  "VK",     "EK"};
 
 struct HostileFile {
     std::string name;
@@ -61,11 +64,35 @@ Bytes Island() {
     plan.width = 40;
     plan.kontorFlag = 1;
     plan.heights.push_back({0, 0, 4, Bytes(8, 5)});
-    plan.tiles.push_back({0, 0, 4, {Tools::TileId(0x21, 0, 0), Tools::TileId(0x33, 3, 4, 2), 0x9FFF, 0xA000}});
+    plan.tiles.push_back(
+        {0, 0, 4, {Tools::TileId(0x21, 0, 0), Tools::TileId(0x33, 3, 4, 2), 0x9FFF, 0xA000}});
     plan.tiles.push_back({396, 398, 8, {Tools::TileId(0x22, 2, 3, 1), Tools::TileId(0x21, 5, 5)}});
     plan.fertility = Bytes(40, 12);
     plan.extraChunks.push_back({"SPIELER", Bytes(8, 1)});
     plan.extraChunks.push_back({"STADT2", Bytes(32, 'a')});
+    return Tools::BuildIsland(plan);
+}
+
+// An island with every chunk the settlement read looks at: terrain objects, mines,
+// deposits, crops, buildings, animals and two players' cities in both layouts.
+Bytes SettledIsland() {
+    Tools::IslandPlan plan;
+    plan.width = 40;
+    plan.kontorFlag = 1;
+    plan.tiles.push_back({0, 0, 2, {Tools::TileId(0x21, 1, 1), Tools::TileId(0x22, 4, 4, 3)}});
+    Tools::SettlementPlan& settlement = plan.settlement;
+    settlement.terrainBlocks = 2;
+    settlement.miningSites = std::vector<Tools::MiningSite>{Tools::MiningSiteAt(53, 528, 1), {1, 2, 3, 0}};
+    settlement.deposits =
+        std::vector<Tools::Deposit>{{0x1868000, 1.5f, 2.0f, false}, {0x185C000, 3, 4, true}};
+    settlement.crops = std::vector<std::string>{"GETREIDE", "KR\xC4UTER"};
+    settlement.discover = 1;
+    settlement.kontorId = 2;
+    settlement.buildingChunks = {3, 1};
+    settlement.animals = 2;
+    settlement.players = {
+        {{Tools::CityPlan{"Hafen", 1, 2, 70000, true, 0}, Tools::CityPlan{"Berg", 3, 4, 5, false, 3}}},
+        {{Tools::CityPlan{"Kap", 5, 6, 7, true, 1}}}};
     return Tools::BuildIsland(plan);
 }
 
@@ -92,8 +119,9 @@ void AddCutsAndLengths(std::vector<HostileFile>& files, const std::string& base,
         const std::string at = base + " chunk at " + std::to_string(start);
         for (const std::size_t cut : Cuts) {
             if (start + cut < bytes.size()) {
-                files.push_back({at + " cut at +" + std::to_string(cut),
-                                 Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start + cut))});
+                files.push_back(
+                    {at + " cut at +" + std::to_string(cut),
+                     Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start + cut))});
             }
         }
         for (const uint32_t length : {0u, 1u, 0x7FFFFFFFu, 0x80000000u}) {
@@ -113,6 +141,8 @@ std::vector<HostileFile> HostileTable() {
     const Bytes bitmap = Tools::BuildBitmap(Tools::PaletteBitmap(256));
     AddCutsAndLengths(files, "archive", archive);
     AddCutsAndLengths(files, "island", island);
+    const Bytes settled = SettledIsland();
+    AddCutsAndLengths(files, "settled island", settled);
     for (const std::size_t cut : {2u, 14u, 18u, 30u, 53u, 54u, 1077u, 1078u, 1079u}) {
         files.push_back({"bitmap cut at " + std::to_string(cut),
                          Bytes(bitmap.begin(), bitmap.begin() + static_cast<std::ptrdiff_t>(cut))});
@@ -148,6 +178,29 @@ std::vector<HostileFile> HostileTable() {
         }
         files.push_back({"100000 nested GFXID chunks", std::move(nested)});
     }
+    // One player with 100,000 cities, and cities each claiming the rest of the file.
+    for (const uint32_t length : {40u, 0x7FFFFFFFu}) {
+        Tools::IslandPlan plan;
+        plan.extraChunks.push_back({"SPIELER", Bytes(8, 1)});
+        Bytes many = Tools::BuildIsland(plan);
+        const Bytes city = Tools::MakeChunkWithLength("STADT2", length, Bytes(40, 'c'));
+        for (int k = 0; k < 100000; ++k) {
+            many.insert(many.end(), city.begin(), city.end());
+        }
+        files.push_back({"100000 STADT2 chunks of length " + std::to_string(length), std::move(many)});
+    }
+    // The last player's range ends 10 bytes before the end of the file: a STADT2 tag
+    // right at that end, 10 bytes before it, and one byte on either side.
+    for (const std::size_t fromEnd : {9u, 10u, 11u, 19u, 20u, 21u}) {
+        Tools::IslandPlan plan;
+        plan.extraChunks.push_back({"SPIELER", Bytes(8, 1)});
+        plan.trailingBytes = 0;
+        Bytes edge = Tools::BuildIsland(plan);
+        const std::string tag = "STADT2";
+        edge.insert(edge.end(), tag.begin(), tag.end());
+        edge.resize(edge.size() - tag.size() + fromEnd, 0);
+        files.push_back({"STADT2 " + std::to_string(fromEnd) + " bytes before the end", std::move(edge)});
+    }
     return files;
 }
 
@@ -156,7 +209,9 @@ Bytes ManyTileBlocks(std::size_t blocks) {
     Tools::IslandPlan plan;
     plan.width = 400;
     for (std::size_t k = 0; k < blocks; ++k) {
-        plan.tiles.push_back({static_cast<uint16_t>(k % 400), static_cast<uint16_t>(k / 400 % 400), 1,
+        plan.tiles.push_back({static_cast<uint16_t>(k % 400),
+                              static_cast<uint16_t>(k / 400 % 400),
+                              1,
                               {Tools::TileId(static_cast<uint8_t>(1 + k % 150), 0, 0)}});
     }
     return Tools::BuildIsland(plan);
@@ -205,7 +260,8 @@ std::vector<Reader> Readers() {
          [state](const Bytes& bytes, const std::string&) {
              TexGlobals::State& s = *state;
              InselStuff::LoadIslandBytes(s, bytes.data(), bytes.size());
-             EXPECT_EQ(InselStuff::GetBlockCount(s), InselStuff::BlockCountForWidth(InselStuff::GetIslandWidth(s)));
+             EXPECT_EQ(InselStuff::GetBlockCount(s),
+                       InselStuff::BlockCountForWidth(InselStuff::GetIslandWidth(s)));
              InselStuff::ReadFertility(s);
              InselStuff::ReadHeights(s);
              const InselStuff::IslandHeader header = InselStuff::ReadIslandHeader(s);
@@ -227,6 +283,28 @@ std::vector<Reader> Readers() {
                  EXPECT_TRUE(totals.kindsWithinTotals);
                  EXPECT_LE(IslandViews::TextureListRows(s, result.maxGroup).size(), 256u);
              }
+         }},
+        {"island open",
+         [state](const Bytes& bytes, const std::string& path) {
+             TexGlobals::State& s = *state;
+             InselStuff::LoadIslandBytes(s, bytes.data(), bytes.size());
+             TexGlobals::ResetIslandState(s);
+             s.TextureUseCounts = {};
+             const IslandViews::IslandReport report = IslandViews::OpenIsland(s, path, true);
+             // Every mine, deposit and city takes bytes of its own in the file.
+             EXPECT_LE(report.miningSites.size() * 4, bytes.size());
+             EXPECT_LE(report.deposits.size() * 8, bytes.size());
+             EXPECT_LE(report.cities.size() * 16, bytes.size());
+             EXPECT_GE(report.buildings, 0);
+             EXPECT_GE(report.animals, 0);
+             for (const auto& city : report.cities) {
+                 EXPECT_GE(city.FilePosition, 0);
+                 EXPECT_LT(static_cast<std::size_t>(city.FilePosition), bytes.size());
+                 EXPECT_LE(city.Name.size(), 80u);
+                 EXPECT_GE(city.Player, 1);
+                 EXPECT_LE(city.Player, report.players);
+             }
+             EXPECT_LE(Totals(s).tiles, bytes.size() / 2);
          }},
         {"texture use run",
          [](const Bytes&, const std::string& path) {
