@@ -2,8 +2,8 @@
 // run: the same number of files with the same sizes written from memory. A second
 // floor writes them as the export does (new files in place, existing ones through a
 // temporary file and a rename) to show what the safe write itself costs. The export
-// runs once into an empty folder and once over files that are already there. Phases rotate order between iterations so
-// that none always runs behind another's write-back.
+// runs once into an empty folder and once over files that are already there. Phases rotate order between
+// iterations so that none always runs behind another's write-back.
 #include "imaging/texture_export.h"
 #include "imaging/tile_cuts.h"
 #include "texglobals/file_buffers.h"
@@ -42,13 +42,15 @@ Archive& BenchArchive() {
     static Archive archive = [] {
         Archive a;
         for (int p = 0; p < PaletteCount; ++p) {
-            const Tools::PalettePlan plan = Tools::GradientPalette(static_cast<uint16_t>(p), static_cast<uint8_t>(p));
+            const Tools::PalettePlan plan =
+                Tools::GradientPalette(static_cast<uint16_t>(p), static_cast<uint8_t>(p));
             auto record = TexGlobals::NewPaletteRecord();
             record->ID = plan.id;
             record->RawColours = plan.rawColours;
             for (std::size_t i = 0; i < 256; ++i) {
                 const uint32_t c = plan.rawColours[i];
-                record->DisplayColours[i] = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | (c & 0xFF000000u);
+                record->DisplayColours[i] =
+                    ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | (c & 0xFF000000u);
             }
             a.state.PaletteList.push_back(std::move(record));
         }
@@ -73,7 +75,8 @@ Archive& BenchArchive() {
 void ExportAll(Archive& a, const std::string& folder) {
     for (std::size_t row = 0; row < a.idTexts.size(); ++row) {
         Imaging::SelectArchiveRow(a.state, a.idTexts[row], a.paletteTexts[row]);
-        if (Imaging::ExportCurrentTexture(a.state, folder, a.idTexts[row]) != Imaging::ExportOutcome::Written) {
+        if (Imaging::ExportCurrentTexture(a.state, folder, a.idTexts[row]) !=
+            Imaging::ExportOutcome::Written) {
             throw std::runtime_error("texture or palette missing in the bench archive");
         }
     }
@@ -81,7 +84,8 @@ void ExportAll(Archive& a, const std::string& folder) {
 
 void WritePlain(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+        std::fclose(f) != 0) {
         throw std::runtime_error("cannot write " + name);
     }
 }
@@ -106,8 +110,7 @@ void WriteFloor(const Archive& a, const std::string& folder, bool atomic) {
     }
 }
 
-template <typename Work>
-double Seconds(Work work) {
+template <typename Work> double Seconds(Work work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -160,8 +163,18 @@ void BM_ExportArchive(benchmark::State& st) {
     st.counters["atomic_floor_ms"] = 1000 * atomicFloorTotal / n;
     st.counters["ratio_to_floor"] = exportTotal / floorTotal;
     st.counters["ratio_to_atomic_floor"] = exportTotal / atomicFloorTotal;
+    const char* where = st.range(0) == 1 ? "over existing files" : "into an empty folder";
+    std::printf("ratio export / writing the same files, %s: %.2f\n", where, exportTotal / floorTotal);
+    std::printf("ratio export / writing the same files through a temporary file each, %s: %.2f\n", where,
+                exportTotal / atomicFloorTotal);
 }
-BENCHMARK(BM_ExportArchive)->ArgName("over_existing")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ExportArchive)
+    ->ArgName("over_existing")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 } // namespace
 

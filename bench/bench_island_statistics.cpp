@@ -220,6 +220,9 @@ void BM_IslandStatistics(benchmark::State& st) {
     // machine is doing (on a busy machine the wall-clock ratios mostly measure the others).
     st.counters["texture_cpu_ratio"] = textureTotal.cpu / floorTotal.cpu;
     st.counters["palette_cpu_ratio"] = paletteTotal.cpu / floorTotal.cpu;
+    const char* threads = workers == 1 ? "one thread" : "all cores";
+    std::printf("ratio texture use / read bytes, %s: %.2f\n", threads, textureTotal.wall / floorTotal.wall);
+    std::printf("ratio palette use / read bytes, %s: %.2f\n", threads, paletteTotal.wall / floorTotal.wall);
 }
 BENCHMARK(BM_IslandStatistics)
     ->ArgName("workers")
