@@ -1,17 +1,45 @@
 // Feeds arbitrary bytes to the island readers as the island buffer, the way a load
 // leaves it (length + 1 bytes, the last one zero), and runs the whole open sequence:
 // block count, tile scan with and without the layers, texture list, fertility,
-// heights, settlement read and cities.
+// heights, settlement read and cities, and the tile check with its tile file names (in a
+// folder that does not exist, so every file is missing). Checks that what it found stays
+// within what the input can claim: mining sites and deposits within their 16-bit length
+// fields, a STADT2 tag of its own for every city, cities inside the file and belonging
+// to a player that was read, no tile counted twice, no tile picture loaded.
 #include "inselstuff/island_file.h"
 #include "inselstuff/island_header.h"
 #include "inselstuff/terrain_layers.h"
+#include "islandviews/image_data_list.h"
 #include "islandviews/island_open.h"
 #include "islandviews/texture_scan.h"
+#include "islandviews/tile_pictures.h"
 #include "texglobals/island_tallies.h"
 #include "texglobals/state.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+#define Check(condition) CheckAt((condition), __LINE__)
+
+void CheckAt(bool condition, int line) {
+    if (!condition) {
+        std::fprintf(stderr, "check failed at line %d\n", line);
+        std::abort();
+    }
+}
+
+uint64_t CountedTiles(const TexGlobals::State& s) {
+    uint64_t tiles = 0;
+    for (const auto& row : s.TextureUseCounts) {
+        tiles += row[0];
+    }
+    return tiles;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // One state for the whole run: the 800 kB of layers are not worth rebuilding each
@@ -21,7 +49,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     InselStuff::LoadIslandBytes(s, data, size);
 
     TexGlobals::ResetIslandState(s);
-    const IslandViews::IslandReport report = IslandViews::OpenIsland(s, "fuzz.scp", true);
+    static IslandViews::ImageDataList pictures;
+    IslandViews::TileCheckReport tileCheck;
+    IslandViews::OpenIslandHooks hooks;
+    hooks.getTexturesForTheGrid = [&](const IslandViews::IslandReport& sofar) {
+        tileCheck =
+            IslandViews::GetTexturesForTheGrid(s, pictures, sofar.width, "/nonexistent-quarnite-fuzz-tiles",
+                                               {"loaded ", "missing ", "not found ", "export ", "folder"});
+    };
+    s.TextureUseCounts = {};
+    const IslandViews::IslandReport report = IslandViews::OpenIsland(s, "fuzz.scp", true, hooks);
+    Check(CountedTiles(s) <= size / 2);
+    Check(tileCheck.loaded == 0 && tileCheck.unreadable == 0);
+    // The site count comes from a 16-bit length field; sites whose ENTRY is missing
+    // are listed as zeros, so only the field bounds them.
+    Check(report.miningSites.size() <= 0xFFFF / 12);
+    // Deposits step 5 bytes at a time, up to where the OCCUR length field says (at
+    // most 65,535 bytes behind the chunk, zeros beyond the file); every city has a
+    // STADT2 tag of its own.
+    Check(report.deposits.size() <= (size + 0xFFFF) / 5);
+    Check(report.cities.size() <= size / 6);
+    for (const auto& city : report.cities) {
+        Check(city.FilePosition >= 0 && static_cast<std::size_t>(city.FilePosition) < size);
+        Check(city.Name.size() <= 80);
+        Check(city.Player >= 1 && city.Player <= report.players);
+    }
     volatile std::size_t sink = report.log.size() + report.cities.size() + report.textures.size();
 
     // The statistics scan the same buffer without the layers.
