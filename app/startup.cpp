@@ -5,6 +5,7 @@
 
 #include "islandviews/island_files.h"
 #include "texglobals/file_buffers.h"
+#include "texglobals/settings_file.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int RequiredMainStrings = 416;
-constexpr qsizetype LongestSettingsLine = 32 * 1024;
 
 enum class Slot { Caption, Hint, Header };
 
@@ -155,7 +155,8 @@ bool TForm1::LoadTextList(const QString& fileName, QStringList& list) {
     std::vector<uint8_t> bytes;
     const int32_t length = TexGlobals::ReadWholeFile(QFile::encodeName(fileName).toStdString(), bytes);
     list.clear();
-    const auto text = std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
+    const auto text =
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
     for (const std::string& line : TexGlobals::TextFileLines(text)) {
         list.append(QString::fromStdString(line));
     }
@@ -182,8 +183,8 @@ bool TForm1::FormCreate() {
             return false;
         }
     } catch (const TexGlobals::IoError& error) {
-        dialogs_.message(this, QFile::decodeName(QByteArray::fromStdString(error.file())) + QStringLiteral(": ") +
-                                   QString::fromStdString(error.reason()));
+        dialogs_.message(this, QFile::decodeName(QByteArray::fromStdString(error.file())) +
+                                   QStringLiteral(": ") + QString::fromStdString(error.reason()));
         return false;
     }
     MainStringsInFile = MainStrings.size();
@@ -191,11 +192,12 @@ bool TForm1::FormCreate() {
         while (MainStrings.size() < RequiredMainStrings) {
             MainStrings.append(QString());
         }
-        dialogs_.message(this, QStringLiteral("TMainStrings.txt has %1 lines, but the program needs at least %2. "
-                                              "The missing captions are shown empty, the missing messages in "
-                                              "English.")
-                                   .arg(MainStringsInFile)
-                                   .arg(RequiredMainStrings));
+        dialogs_.message(this,
+                         QStringLiteral("TMainStrings.txt has %1 lines, but the program needs at least %2. "
+                                        "The missing captions are shown empty, the missing messages in "
+                                        "English.")
+                             .arg(MainStringsInFile)
+                             .arg(RequiredMainStrings));
     }
 
     if (!QFileInfo::exists(SettingsFile())) {
@@ -297,36 +299,16 @@ void TForm1::ReadSettings() {
                          SettingsFile() + QStringLiteral(": ") + QString::fromStdString(error.reason()));
     }
     if (loaded) {
-        QString section;
-        for (const QString& raw : lines) {
-            // No path is this long; such a line is damage, ignored like a missing one.
-            if (raw.size() > LongestSettingsLine) {
-                continue;
-            }
-            const QString line = raw.trimmed();
-            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-                section = line.mid(1, line.size() - 2).trimmed();
-                continue;
-            }
-            const qsizetype eq = line.indexOf(QLatin1Char('='));
-            if (eq <= 0 || section.compare(QStringLiteral("PGM-PATHS"), Qt::CaseInsensitive) != 0) {
-                continue;
-            }
-            const QString key = line.left(eq).trimmed();
-            const QString value = line.mid(eq + 1);
-            auto is = [&key](const char* name) {
-                return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-            };
-            if (is("Felder")) {
-                felder = value;
-            } else if (is("Islands")) {
-                islands = value;
-            } else if (is("Palettes")) {
-                palettes = value;
-            } else if (is("Textures")) {
-                textures = value;
-            }
+        std::vector<std::string> utf8;
+        utf8.reserve(static_cast<std::size_t>(lines.size()));
+        for (const QString& line : lines) {
+            utf8.push_back(line.toStdString());
         }
+        const TexGlobals::SettingsPaths paths = TexGlobals::ParseSettings(utf8);
+        felder = QString::fromStdString(paths.felder);
+        islands = QString::fromStdString(paths.islands);
+        palettes = QString::fromStdString(paths.palettes);
+        textures = QString::fromStdString(paths.textures);
     }
     ui->FelderPathPanel->setText(felder);
     ui->InselPathPanel->setText(islands);

@@ -89,6 +89,8 @@ std::vector<Bytes> Bitmaps() {
 std::vector<Bytes> TextFiles() {
     return {Text("unused\r\nMain caption\r\nSecond line\r\n"),
             Text("[Paths]\r\nFelder=/data/Felder.tex\r\nIslands=/data/islands\r\n"),
+            Text("[PGM-PATHS]\r\nFelder=/data/Felder.tex\r\nIslands=/data/islands\r\nPalettes=C:\\pal\r\n"
+                 "Textures=/data/GFXImages\r\n[Other]\r\nIslands=/x\r\n"),
             Text("\xEF\xBB\xBF"
                  "Stra\xC3\x9F"
                  "e\nStra\xDF"
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
         }
         write("fuzz_bitmap_import", Bitmaps());
         write("fuzz_text_lines", TextFiles());
+        write("fuzz_settings", TextFiles());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
