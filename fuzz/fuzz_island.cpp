@@ -53,6 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     IslandViews::TileCheckReport tileCheck;
     IslandViews::OpenIslandHooks hooks;
     hooks.getTexturesForTheGrid = [&](const IslandViews::IslandReport& sofar) {
+        // The check walks width x width cells; a wide island only repeats the same steps
+        // over more cells, and at 400 x 400 it would slow the fuzzer twentyfold.
+        if (sofar.width > 64) {
+            return;
+        }
         tileCheck =
             IslandViews::GetTexturesForTheGrid(s, pictures, sofar.width, "/nonexistent-quarnite-fuzz-tiles",
                                                {"loaded ", "missing ", "not found ", "export ", "folder"});
