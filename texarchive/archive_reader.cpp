@@ -41,9 +41,9 @@ void ClearStaleTail(State& s) {
 
 } // namespace
 
-void PrepareArchiveBuffer(State& s) {
+int32_t PrepareArchiveBuffer(State& s) {
     ClearStaleTail(s);
-    TexGlobals::ReadArchiveVersion(s);
+    return TexGlobals::ReadArchiveVersion(s);
 }
 
 void ResetRegistry(State& s) {
@@ -196,10 +196,10 @@ void ShowTextureOwners(State& s, std::vector<TextureRow>& rows) {
 std::vector<TextureRow> LoadArchive(State& s, const std::string& fileName) {
     TexGlobals::LoadWholeFile(s, TextureSlot, fileName);
     ResetRegistry(s);
-    PrepareArchiveBuffer(s);
+    const int32_t versionAt = PrepareArchiveBuffer(s);
     ReadPalettes(s);
     std::vector<TextureRow> rows = ReadTextures(s);
-    TexGlobals::ApplyOwnerNames(s);
+    TexGlobals::ApplyOwnerNames(s, versionAt);
     ShowTextureOwners(s, rows);
     return rows;
 }

@@ -26,7 +26,8 @@ void ReadArchiveFile(TexGlobals::State& s, const std::string& fileName);
 // The part of ReadArchiveFile after the bytes are in TextureBuffer and TextureFileLength
 // is set: zeroes the buffer behind the data and reads the version. For callers that
 // fill the buffer themselves.
-void PrepareArchiveBuffer(TexGlobals::State& s);
+// Returns where the version search ended, for ApplyOwnerNames.
+int32_t PrepareArchiveBuffer(TexGlobals::State& s);
 
 // Every COLOR chunk before the first TEXTURE chunk becomes a palette.
 void ReadPalettes(TexGlobals::State& s);

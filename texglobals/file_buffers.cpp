@@ -264,11 +264,23 @@ void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, i
     if (tag.size() >= 2 && pos >= 0) {
         const __m128i firstBytes = _mm_set1_epi8(static_cast<char>(tag[0]));
         const __m128i secondBytes = _mm_set1_epi8(static_cast<char>(tag[1]));
+        const auto pairsAt = [&](int64_t at) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+            return _mm_and_si128(_mm_cmpeq_epi8(here, firstBytes), _mm_cmpeq_epi8(next, secondBytes));
+        };
         while (pos + 16 < effective) {
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 1));
-            auto candidates = static_cast<uint32_t>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(here, firstBytes), _mm_cmpeq_epi8(next, secondBytes))));
+            // Texture bodies are long stretches without a candidate: 64 places are
+            // ruled out with one test (reading pos .. pos + 64, all below effective).
+            while (pos + 64 < effective &&
+                   _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(pairsAt(pos), pairsAt(pos + 16)),
+                                                  _mm_or_si128(pairsAt(pos + 32), pairsAt(pos + 48)))) == 0) {
+                pos += 64;
+            }
+            if (pos + 16 >= effective) {
+                break;
+            }
+            auto candidates = static_cast<uint32_t>(_mm_movemask_epi8(pairsAt(pos)));
             while (candidates != 0) {
                 const int64_t candidate = pos + std::countr_zero(candidates);
                 if (restMatches(candidate)) {

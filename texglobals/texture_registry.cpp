@@ -60,19 +60,34 @@ void SetTexturePalette(State& s, uint16_t id, uint16_t palette) {
     }
 }
 
-void ReadArchiveVersion(State& s) {
+namespace {
+
+int32_t FindVersionChunk(const State& s) {
     const int64_t limit = static_cast<int64_t>(s.TextureFileLength) - 10;
     int32_t position = 0;
     FindChunk(s, TextureSlot, limit, "TEXVERSION", position);
+    return position;
+}
+
+} // namespace
+
+int32_t ReadArchiveVersion(State& s) {
+    const int64_t limit = static_cast<int64_t>(s.TextureFileLength) - 10;
+    const int32_t position = FindVersionChunk(s);
     if (position < limit - 20) {
         s.ArchiveVersion =
             static_cast<uint16_t>(ReadValue(s, TextureSlot, 4, int64_t{position} + 12) & 0xFFFF);
     } else {
         s.ArchiveVersion = 0;
     }
+    return position;
 }
 
 void ApplyOwnerNames(State& s) {
+    ApplyOwnerNames(s, s.ArchiveVersion == 0 ? 0 : FindVersionChunk(s));
+}
+
+void ApplyOwnerNames(State& s, int32_t versionAt) {
     if (s.ArchiveVersion == 0) {
         for (auto& palette : s.PaletteList) {
             palette->Owner = SystemOwnerName;
@@ -93,8 +108,6 @@ void ApplyOwnerNames(State& s) {
         textures[(*it)->ID] = it->get();
     }
     const int64_t limit = static_cast<int64_t>(s.TextureFileLength) - 10;
-    int32_t versionAt = 0;
-    FindChunk(s, TextureSlot, limit, "TEXVERSION", versionAt);
     int32_t firstUserTexture = versionAt;
     FindChunk(s, TextureSlot, limit, "USRTEXTURS", firstUserTexture);
 

@@ -28,7 +28,12 @@ inline constexpr const char* SystemOwnerName = "DezEravuz";
 constexpr std::size_t MaxOwnerLength = 32;
 constexpr std::size_t MaxNameLength = 255;
 
-void ReadArchiveVersion(State& s);
+// Sets ArchiveVersion from the TEXVERSION chunk; returns where the search for it ended
+// (its offset, or the search's limit when there is none).
+int32_t ReadArchiveVersion(State& s);
 void ApplyOwnerNames(State& s);
+// The same, for a caller that has the version search's end from ReadArchiveVersion on
+// the same bytes: the search over the whole archive is not done twice.
+void ApplyOwnerNames(State& s, int32_t versionAt);
 
 } // namespace TexGlobals

@@ -104,7 +104,9 @@ TEST(ChunkSearchBuffers, SlotSelectsTheBufferAndOtherSlotsMeanTheIsland) {
 
 TEST(ChunkSearchBuffers, AgreesWithTheByteByByteRuleOnRandomBuffers) {
     // Buffers made mostly of the tag's letters (near misses everywhere, tags at every
-    // alignment and across the end), with every kind of limit and start.
+    // alignment and across the end), with every kind of limit and start; every other
+    // buffer is longer and mostly filler, so the search passes long stretches without
+    // a candidate, as in texture bodies.
     uint32_t seed = 7;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -113,9 +115,10 @@ TEST(ChunkSearchBuffers, AgreesWithTheByteByByteRuleOnRandomBuffers) {
     const std::string letters = "IINSEL.";
     const char* tags[] = {"INSEL", "IN", "INS", "I"};
     for (int round = 0; round < 300; ++round) {
-        Bytes bytes(next() % 150);
+        const bool sparse = round % 2 == 1;
+        Bytes bytes(next() % (sparse ? 400 : 150));
         for (uint8_t& b : bytes) {
-            b = static_cast<uint8_t>(letters[next() % letters.size()]);
+            b = static_cast<uint8_t>(sparse && next() % 30 != 0 ? '.' : letters[next() % letters.size()]);
         }
         TexGlobals::State s;
         Fill(s, 1, bytes, bytes.size()); // exactly the bytes: tags may run past the capacity
