@@ -57,24 +57,7 @@ std::vector<Bytes> Islands() {
 
     // The settlement data the open reads, every chunk in its place: terrain objects,
     // mines, deposits, crops, buildings, animals and two players' cities in both layouts.
-    Tools::IslandPlan settled;
-    settled.width = 40;
-    settled.kontorFlag = 1;
-    settled.tiles.push_back({0, 0, 2, {Tools::TileId(0x21, 1, 1), Tools::TileId(0x22, 4, 4, 3)}});
-    Tools::SettlementPlan& settlement = settled.settlement;
-    settlement.terrainBlocks = 4;
-    settlement.miningSites = std::vector<Tools::MiningSite>{Tools::MiningSiteAt(53, 528, 1), {1, 2, 3, 0}};
-    settlement.deposits =
-        std::vector<Tools::Deposit>{{0x1868000, 1.5f, 2.0f, false}, {0x185C000, 3, 4, true}};
-    settlement.crops = std::vector<std::string>{"GETREIDE", "KR\xC4UTER"};
-    settlement.discover = 1;
-    settlement.kontorId = 2;
-    settlement.buildingChunks = {3, 1};
-    settlement.animals = 2;
-    settlement.players = {
-        {{Tools::CityPlan{"Hafen", 1, 2, 70000, true, 0}, Tools::CityPlan{"Berg", 3, 4, 5, false, 3}}},
-        {{Tools::CityPlan{"Kap", 5, 6, 7, true, 1}}}};
-    out.push_back(Tools::BuildIsland(settled));
+    out.push_back(Tools::BuildIsland(Tools::SmallSettledIsland()));
     return out;
 }
 

@@ -374,4 +374,23 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
     }
 }
 
+IslandPlan SmallSettledIsland() {
+    IslandPlan plan;
+    plan.width = 40;
+    plan.kontorFlag = 1;
+    plan.tiles.push_back({0, 0, 2, {TileId(0x21, 1, 1), TileId(0x22, 4, 4, 3)}});
+    SettlementPlan& settlement = plan.settlement;
+    settlement.terrainBlocks = 4;
+    settlement.miningSites = std::vector<MiningSite>{MiningSiteAt(53, 528, 1), {1, 2, 3, 0}};
+    settlement.deposits = std::vector<Deposit>{{0x1868000, 1.5f, 2.0f, false}, {0x185C000, 3, 4, true}};
+    settlement.crops = std::vector<std::string>{"GETREIDE", "KR\xC4UTER"};
+    settlement.discover = 1;
+    settlement.kontorId = 2;
+    settlement.buildingChunks = {3, 1};
+    settlement.animals = 2;
+    settlement.players = {{{CityPlan{"Hafen", 1, 2, 70000, true, 0}, CityPlan{"Berg", 3, 4, 5, false, 3}}},
+                          {{CityPlan{"Kap", 5, 6, 7, true, 1}}}};
+    return plan;
+}
+
 } // namespace Tools

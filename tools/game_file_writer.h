@@ -176,6 +176,11 @@ struct IslandPlan {
 
 Bytes BuildIsland(const IslandPlan& plan);
 
+// A 40-tile island with every chunk the settlement read looks at, each in its place: two
+// tiles, terrain objects, two mining sites, two deposits (one with a WHALE block), crops,
+// DISCOVER, KONTORID, two PROD2 chunks, animals and two players' cities in both layouts.
+IslandPlan SmallSettledIsland();
+
 // A tile ID from texture, tile column and row (0..5 each) and rotation (0..3).
 constexpr uint16_t TileId(uint8_t texture, int column, int row, int rotation = 0) {
     return static_cast<uint16_t>((texture << 8) | ((32 * column + 4 * row) & 0xFC) | (rotation & 3));

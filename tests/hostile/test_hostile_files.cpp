@@ -73,29 +73,6 @@ Bytes Island() {
     return Tools::BuildIsland(plan);
 }
 
-// An island with every chunk the settlement read looks at: terrain objects, mines,
-// deposits, crops, buildings, animals and two players' cities in both layouts.
-Bytes SettledIsland() {
-    Tools::IslandPlan plan;
-    plan.width = 40;
-    plan.kontorFlag = 1;
-    plan.tiles.push_back({0, 0, 2, {Tools::TileId(0x21, 1, 1), Tools::TileId(0x22, 4, 4, 3)}});
-    Tools::SettlementPlan& settlement = plan.settlement;
-    settlement.terrainBlocks = 2;
-    settlement.miningSites = std::vector<Tools::MiningSite>{Tools::MiningSiteAt(53, 528, 1), {1, 2, 3, 0}};
-    settlement.deposits =
-        std::vector<Tools::Deposit>{{0x1868000, 1.5f, 2.0f, false}, {0x185C000, 3, 4, true}};
-    settlement.crops = std::vector<std::string>{"GETREIDE", "KR\xC4UTER"};
-    settlement.discover = 1;
-    settlement.kontorId = 2;
-    settlement.buildingChunks = {3, 1};
-    settlement.animals = 2;
-    settlement.players = {
-        {{Tools::CityPlan{"Hafen", 1, 2, 70000, true, 0}, Tools::CityPlan{"Berg", 3, 4, 5, false, 3}}},
-        {{Tools::CityPlan{"Kap", 5, 6, 7, true, 1}}}};
-    return Tools::BuildIsland(plan);
-}
-
 // Where the writer put a chunk: its tag, zero-padded to 12 bytes.
 std::vector<std::size_t> ChunkStarts(const Bytes& bytes) {
     std::vector<std::size_t> starts;
@@ -141,7 +118,7 @@ std::vector<HostileFile> HostileTable() {
     const Bytes bitmap = Tools::BuildBitmap(Tools::PaletteBitmap(256));
     AddCutsAndLengths(files, "archive", archive);
     AddCutsAndLengths(files, "island", island);
-    const Bytes settled = SettledIsland();
+    const Bytes settled = Tools::BuildIsland(Tools::SmallSettledIsland());
     AddCutsAndLengths(files, "settled island", settled);
     for (const std::size_t cut : {2u, 14u, 18u, 30u, 53u, 54u, 1077u, 1078u, 1079u}) {
         files.push_back({"bitmap cut at " + std::to_string(cut),
@@ -291,10 +268,12 @@ std::vector<Reader> Readers() {
              TexGlobals::ResetIslandState(s);
              s.TextureUseCounts = {};
              const IslandViews::IslandReport report = IslandViews::OpenIsland(s, path, true);
-             // Every mine, deposit and city takes bytes of its own in the file.
-             EXPECT_LE(report.miningSites.size() * 4, bytes.size());
-             EXPECT_LE(report.deposits.size() * 8, bytes.size());
-             EXPECT_LE(report.cities.size() * 16, bytes.size());
+             // Mining sites and deposits are bounded by their 16-bit length fields (entries
+             // missing from the file are listed as zeros); every city has a STADT2 tag
+             // of its own.
+             EXPECT_LE(report.miningSites.size(), 0xFFFFu / 12);
+             EXPECT_LE(report.deposits.size(), (bytes.size() + 0xFFFF) / 5);
+             EXPECT_LE(report.cities.size(), bytes.size() / 6);
              EXPECT_GE(report.buildings, 0);
              EXPECT_GE(report.animals, 0);
              for (const auto& city : report.cities) {
