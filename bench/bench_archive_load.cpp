@@ -1,5 +1,6 @@
 // Loading a 250-texture archive against the floor of reading its bytes into memory.
 // Prints the ratio load / read after the runs.
+#include "bench_support.h"
 #include "texarchive/archive_reader.h"
 #include "texglobals/state.h"
 #include "tools/game_file_writer.h"
@@ -8,11 +9,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -20,7 +18,8 @@ const std::string& ArchivePath() {
     static const std::string path = [] {
         Tools::ArchivePlan plan;
         for (uint16_t k = 0; k < 40; ++k) {
-            plan.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(k + 1), static_cast<uint8_t>(k)));
+            plan.palettes.push_back(
+                Tools::GradientPalette(static_cast<uint16_t>(k + 1), static_cast<uint8_t>(k)));
         }
         for (uint16_t k = 0; k < 250; ++k) {
             Tools::TexturePlan texture;
@@ -34,26 +33,13 @@ const std::string& ArchivePath() {
         for (uint32_t k = 200; k < 250; ++k) {
             plan.userTextures.push_back({k + 1, "Maker " + std::to_string(k)});
         }
-        const std::string file = (std::filesystem::temp_directory_path() /
-                                  ("quarnite_bench_" + std::to_string(::getpid()) + ".tex"))
-                                     .string();
-        Tools::WriteBytes(file, Tools::BuildArchive(plan).bytes);
-        return file;
+        return BenchSupport::TempFile("archive.tex", Tools::BuildArchive(plan).bytes);
     }();
     return path;
 }
 
 void BM_ReadFileBytes(benchmark::State& state) {
-    const std::string& path = ArchivePath();
-    std::vector<char> bytes(std::filesystem::file_size(path));
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-        benchmark::DoNotOptimize(got);
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    BenchSupport::ReadFileBytes(state, ArchivePath());
 }
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
 
@@ -69,30 +55,14 @@ void BM_LoadArchive(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadArchive)->Unit(benchmark::kMillisecond);
 
-// Remembers each benchmark's time per iteration so main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto read = reporter.times.find("BM_ReadFileBytes");
-    const auto load = reporter.times.find("BM_LoadArchive");
-    if (read != reporter.times.end() && load != reporter.times.end() && read->second > 0) {
-        std::printf("ratio LoadArchive / read bytes: %.2f\n", load->second / read->second);
+    if (const auto ratio = reporter.Ratio("BM_LoadArchive", "BM_ReadFileBytes")) {
+        std::printf("ratio LoadArchive / read bytes: %.2f\n", *ratio);
     }
     std::filesystem::remove(ArchivePath());
     benchmark::Shutdown();

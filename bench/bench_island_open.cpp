@@ -1,5 +1,6 @@
 // Opening a 400 x 400 island (load, reset, every reader, no drawing) against the floor
 // of reading its bytes into memory. Prints the ratio open / read after the runs.
+#include "bench_support.h"
 #include "inselstuff/island_file.h"
 #include "islandviews/island_open.h"
 #include "texglobals/island_tallies.h"
@@ -10,10 +11,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -83,26 +82,13 @@ Tools::IslandPlan LargeIsland() {
 
 const std::string& IslandPath() {
     static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() /
-                                  ("quarnite_bench_island_" + std::to_string(::getpid()) + ".scp"))
-                                     .string();
-        Tools::WriteBytes(file, Tools::BuildIsland(LargeIsland()));
-        return file;
+        return BenchSupport::TempFile("island.scp", Tools::BuildIsland(LargeIsland()));
     }();
     return path;
 }
 
 void BM_ReadFileBytes(benchmark::State& state) {
-    const std::string& path = IslandPath();
-    std::vector<char> bytes(std::filesystem::file_size(path));
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-        benchmark::DoNotOptimize(got);
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    BenchSupport::ReadFileBytes(state, IslandPath());
 }
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMicrosecond);
 
@@ -121,31 +107,14 @@ void BM_OpenIsland(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenIsland)->Unit(benchmark::kMicrosecond);
 
-// Remembers each benchmark's time per iteration so main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto read = reporter.times.find("BM_ReadFileBytes");
-    const auto open = reporter.times.find("BM_OpenIsland");
-    if (read != reporter.times.end() && open != reporter.times.end() && read->second > 0) {
-        std::printf("ratio OpenIsland / read bytes: %.2f\n", open->second / read->second);
+    if (const auto ratio = reporter.Ratio("BM_OpenIsland", "BM_ReadFileBytes")) {
+        std::printf("ratio OpenIsland / read bytes: %.2f\n", *ratio);
     }
     std::filesystem::remove(IslandPath());
     benchmark::Shutdown();
