@@ -69,19 +69,7 @@ void DrawPerCell(const Island& island, int tileSize, const QRect& region, QImage
     for (int r = region.left() / tileSize; r <= region.right() / tileSize && r < Width; ++r) {
         for (int c = region.top() / tileSize; c <= region.bottom() / tileSize && c < Width; ++c) {
             work = island.pictures.At(grid.TileImage[r][c])->Image.convertToFormat(QImage::Format_RGB888);
-            switch (grid.TileRotation[r][c]) {
-            case 1:
-                Imaging::RotateClockwise(work);
-                break;
-            case 2:
-                Imaging::RotateHalfTurn(work);
-                break;
-            case 3:
-                Imaging::RotateAnticlockwise(work);
-                break;
-            default:
-                break;
-            }
+            Imaging::TurnByRotationCode(work, grid.TileRotation[r][c]);
             painter.drawImage(QRect(r * tileSize, c * tileSize, tileSize, tileSize), work);
         }
     }

@@ -10,8 +10,7 @@ constexpr int PixelBytes = 3;
 
 // Turns source into a new picture of the given size; sourceOf maps a result pixel
 // (x, y) to the source pixel it copies.
-template <typename SourceOf>
-void Turn(QImage& image, int resultWidth, int resultHeight, SourceOf sourceOf) {
+template <typename SourceOf> void Turn(QImage& image, int resultWidth, int resultHeight, SourceOf sourceOf) {
     if (image.isNull()) {
         return;
     }
@@ -53,6 +52,22 @@ void RotateAnticlockwise(QImage& image) {
     const int w = image.width();
     const int h = image.height();
     Turn(image, h, w, [w](int x, int y) { return Point{w - 1 - y, x}; });
+}
+
+void TurnByRotationCode(QImage& image, int code) {
+    switch (code) {
+    case 1:
+        RotateClockwise(image);
+        break;
+    case 2:
+        RotateHalfTurn(image);
+        break;
+    case 3:
+        RotateAnticlockwise(image);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace Imaging

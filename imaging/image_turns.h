@@ -12,5 +12,8 @@ void RotateClockwise(QImage& image);
 void RotateHalfTurn(QImage& image);
 // Result is H wide and W high; result (x, y) = source (W - 1 - y, x).
 void RotateAnticlockwise(QImage& image);
+// The turn an island tile's rotation code asks for: 1 clockwise, 2 half, 3 anticlockwise;
+// any other code leaves the picture as it is.
+void TurnByRotationCode(QImage& image, int code);
 
 } // namespace Imaging

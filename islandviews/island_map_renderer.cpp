@@ -224,19 +224,7 @@ const uint32_t* IslandMapRenderer::BuildSlot(std::size_t slot) {
     const TImageData* data = cacheList_->At(static_cast<int64_t>(slot / 4));
     // Turn first, then scale, as each cell's picture is meant to be drawn.
     QImage work = data->Image.convertToFormat(QImage::Format_RGB888);
-    switch (slot % 4) {
-    case 1:
-        Imaging::RotateClockwise(work);
-        break;
-    case 2:
-        Imaging::RotateHalfTurn(work);
-        break;
-    case 3:
-        Imaging::RotateAnticlockwise(work);
-        break;
-    default:
-        break;
-    }
+    Imaging::TurnByRotationCode(work, static_cast<int>(slot % 4));
     const int t = cacheCellSize_;
     QImage scaled = work.scaled(t, t, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                         .convertToFormat(QImage::Format_RGB32);
