@@ -9,7 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "texarchive/archive_reader.h"
+
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace TexGlobals {
 struct State;
@@ -48,6 +52,13 @@ int UsageError(const QString& message, const QString& usage);
 void WarnIfNothingFound(const QString& file, const TexGlobals::State& s);
 // Prints "quarnite-cli: <file>: <reason>" to stderr; returns ExitFileError.
 int FileError(const QString& file, const QString& reason);
+// Writes text to stderr as UTF-8.
+void WriteStderr(const QString& text);
+// Reads the texture archive into s and returns its table rows. When it cannot be read,
+// prints "quarnite-cli: <archive>: <reason>" to stderr and returns nothing; the command
+// then exits with ExitFileError.
+std::optional<std::vector<TexArchive::TextureRow>> LoadArchiveOrReport(TexGlobals::State& s,
+                                                                       const QString& archive);
 // Prints the parser's help to stdout with "Usage: <invocation>" as its first words
 // instead of the program's full path; returns ExitOk.
 int ShowHelp(const QCommandLineParser& parser, const QString& invocation);

@@ -10,30 +10,44 @@
 #include <QFile>
 
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <vector>
 
 namespace Cli {
 
+void WriteStderr(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+}
+
 int UsageError(const QString& message, const QString& usage) {
-    const QByteArray text =
-        ("quarnite-cli: " + message + "\nUsage: " + usage + "\nRun 'quarnite-cli --help' for the commands.\n")
-            .toUtf8();
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+    WriteStderr("quarnite-cli: " + message + "\nUsage: " + usage +
+                "\nRun 'quarnite-cli --help' for the commands.\n");
     return ExitUsage;
 }
 
 void WarnIfNothingFound(const QString& file, const TexGlobals::State& s) {
     if (s.PaletteList.empty() && s.TextureList.empty()) {
-        const QByteArray text = ("quarnite-cli: " + file + ": warning: no palettes or textures found\n").toUtf8();
-        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+        WriteStderr("quarnite-cli: " + file + ": warning: no palettes or textures found\n");
     }
 }
 
 int FileError(const QString& file, const QString& reason) {
-    const QByteArray text = ("quarnite-cli: " + file + ": " + reason + "\n").toUtf8();
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+    WriteStderr("quarnite-cli: " + file + ": " + reason + "\n");
     return ExitFileError;
+}
+
+std::optional<std::vector<TexArchive::TextureRow>> LoadArchiveOrReport(TexGlobals::State& s,
+                                                                       const QString& archive) {
+    try {
+        return TexArchive::LoadArchive(s, LocalPath(archive));
+    } catch (const TexGlobals::IoError& error) {
+        FileError(archive, QString::fromStdString(error.reason()));
+    } catch (const std::bad_alloc&) {
+        FileError(archive, "not enough memory to read the archive");
+    }
+    return std::nullopt;
 }
 
 int ShowHelp(const QCommandLineParser& parser, const QString& invocation) {

@@ -11,21 +11,14 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <new>
 
 namespace Cli {
 
 namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli export ARCHIVE OUTDIR");
-
-void WriteStderr(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-}
 
 } // namespace
 
@@ -52,14 +45,11 @@ int RunExport(const QStringList& arguments) {
 
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    std::vector<TexArchive::TextureRow> rows;
-    try {
-        rows = TexArchive::LoadArchive(*state, LocalPath(archive));
-    } catch (const TexGlobals::IoError& error) {
-        return FileError(archive, QString::fromStdString(error.reason()));
-    } catch (const std::bad_alloc&) {
-        return FileError(archive, "not enough memory to read the archive");
+    const auto loaded = LoadArchiveOrReport(*state, archive);
+    if (!loaded) {
+        return ExitFileError;
     }
+    const std::vector<TexArchive::TextureRow>& rows = *loaded;
     WarnIfNothingFound(archive, *state);
 
     const std::string folder = LocalPath(outDir);

@@ -14,10 +14,8 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <span>
 
 namespace Cli {
@@ -26,11 +24,6 @@ namespace {
 
 const QString Usage =
     QStringLiteral("quarnite-cli import BITMAP --archive ARCHIVE --out DIR [--name NAME] [--owner OWNER]");
-
-void WriteStderr(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-}
 
 } // namespace
 
@@ -91,12 +84,8 @@ int RunImport(const QStringList& arguments) {
 
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    try {
-        TexArchive::LoadArchive(*state, LocalPath(archive));
-    } catch (const TexGlobals::IoError& error) {
-        return FileError(archive, QString::fromStdString(error.reason()));
-    } catch (const std::bad_alloc&) {
-        return FileError(archive, "not enough memory to read the archive");
+    if (!LoadArchiveOrReport(*state, archive)) {
+        return ExitFileError;
     }
     WarnIfNothingFound(archive, *state);
 

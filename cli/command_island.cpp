@@ -128,12 +128,8 @@ int RunIsland(const QStringList& arguments) {
     auto state = std::make_unique<TexGlobals::State>();
     if (withArchive) {
         const QString archive = parser.value("archive");
-        try {
-            TexArchive::LoadArchive(*state, LocalPath(archive));
-        } catch (const TexGlobals::IoError& error) {
-            return FileError(archive, QString::fromStdString(error.reason()));
-        } catch (const std::bad_alloc&) {
-            return FileError(archive, "not enough memory to read the archive");
+        if (!LoadArchiveOrReport(*state, archive)) {
+            return ExitFileError;
         }
     }
     IslandViews::IslandReport report;

@@ -4,7 +4,6 @@
 #include "islandviews/island_files.h"
 #include "islandviews/palette_use.h"
 #include "texarchive/archive_reader.h"
-#include "texglobals/io_error.h"
 #include "texglobals/state.h"
 
 #include <QCommandLineParser>
@@ -12,9 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <memory>
-#include <new>
 
 namespace Cli {
 
@@ -27,11 +24,6 @@ constexpr int MinimumPalettes = 30;
 constexpr int RefusalLine = 192;
 const QString RefusalFallback = QStringLiteral(
     "The palette statistics need a texture archive with at least 30 palettes and an island folder.");
-
-void WriteStderr(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-}
 
 } // namespace
 
@@ -66,12 +58,8 @@ int RunPaletteUse(const QStringList& arguments) {
 
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    try {
-        TexArchive::LoadArchive(*state, LocalPath(archive));
-    } catch (const TexGlobals::IoError& error) {
-        return FileError(archive, QString::fromStdString(error.reason()));
-    } catch (const std::bad_alloc&) {
-        return FileError(archive, "not enough memory to read the archive");
+    if (!LoadArchiveOrReport(*state, archive)) {
+        return ExitFileError;
     }
     if (state->PaletteCount < MinimumPalettes) {
         WriteStderr(MainStringBesideProgram(RefusalLine, RefusalFallback) + QLatin1Char('\n'));

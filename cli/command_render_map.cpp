@@ -15,7 +15,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <exception>
 #include <new>
@@ -26,11 +25,6 @@ namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] "
                                      "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] -o OUT.png");
-
-void WriteStderr(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-}
 
 QString FromLocal(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));

@@ -60,8 +60,7 @@ int RunTextureUse(const QStringList& arguments) {
         problems += QFileInfo(islands[static_cast<qsizetype>(index)]).fileName() +
                     QStringLiteral(": uses a texture identical to another one\n");
     }
-    const QByteArray problemText = problems.toUtf8();
-    std::fwrite(problemText.constData(), 1, static_cast<std::size_t>(problemText.size()), stderr);
+    WriteStderr(problems);
 
     const std::string table =
         IslandViews::CsvText(IslandViews::TextureUseCells(IslandViews::TextureUseRows(result.counts)));

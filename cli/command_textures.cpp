@@ -2,7 +2,6 @@
 #include "cli_commands.h"
 
 #include "texarchive/archive_reader.h"
-#include "texglobals/io_error.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
 
@@ -14,7 +13,6 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
-#include <new>
 
 namespace Cli {
 
@@ -135,14 +133,11 @@ int RunTextures(const QStringList& arguments) {
 
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    std::vector<TexArchive::TextureRow> rows;
-    try {
-        rows = TexArchive::LoadArchive(*state, LocalPath(file));
-    } catch (const TexGlobals::IoError& error) {
-        return FileError(file, QString::fromStdString(error.reason()));
-    } catch (const std::bad_alloc&) {
-        return FileError(file, "not enough memory to read the archive");
+    const auto loaded = LoadArchiveOrReport(*state, file);
+    if (!loaded) {
+        return ExitFileError;
     }
+    const std::vector<TexArchive::TextureRow>& rows = *loaded;
     WarnIfNothingFound(file, *state);
     if (parser.isSet("json")) {
         PrintJson(file, *state, rows);

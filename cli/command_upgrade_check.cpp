@@ -11,18 +11,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
 
 namespace Cli {
 
 namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli upgrade-check PATH... [--json]");
-
-void WriteStderr(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-}
 
 } // namespace
 
