@@ -1,10 +1,20 @@
 #pragma once
-// Runs the built quarnite-cli and collects what it printed and returned.
+// Runs the built quarnite-cli and collects what it printed and returned; the small
+// helpers its tests share.
+#include "tools/game_file_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 struct CliRun {
     int exitCode = -1;
@@ -28,4 +38,25 @@ inline CliRun RunCli(const QStringList& arguments) {
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// Line `line` of the TMainStrings.txt beside the built program.
+inline QString MainString(int line) {
+    QFile strings(QFileInfo(QStringLiteral(QUARNITE_CLI_PATH)).dir().filePath("TMainStrings.txt"));
+    EXPECT_TRUE(strings.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(strings.readAll()).split('\n').value(line).remove('\r');
+}
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes an island whose tiles are `ids`, in one row from the top left; returns path.
+inline QString WriteTileIsland(const QString& path, std::vector<uint16_t> ids) {
+    Tools::IslandPlan plan;
+    plan.tiles = {{0, 0, static_cast<uint8_t>(ids.size()), std::move(ids)}};
+    Tools::WriteBytes(path.toStdString(), Tools::BuildIsland(plan));
+    return path;
 }

@@ -12,18 +12,6 @@
 
 namespace {
 
-// The lines of TMainStrings.txt beside the program.
-QString MainString(int line) {
-    QFile strings(QFileInfo(QStringLiteral(QUARNITE_CLI_PATH)).dir().filePath("TMainStrings.txt"));
-    EXPECT_TRUE(strings.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(strings.readAll()).split('\n').value(line).remove('\r');
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class CliImport : public ::testing::Test {
   protected:
     void SetUp() override {

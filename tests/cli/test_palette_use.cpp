@@ -28,11 +28,7 @@ class CliPaletteUse : public ::testing::Test {
         return path;
     }
     QString Island(const QString& name, std::vector<uint16_t> ids) {
-        Tools::IslandPlan plan;
-        plan.tiles = {{0, 0, static_cast<uint8_t>(ids.size()), std::move(ids)}};
-        const QString path = dir_.filePath(name);
-        Tools::WriteBytes(path.toStdString(), Tools::BuildIsland(plan));
-        return path;
+        return WriteTileIsland(dir_.filePath(name), std::move(ids));
     }
 
     QTemporaryDir dir_;
@@ -58,9 +54,7 @@ TEST_F(CliPaletteUse, ListsFileNamesInListOrderThenTheCount) {
 
 TEST_F(CliPaletteUse, RefusesAnArchiveWithFewerThanThirtyPalettes) {
     const QString island = Island("a.scp", {0x2C00});
-    QFile strings(QFileInfo(QStringLiteral(QUARNITE_CLI_PATH)).dir().filePath("TMainStrings.txt"));
-    ASSERT_TRUE(strings.open(QIODevice::ReadOnly));
-    const QString line192 = QString::fromUtf8(strings.readAll()).split('\n').value(192).remove('\r');
+    const QString line192 = MainString(192);
     ASSERT_FALSE(line192.isEmpty());
 
     const CliRun run = RunCli({"palette-use", Archive(29), "7", island});

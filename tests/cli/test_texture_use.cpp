@@ -17,17 +17,8 @@ class CliTextureUse : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     QString Island(const QString& name, std::vector<uint16_t> ids) {
-        Tools::IslandPlan plan;
-        plan.tiles = {{0, 0, static_cast<uint8_t>(ids.size()), std::move(ids)}};
-        const QString path = dir_.filePath(name);
-        Tools::WriteBytes(path.toStdString(), Tools::BuildIsland(plan));
-        return path;
+        return WriteTileIsland(dir_.filePath(name), std::move(ids));
     }
-    QByteArray Read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     QTemporaryDir dir_;
 };
 
@@ -52,7 +43,7 @@ TEST_F(CliTextureUse, PrintsTheTableAndNamesProblemIslands) {
         RunCli({"texture-use", single, dir_.filePath("isl"), "--csv", dir_.filePath("use.csv")});
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
     EXPECT_TRUE(written.out.isEmpty());
-    EXPECT_EQ(Read(dir_.filePath("use.csv")), run.out.toUtf8());
+    EXPECT_EQ(ReadAll(dir_.filePath("use.csv")), run.out.toUtf8());
 }
 
 TEST_F(CliTextureUse, AnEmptyFolderGivesTheHeaderAlone) {

@@ -15,26 +15,11 @@
 
 namespace {
 
-QString MainString(int line) {
-    QFile strings(QFileInfo(QStringLiteral(QUARNITE_CLI_PATH)).dir().filePath("TMainStrings.txt"));
-    EXPECT_TRUE(strings.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(strings.readAll()).split('\n').value(line).remove('\r');
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class CliUpgradeCheck : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString Island(const QString& name, std::vector<uint16_t> ids) {
-        Tools::IslandPlan plan;
-        plan.tiles = {{0, 0, static_cast<uint8_t>(ids.size()), std::move(ids)}};
-        const QString path = dir_.filePath(name);
-        Tools::WriteBytes(path.toStdString(), Tools::BuildIsland(plan));
-        return path;
+        return WriteTileIsland(dir_.filePath(name), std::move(ids));
     }
     static QString Padded(const QString& name) { return name.leftJustified(50, ' '); }
 
