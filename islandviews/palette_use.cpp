@@ -6,9 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstring>
 #include <memory>
 
@@ -50,52 +47,8 @@ void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, i
     if (tag.empty() || pos >= limit) {
         return;
     }
-    const uint8_t* data = buffer.bytes.data();
-    const auto tagLength = static_cast<int64_t>(tag.size());
-    // A tag that would run past the end of the file does not match.
-    auto matchesAt = [&](int64_t at) {
-        return at + tagLength <= buffer.fileLength &&
-               std::memcmp(data + at + 1, tag.data() + 1, tag.size() - 1) == 0;
-    };
-    int64_t at = std::max<int64_t>(pos, 0);
-#if defined(__SSE2__)
-    // Tile data holds the tag's first byte every hundred bytes or so; looking for its
-    // first two bytes side by side, 16 places at a time, passes over those without a stop.
-    if (tag.size() >= 2) {
-        const __m128i first = _mm_set1_epi8(static_cast<char>(tag[0]));
-        const __m128i second = _mm_set1_epi8(static_cast<char>(tag[1]));
-        // Each step reads the 17 bytes at .. at + 16, all inside the file.
-        while (at + 16 < limit) {
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-            auto candidates = static_cast<uint32_t>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second))));
-            while (candidates != 0) {
-                const int64_t candidate = at + std::countr_zero(candidates);
-                if (matchesAt(candidate)) {
-                    pos = static_cast<int32_t>(candidate);
-                    return;
-                }
-                candidates &= candidates - 1;
-            }
-            at += 16;
-        }
-    }
-#endif
-    const auto first = static_cast<unsigned char>(tag.front());
-    while (at < limit) {
-        const void* hit = std::memchr(data + at, first, static_cast<std::size_t>(limit - at));
-        if (hit == nullptr) {
-            at = limit;
-            break;
-        }
-        at = static_cast<const uint8_t*>(hit) - data;
-        if (matchesAt(at)) {
-            break;
-        }
-        ++at;
-    }
-    pos = static_cast<int32_t>(at);
+    pos = static_cast<int32_t>(TexGlobals::FindTagInBytes(buffer.bytes.data(), buffer.fileLength, tag,
+                                                          std::max<int64_t>(pos, 0), limit));
 }
 
 bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,

@@ -2,6 +2,7 @@
 
 #include "io_error.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -229,6 +230,67 @@ void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view 
     FindChunk(SelectBuffer(s, slot), limit, tag, position);
 }
 
+int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view tag, int64_t from,
+                       int64_t limit) {
+    if (tag.empty() || from >= limit) {
+        return std::max(from, limit);
+    }
+    const auto first = static_cast<unsigned char>(tag.front());
+    const auto tagLength = static_cast<int64_t>(tag.size());
+    // A tag that would run past the data does not match.
+    auto restMatches = [&](int64_t at) {
+        return at + tagLength <= dataEnd && std::memcmp(data + at + 1, tag.data() + 1, tag.size() - 1) == 0;
+    };
+    int64_t pos = from;
+#if defined(__SSE2__)
+    // Island tile data holds a tag's first byte every hundred bytes or so; looking for
+    // the first two bytes side by side, 16 places at a time, passes over those without
+    // a stop. Each step reads the 17 bytes pos .. pos + 16, all below limit.
+    if (tag.size() >= 2) {
+        const __m128i firstBytes = _mm_set1_epi8(static_cast<char>(tag[0]));
+        const __m128i secondBytes = _mm_set1_epi8(static_cast<char>(tag[1]));
+        const auto pairsAt = [&](int64_t at) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+            return _mm_and_si128(_mm_cmpeq_epi8(here, firstBytes), _mm_cmpeq_epi8(next, secondBytes));
+        };
+        while (pos + 16 < limit) {
+            // Texture bodies are long stretches without a candidate: 64 places are
+            // ruled out with one test (reading pos .. pos + 64, all below limit).
+            while (pos + 64 < limit &&
+                   _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(pairsAt(pos), pairsAt(pos + 16)),
+                                                  _mm_or_si128(pairsAt(pos + 32), pairsAt(pos + 48)))) == 0) {
+                pos += 64;
+            }
+            if (pos + 16 >= limit) {
+                break;
+            }
+            auto candidates = static_cast<uint32_t>(_mm_movemask_epi8(pairsAt(pos)));
+            while (candidates != 0) {
+                const int64_t candidate = pos + std::countr_zero(candidates);
+                if (restMatches(candidate)) {
+                    return candidate;
+                }
+                candidates &= candidates - 1;
+            }
+            pos += 16;
+        }
+    }
+#endif
+    while (pos < limit) {
+        const void* hit = std::memchr(data + pos, first, static_cast<std::size_t>(limit - pos));
+        if (hit == nullptr) {
+            return limit;
+        }
+        pos = static_cast<const uint8_t*>(hit) - data;
+        if (restMatches(pos)) {
+            return pos;
+        }
+        ++pos;
+    }
+    return pos;
+}
+
 void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, int32_t& position) {
     const int64_t highest = buffer.HighestIndex();
     int64_t effective = limit;
@@ -240,76 +302,26 @@ void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, i
     if (position >= effective || tag.empty()) {
         return;
     }
-    const auto first = static_cast<unsigned char>(tag.front());
-    const uint8_t* data = buffer.Data();
     int64_t pos = position;
-    // Bytes before index 0 read as 0 and never match a tag's first byte.
-    if (pos < 0 && first != 0) {
+    // Bytes before index 0 read as 0: only a tag that starts with a zero byte can
+    // begin there, and those places are tried one by one.
+    if (pos < 0 && tag.front() != 0) {
         pos = 0;
     }
-    // The tag's bytes after the first, compared as far as the buffer reaches.
-    auto restMatches = [&](int64_t at) {
-        for (std::size_t k = 1; k < tag.size(); ++k) {
-            const int64_t index = at + static_cast<int64_t>(k);
-            if (index > highest || buffer.At(index) != static_cast<unsigned char>(tag[k])) {
-                return false;
-            }
+    for (; pos < 0 && pos < effective; ++pos) {
+        bool matches = true;
+        for (std::size_t k = 1; k < tag.size() && matches; ++k) {
+            const int64_t index = pos + static_cast<int64_t>(k);
+            matches = index <= highest && buffer.At(index) == static_cast<unsigned char>(tag[k]);
         }
-        return true;
-    };
-#if defined(__SSE2__)
-    // Island tile data holds a tag's first byte every hundred bytes or so; looking for
-    // the first two bytes side by side, 16 places at a time, passes over those without
-    // a stop. Each step reads the 17 bytes pos .. pos + 16, all below effective.
-    if (tag.size() >= 2 && pos >= 0) {
-        const __m128i firstBytes = _mm_set1_epi8(static_cast<char>(tag[0]));
-        const __m128i secondBytes = _mm_set1_epi8(static_cast<char>(tag[1]));
-        const auto pairsAt = [&](int64_t at) {
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-            return _mm_and_si128(_mm_cmpeq_epi8(here, firstBytes), _mm_cmpeq_epi8(next, secondBytes));
-        };
-        while (pos + 16 < effective) {
-            // Texture bodies are long stretches without a candidate: 64 places are
-            // ruled out with one test (reading pos .. pos + 64, all below effective).
-            while (pos + 64 < effective &&
-                   _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(pairsAt(pos), pairsAt(pos + 16)),
-                                                  _mm_or_si128(pairsAt(pos + 32), pairsAt(pos + 48)))) == 0) {
-                pos += 64;
-            }
-            if (pos + 16 >= effective) {
-                break;
-            }
-            auto candidates = static_cast<uint32_t>(_mm_movemask_epi8(pairsAt(pos)));
-            while (candidates != 0) {
-                const int64_t candidate = pos + std::countr_zero(candidates);
-                if (restMatches(candidate)) {
-                    position = static_cast<int32_t>(candidate);
-                    return;
-                }
-                candidates &= candidates - 1;
-            }
-            pos += 16;
+        if (matches) {
+            position = static_cast<int32_t>(pos);
+            return;
         }
     }
-#endif
     // effective <= highest here, so every index below it lies inside the buffer.
-    while (pos < effective) {
-        if (pos >= 0) {
-            const void* hit = std::memchr(data + pos, first, static_cast<std::size_t>(effective - pos));
-            if (hit == nullptr) {
-                pos = effective;
-                break;
-            }
-            pos = static_cast<const uint8_t*>(hit) - data;
-        } else if (buffer.At(pos) != first) {
-            ++pos;
-            continue;
-        }
-        if (restMatches(pos)) {
-            break;
-        }
-        ++pos;
+    if (pos < effective) {
+        pos = FindTagInBytes(buffer.Data(), highest + 1, tag, pos, effective);
     }
     position = static_cast<int32_t>(pos);
 }

@@ -56,6 +56,12 @@ void LoadBytes(State& s, BufferSlot slot, const uint8_t* data, std::size_t size)
 void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position);
 // The same search in a buffer of no slot.
 void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, int32_t& position);
+// The search both of those and the palette scan run: the first position p with
+// from <= p < limit where the tag's bytes stand, none of them at or past dataEnd;
+// limit when there is none. Needs 0 <= from, limit <= dataEnd and data[0 .. dataEnd)
+// readable.
+int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view tag, int64_t from,
+                       int64_t limit);
 
 // Little-endian value of width 1, 2 or 4 (4 is two's complement).
 int32_t ReadValue(const State& s, BufferSlot slot, int width, int64_t offset);
