@@ -110,8 +110,9 @@ class Compressor {
 
 } // namespace
 
-void WritePngInStrips(const std::string& fileName, int width, int height,
-                      const std::function<void(QImage& strip, int top)>& drawStrip, int stripRows) {
+bool WritePngInStrips(const std::string& fileName, int width, int height,
+                      const std::function<void(QImage& strip, int top)>& drawStrip, int stripRows,
+                      const PngProgress& progress) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("a PNG needs a width and a height");
     }
@@ -148,18 +149,23 @@ void WritePngInStrips(const std::string& fileName, int width, int height,
             }
             compressor.Add(row.data(), row.size());
         }
+        if (progress && !progress(top + rows, height)) {
+            return false; // the unfinished temporary file is discarded with png
+        }
     }
     compressor.Finish();
     png.Chunk("IEND", nullptr, 0);
     png.Commit();
+    return true;
 }
 
-void WriteMapPng(const std::string& fileName, IslandMapRenderer& renderer, const TexGlobals::State& s,
-                 const ImageDataList& pictures, const MapGeometry& geometry, const MapStyle& style) {
-    WritePngInStrips(fileName, geometry.side, geometry.side, [&](QImage& strip, int top) {
+bool WriteMapPng(const std::string& fileName, IslandMapRenderer& renderer, const TexGlobals::State& s,
+                 const ImageDataList& pictures, const MapGeometry& geometry, const MapStyle& style,
+                 const PngProgress& progress) {
+    return WritePngInStrips(fileName, geometry.side, geometry.side, [&](QImage& strip, int top) {
         renderer.DrawRegion(s, pictures, geometry, style, QRect(0, top, geometry.side, strip.height()),
                             strip);
-    });
+    }, 0, progress);
 }
 
 } // namespace IslandViews

@@ -15,11 +15,17 @@ namespace IslandViews {
 // is complete: on any failure nothing new is left under fileName, an existing file keeps
 // its content, and TexGlobals::IoError names fileName. width and height must be positive.
 // stripRows 0 picks strips of about 16 MB.
-void WritePngInStrips(const std::string& fileName, int width, int height,
-                      const std::function<void(QImage& strip, int top)>& drawStrip, int stripRows = 0);
+// progress, when given, is told the rows finished so far after each strip; when it
+// returns false the write stops, nothing new is left under fileName, and the call
+// returns false. It returns true when the file is in place.
+using PngProgress = std::function<bool(int rowsDone, int rowsTotal)>;
+bool WritePngInStrips(const std::string& fileName, int width, int height,
+                      const std::function<void(QImage& strip, int top)>& drawStrip, int stripRows = 0,
+                      const PngProgress& progress = {});
 
-// The whole map of the given geometry and style as a PNG file.
-void WriteMapPng(const std::string& fileName, IslandMapRenderer& renderer, const TexGlobals::State& s,
-                 const ImageDataList& pictures, const MapGeometry& geometry, const MapStyle& style);
+// The whole map of the given geometry and style as a PNG file (see WritePngInStrips).
+bool WriteMapPng(const std::string& fileName, IslandMapRenderer& renderer, const TexGlobals::State& s,
+                 const ImageDataList& pictures, const MapGeometry& geometry, const MapStyle& style,
+                 const PngProgress& progress = {});
 
 } // namespace IslandViews
