@@ -219,6 +219,24 @@ std::size_t SequenceLength(uint8_t b) {
 
 } // namespace
 
+std::string IslandText(std::string_view raw) {
+    return Windows1252ToUtf8(raw);
+}
+
+std::size_t Utf8Characters(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
+}
+
+std::string PadToCharacters(std::string_view utf8, std::size_t width) {
+    std::string padded(utf8);
+    const std::size_t characters = Utf8Characters(utf8);
+    if (characters < width) {
+        padded.append(width - characters, ' ');
+    }
+    return padded;
+}
+
 std::string ToArchiveText(std::string_view utf8, std::size_t maxBytes) {
     if (!IsValidUtf8(utf8)) {
         return std::string(utf8.substr(0, maxBytes));
@@ -227,8 +245,8 @@ std::string ToArchiveText(std::string_view utf8, std::size_t maxBytes) {
     encoded.reserve(utf8.size());
     for (std::size_t k = 0; k < utf8.size();) {
         const std::size_t length = SequenceLength(static_cast<uint8_t>(utf8[k]));
-        uint32_t cp = length == 1 ? static_cast<uint8_t>(utf8[k])
-                                  : static_cast<uint8_t>(utf8[k]) & (0x7Fu >> length);
+        uint32_t cp =
+            length == 1 ? static_cast<uint8_t>(utf8[k]) : static_cast<uint8_t>(utf8[k]) & (0x7Fu >> length);
         for (std::size_t j = 1; j < length; ++j) {
             cp = (cp << 6) | (static_cast<uint8_t>(utf8[k + j]) & 0x3Fu);
         }

@@ -20,6 +20,16 @@ std::string Windows1252ToUtf8(std::string_view text);
 // Windows-1252 and converted.
 std::string ToDisplayText(std::string_view raw);
 
+// Text from an island file (city and crop names): always Windows-1252, converted without
+// the UTF-8 guess that archive names get.
+std::string IslandText(std::string_view raw);
+
+// The characters of UTF-8 text: every byte that does not continue a character starts one.
+std::size_t Utf8Characters(std::string_view utf8);
+
+// utf8 followed by blanks up to width characters; a longer text stays whole.
+std::string PadToCharacters(std::string_view utf8, std::size_t width);
+
 // For one line of a text file: a UTF-8 byte-order mark is dropped; a UTF-16 LE or BE
 // byte-order mark converts the rest from UTF-16 (unpaired surrogates and an odd last
 // byte become U+FFFD); otherwise as ToDisplayText.

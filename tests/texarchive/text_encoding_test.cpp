@@ -150,3 +150,23 @@ TEST(TextureRowColumns, LongNamesAreCutWithoutSplittingACharacter) {
         EXPECT_EQ(row.NameIsCut(c.maxBytes), c.name.size() > c.maxBytes) << c.label;
     }
 }
+
+TEST(TextEncoding, CharactersAndPaddingCountCharactersNotBytes) {
+    struct Case {
+        std::string utf8;
+        std::size_t characters;
+        std::string paddedToFour;
+    };
+    const Case cases[] = {
+        {"", 0, "    "},
+        {"ab", 2, "ab  "},
+        {"\xC3\xA4\xE2\x82\xAC", 2, "\xC3\xA4\xE2\x82\xAC  "}, // two characters of five bytes
+        {"\xF0\x9F\x98\x80xyz", 4, "\xF0\x9F\x98\x80xyz"},     // exactly four: no blank
+        {"longer text", 11, "longer text"},                    // a longer text stays whole
+        {"\x80\x80", 0, "\x80\x80    "},                       // lone continuation bytes start none
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TexGlobals::Utf8Characters(c.utf8), c.characters) << testing::PrintToString(c.utf8);
+        EXPECT_EQ(TexGlobals::PadToCharacters(c.utf8, 4), c.paddedToFour) << testing::PrintToString(c.utf8);
+    }
+}
