@@ -69,6 +69,10 @@ void TForm1::ImportBitmap() {
     }
     ui->EditFileNamePanel->setText(fileName);
     ui->TexNameEdit->setText(QFileInfo(fileName).fileName());
+    // Only an accepted bitmap may be appended: whatever refuses this one (a file that
+    // cannot be read, a wrong size, a refused header), Append must not add the previous
+    // import under the name just proposed for this file.
+    ui->AppendButton->setEnabled(false);
 
     const int32_t length = TexGlobals::LoadWholeFile(State, TexGlobals::BitmapSlot, LocalPath(fileName));
     // The buffer only grows, so bytes of an earlier, longer file may follow: only the

@@ -3,24 +3,13 @@
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
-#include <algorithm>
-
 namespace TexArchive {
 
-namespace {
-
-std::size_t Characters(const std::string& utf8) {
-    return static_cast<std::size_t>(std::count_if(
-        utf8.begin(), utf8.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
-}
-
-} // namespace
-
 int AppendRefusalLine(const std::string& name, const std::string& owner) {
-    if (Characters(name) < 2) {
+    if (TexGlobals::Utf8Characters(name) < 2) {
         return 201;
     }
-    if (Characters(owner) < 2) {
+    if (TexGlobals::Utf8Characters(owner) < 2) {
         return 227;
     }
     return 0;
@@ -59,10 +48,10 @@ AppendedTexture AppendNewTexture(TexGlobals::State& s, const std::string& name, 
     row.palette = palette->ID;
     row.owner = texture->Owner;
 
+    // Linking at the ends moves no record, so the selected texture and palette stay
+    // selected: the records are held by pointer and only the list of pointers grows.
     s.PaletteList.push_back(std::move(palette));
-    s.CurColorPtr = nullptr;
     s.TextureList.push_back(std::move(texture));
-    s.CurrentTexture = nullptr;
     return appended;
 }
 

@@ -22,7 +22,8 @@ struct AppendedTexture {
 
 // Links a copy of NewPalette and of NewTexture at the ends of the lists; the texture
 // is named and owned as given, kept as archive text of at most 255 and 32 bytes. The
-// registry's counters stay; NewTexture and NewPalette keep their contents. Refused
+// registry's counters stay; NewTexture and NewPalette keep their contents; the selected
+// texture and palette (CurrentTexture, CurColorPtr) stay selected. Refused
 // (line 0 and nothing changed) too when there is no pending import.
 AppendedTexture AppendNewTexture(TexGlobals::State& s, const std::string& name, const std::string& owner);
 

@@ -28,7 +28,8 @@ struct State {
     std::vector<uint8_t> OutputBuffer;
     int32_t OutputPosition = 0;
 
-    // Registry: lists in archive order; the current pointers are reset whenever their list changes.
+    // Registry: lists in archive order. The current pointers are reset whenever their list is
+    // read anew; appending a record moves none, so they stay.
     std::vector<std::unique_ptr<TextureRecord>> TextureList;
     std::vector<std::unique_ptr<PaletteRecord>> PaletteList;
     TextureRecord* CurrentTexture = nullptr;

@@ -140,7 +140,8 @@ class NewTexturePageTest : public QObject, WindowFixture {
         QVERIFY(!ui()->AppendButton->isEnabled());
         QCOMPARE(ui()->AnzEditPPanel->text(), QString());
 
-        // A wrong size: line 220; the button and the pending import stay as they were.
+        // A wrong size: line 220; the pending import stays, but the button goes off, so
+        // Append cannot add the earlier bitmap under the name proposed for this one.
         ImportPlan(QStringLiteral("good.bmp"), Tools::PaletteBitmap(200));
         QVERIFY(ui()->AppendButton->isEnabled());
         Tools::BitmapPlan small = Tools::PaletteBitmap(256);
@@ -148,14 +149,20 @@ class NewTexturePageTest : public QObject, WindowFixture {
         small.pixels.resize(256 * 128);
         ImportPlan(QStringLiteral("small.bmp"), small);
         QCOMPARE(MemoLines(ui()->GenMemo), Lines({219, 220}));
-        QVERIFY(ui()->AppendButton->isEnabled());
+        QVERIFY(!ui()->AppendButton->isEnabled());
         QCOMPARE(form->state().NewPalette->RawColours[199], Tools::PaletteBitmap(200).colours[199]);
+        ui()->NewOwnerEdit->setText(QStringLiteral("Modder"));
+        QTest::mouseClick(ui()->AppendButton, Qt::LeftButton);
+        QCOMPARE(form->state().TextureList.size(), std::size_t{2});
 
-        // Not a picture at all: a message, the import stops.
+        // Not a picture at all: a message, the import stops, the button stays off.
+        ImportPlan(QStringLiteral("good.bmp"), Tools::PaletteBitmap(200));
+        QVERIFY(ui()->AppendButton->isEnabled());
         Import(QStringLiteral("notes.bmp"), {'n', 'o'});
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY2(dialogs.messages[0].endsWith(QStringLiteral("cannot be read as a picture")),
                  qPrintable(dialogs.messages[0]));
+        QVERIFY(!ui()->AppendButton->isEnabled());
     }
 
     void tryPaletteShowsArchivePalettesBesideTheImport() {
@@ -210,6 +217,13 @@ class NewTexturePageTest : public QObject, WindowFixture {
         QDir().mkpath(out);
         ui()->TexturePathPanel->setText(out);
         LoadArchive();
+        // Texture 7A with palette 3 is selected before the import.
+        ui()->PageControl1->setCurrentWidget(ui()->FelderSheet);
+        QTableWidget* textures = ui()->StringGrid1;
+        QTest::mouseClick(textures->viewport(), Qt::LeftButton, {},
+                          textures->visualItemRect(textures->item(1, 0)).center());
+        QCOMPARE(form->state().CurColorPtr->ID, 3);
+        ui()->PageControl1->setCurrentWidget(ui()->NewStuffSheet);
         ImportPlan(QStringLiteral("Blume.bmp"), Tools::PaletteBitmap(16, 124));
         const QString owner = QStringLiteral("Ein Modder mit einem langen Namen, 40 Z.");
         QCOMPARE(owner.size(), 40);
@@ -242,6 +256,11 @@ class NewTexturePageTest : public QObject, WindowFixture {
         const QByteArray raw = ReadAll(out + "/7Braw.bmp");
         QCOMPARE(raw.size(), 66614);
         QCOMPARE(raw.mid(1078), QByteArray(reinterpret_cast<const char*>(bitmap.pixels.data()), 65536));
+
+        // The palette selected before stays selected: its rows can still be counted.
+        form->RemoveItemClick();
+        QCOMPARE(dialogs.messages,
+                 QStringList{"Palette 3" + form->MainString(253) + "1" + form->MainString(254)});
 
         // No second append from one import; the next import proposes the next IDs.
         QTest::mouseClick(ui()->AppendButton, Qt::LeftButton);

@@ -77,7 +77,8 @@ TEST_F(AppendTest, LinksCopiesOfThePendingImportAndMakesItsRow) {
     EXPECT_EQ(S().CurrentTexture, &texture);
 
     // The appended texture keeps its pixels when the next bitmap is taken.
-    ASSERT_TRUE(TexArchive::TakeBitmap(S(), Tools::BuildBitmap(Tools::PaletteBitmap(3)), 2, 0x7B, "next").accepted);
+    ASSERT_TRUE(
+        TexArchive::TakeBitmap(S(), Tools::BuildBitmap(Tools::PaletteBitmap(3)), 2, 0x7B, "next").accepted);
     EXPECT_TRUE(std::equal(bitmap_.pixels.begin(), bitmap_.pixels.end(), texture.Pixels.begin()));
     EXPECT_FALSE(std::equal(bitmap_.pixels.begin(), bitmap_.pixels.end(), S().NewTexture->Pixels.begin()));
 }
@@ -88,4 +89,19 @@ TEST_F(AppendTest, AnIdTheArchiveHoldsFindsTheEarlierTexture) {
     ASSERT_EQ(TexArchive::AppendNewTexture(S(), "Doppelt", "Modder").refusalLine, 0);
     TexGlobals::FindTexture(S(), 0x05);
     EXPECT_EQ(S().CurrentTexture, S().TextureList.front().get());
+}
+
+TEST_F(AppendTest, TheSelectedTextureAndPaletteStaySelected) {
+    LoadAndImport();
+    TexGlobals::FindTexture(S(), 0x7A);
+    TexGlobals::FindPalette(S(), 1);
+    TexGlobals::TextureRecord* texture = S().CurrentTexture;
+    TexGlobals::PaletteRecord* palette = S().CurColorPtr;
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(TexArchive::AppendNewTexture(S(), "Neue Wiese", "Modder").refusalLine, 0);
+    EXPECT_EQ(S().CurrentTexture, texture);
+    EXPECT_EQ(S().CurColorPtr, palette);
+    EXPECT_EQ(S().CurrentTexture->ID, 0x7A);
+    EXPECT_EQ(S().CurColorPtr->ID, 1);
 }
