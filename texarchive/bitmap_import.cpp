@@ -34,6 +34,14 @@ ReportLine Line(int mainString, std::string text = {}) {
     return ReportLine{mainString, std::move(text)};
 }
 
+// Every refusal ends the header report with these three lines; an own line saying
+// why may follow.
+void AddRefusalLines(std::vector<ReportLine>& lines) {
+    lines.push_back(Line(211));
+    lines.push_back(Line(212));
+    lines.push_back(Line(213));
+}
+
 } // namespace
 
 BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
@@ -64,9 +72,7 @@ BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
     lines.push_back(Line(209, std::to_string(bitsAndCompression)));
     lines.push_back(Line(210, std::to_string(Value(bytes, 30, 4))));
     if (!accepted) {
-        lines.push_back(Line(211));
-        lines.push_back(Line(212));
-        lines.push_back(Line(213));
+        AddRefusalLines(lines);
         if (height == -Side) {
             lines.push_back(Line(-1, "The bitmap stores its rows from the top down (height -256); save it "
                                      "with the rows from the bottom up, as most editors do by default."));
@@ -77,15 +83,22 @@ BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
     // Where the colour table and the pixels really are. All sums in 64 bits: the header
     // fields are unsigned 32-bit values of a file that may be hostile.
     const int64_t tableStart = 14 + static_cast<uint32_t>(infoHeaderSize);
+    const int64_t pixelStart = Unsigned32(bytes, 10);
     int64_t entries = 256;
     if (infoHeaderSize >= SmallestInfoHeader) {
         const int64_t used = Unsigned32(bytes, 46);
         entries = used == 0 ? 256 : std::min<int64_t>(used, 256);
     }
-    const int64_t pixelStart = Unsigned32(bytes, 10);
+    // Some editors write fewer "colours used" than the table they store: whatever
+    // entries lie between the table's start and the pixels are colours too (a full
+    // table with 16 used may still have pixels up to index 255).
+    if (pixelStart > tableStart) {
+        entries = std::max(entries, std::min<int64_t>(256, (pixelStart - tableStart) / 4));
+    }
     const int64_t needed = std::max(tableStart + 4 * entries, pixelStart + PixelCount);
     const auto length = static_cast<int64_t>(bytes.size());
     if (length < needed) {
+        AddRefusalLines(lines);
         lines.push_back(Line(-1, "The file is too short: it holds " + std::to_string(length) +
                                      " bytes, but its colour table and 65,536 pixels need " +
                                      std::to_string(needed) + "."));

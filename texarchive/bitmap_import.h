@@ -3,10 +3,11 @@
 // colour table as a new palette and its pixels as a new texture.
 //
 // The check reads the header as image editors really write it: the colour table
-// starts behind the information header (40, 108 or 124 bytes), holds as many entries
-// as the header says (the rest stay black), and the pixels start at the header's
-// pixel data offset. Every read stays inside the bytes given; a file too short for
-// its colour table and 65,536 pixels is refused.
+// starts behind the information header (40, 108 or 124 bytes) and the pixels start at
+// the header's pixel data offset. The table holds as many entries as the header's
+// "colours used" says, or as fit between its start and the pixels when that is more
+// (at most 256; the rest stay black). Every read stays inside the bytes given; a file
+// too short for its colour table and 65,536 pixels is refused.
 #include "report_line.h"
 
 #include "texglobals/state.h"

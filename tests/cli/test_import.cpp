@@ -77,11 +77,12 @@ TEST_F(CliImport, ARefusedBitmapReportsOnStderrAndWritesNothing) {
     struct Case {
         const char* what;
         Tools::Bytes bytes;
-        QStringList tail; // the lines after 204 to 210
+        QString bits; // the value after line 209
+        bool saysWhy; // an own line after 211 to 213
     };
     const Case cases[] = {
-        {"24 bits", Tools::BuildBitmap(trueColour), {MainString(211), MainString(212), MainString(213)}},
-        {"cut short", Tools::Bytes(whole.begin(), whole.end() - 100), {}},
+        {"24 bits", Tools::BuildBitmap(trueColour), "24", false},
+        {"cut short", Tools::Bytes(whole.begin(), whole.end() - 100), "8", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,14 +93,12 @@ TEST_F(CliImport, ARefusedBitmapReportsOnStderrAndWritesNothing) {
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         QStringList lines = run.err.split('\n');
         ASSERT_EQ(lines.takeLast(), "");
-        ASSERT_GE(lines.size(), 7);
+        ASSERT_EQ(lines.size(), c.saysWhy ? 10 : 9);
         EXPECT_EQ(lines[0], MainString(204));
-        EXPECT_EQ(lines[4], MainString(209) + (c.tail.isEmpty() ? "8" : "24"));
-        if (c.tail.isEmpty()) {
-            ASSERT_EQ(lines.size(), 7);
-            EXPECT_TRUE(lines[6].contains("too short")) << lines[6].toStdString();
-        } else {
-            EXPECT_EQ(lines.mid(6), c.tail);
+        EXPECT_EQ(lines[4], MainString(209) + c.bits);
+        EXPECT_EQ(lines.mid(6, 3), (QStringList{MainString(211), MainString(212), MainString(213)}));
+        if (c.saysWhy) {
+            EXPECT_TRUE(lines[9].contains("too short")) << lines[9].toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(Path("never")));
     }
@@ -113,9 +112,9 @@ TEST_F(CliImport, RefusesShortNamesAndOwnersAndWhatIsNoPicture) {
     };
     const Case cases[] = {
         {{"--name", "N", "--owner", "Me"}, MainString(201) + '\n'},
-        {{"--name", "N"}, MainString(201) + '\n'}, // both short: the name is named
-        {{}, MainString(227) + '\n'},              // no owner
+        {{"--name", "N", "--owner", "M"}, MainString(201) + '\n'}, // both short: the name is named
         {{"--owner", "M"}, MainString(227) + '\n'},
+        {{"--owner", ""}, MainString(227) + '\n'},
     };
     for (const Case& c : cases) {
         const CliRun run =
@@ -138,9 +137,34 @@ TEST_F(CliImport, RefusesShortNamesAndOwnersAndWhatIsNoPicture) {
                                      archive_, "--out", Path("o"), "--owner", "Me"});
     EXPECT_EQ(wrongSize.exitCode, 1);
     EXPECT_EQ(wrongSize.err, MainString(220) + '\n');
+}
 
-    EXPECT_EQ(RunCli({"import", bitmap, "--out", Path("o"), "--owner", "Me"}).exitCode, 2);
-    EXPECT_FALSE(QFileInfo::exists(Path("o")));
+TEST_F(CliImport, UsageNamesTheRequiredOptionsThatAreMissing) {
+    const QString bitmap = Bitmap("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256)));
+    const QString usage =
+        "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME]";
+    struct Case {
+        QStringList options;
+        QString missing;
+    };
+    const Case cases[] = {
+        {{"--archive", archive_, "--out", Path("o")}, "--owner"},
+        {{"--archive", archive_, "--out", Path("o"), "--name", "Blume"}, "--owner"},
+        {{"--out", Path("o"), "--owner", "Me"}, "--archive"},
+        {{}, "--archive, --out, --owner"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const CliRun run = RunCli(QStringList{"import", bitmap} + c.options);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "quarnite-cli: import: missing " + c.missing + "\nUsage: " + usage +
+                               "\nRun 'quarnite-cli --help' for the commands.\n");
+        EXPECT_FALSE(QFileInfo::exists(Path("o")));
+    }
+    const CliRun help = RunCli({"import", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    const QString ownerLine = help.out.split('\n').filter("--owner <OWNER>").value(0).simplified();
+    EXPECT_TRUE(ownerLine.endsWith("required).")) << help.out.toStdString();
 }
 
 } // namespace

@@ -87,16 +87,20 @@ TEST(BitmapImport, RefusesWhatIsNotAn8BitBottomUp256Square) {
 TEST(BitmapImport, TakesTheColourTableAndPixelsWhereTheHeaderSaysTheyAre) {
     struct Case {
         uint32_t infoHeaderSize;
-        int colours;
+        int colours; // table entries written
         std::size_t gap;
+        uint32_t coloursUsed; // the header field
     };
-    // As editors write them: a large header with a short table, a gap before the pixels.
-    const Case cases[] = {{40, 256, 0}, {124, 16, 0}, {108, 200, 0}, {40, 2, 6}, {124, 256, 1024}};
+    // As editors write them: a large header with a short table, a gap before the pixels,
+    // and a full table whose "colours used" field says less than it holds.
+    const Case cases[] = {{40, 256, 0, 256},     {124, 16, 0, 16}, {108, 200, 0, 200}, {40, 2, 6, 2},
+                          {124, 256, 1024, 256}, {40, 256, 0, 16}, {124, 256, 0, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.infoHeaderSize << " byte header, " << c.colours << " colours, gap " << c.gap);
+        SCOPED_TRACE(testing::Message() << c.infoHeaderSize << " byte header, " << c.colours << " colours ("
+                                        << c.coloursUsed << " used), gap " << c.gap);
         Tools::BitmapPlan plan = Tools::PaletteBitmap(c.colours, c.infoHeaderSize);
         plan.gap = c.gap;
+        plan.coloursUsed = c.coloursUsed;
         const auto check = Check(plan);
         ASSERT_TRUE(check.accepted);
         for (int i = 0; i < 256; ++i) {
@@ -143,8 +147,10 @@ TEST(BitmapImport, RefusesAFileTooShortForItsTableAndPixels) {
         const auto check = TexArchive::CheckBitmap(c.bytes);
         EXPECT_FALSE(check.accepted);
         const auto lines = Render(check.lines);
-        ASSERT_EQ(lines.size(), 7u);
+        ASSERT_EQ(lines.size(), 10u);
         EXPECT_EQ(lines[0], "204:");
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 9),
+                  (std::vector<std::string>{"211:", "212:", "213:"}));
         EXPECT_NE(lines.back().find("too short"), std::string::npos) << lines.back();
     }
 }
