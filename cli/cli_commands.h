@@ -33,7 +33,7 @@ int RunExport(const QStringList& arguments);
 int RunPaletteUse(const QStringList& arguments);
 // "quarnite-cli texture-use PATH... [--csv FILE]": tiles per texture and quarter, as comma-separated text.
 int RunTextureUse(const QStringList& arguments);
-// "quarnite-cli import BITMAP --archive ARCHIVE --out DIR [--name NAME] [--owner OWNER]": checks and
+// "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME]": checks and
 // takes a bitmap as the window's import does and writes the new texture's bitmap files.
 int RunImport(const QStringList& arguments);
 // "quarnite-cli upgrade-check PATH... [--json]": what version 2 changes in each island.

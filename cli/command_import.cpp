@@ -1,4 +1,4 @@
-// quarnite-cli import BITMAP --archive ARCHIVE --out DIR [--name NAME] [--owner OWNER]
+// quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME]
 #include "cli_commands.h"
 
 #include "imaging/texture_export.h"
@@ -23,7 +23,7 @@ namespace Cli {
 namespace {
 
 const QString Usage =
-    QStringLiteral("quarnite-cli import BITMAP --archive ARCHIVE --out DIR [--name NAME] [--owner OWNER]");
+    QStringLiteral("quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME]");
 
 } // namespace
 
@@ -45,7 +45,8 @@ int RunImport(const QStringList& arguments) {
                                        "DIR");
     const QCommandLineOption nameOption("name", "The texture's name (default: the bitmap's file name).",
                                         "NAME");
-    const QCommandLineOption ownerOption("owner", "Who made the texture (2 characters or more).", "OWNER");
+    const QCommandLineOption ownerOption("owner", "Who made the texture (2 characters or more; required).",
+                                         "OWNER");
     parser.addOptions({archiveOption, outOption, nameOption, ownerOption});
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
@@ -58,8 +59,16 @@ int RunImport(const QStringList& arguments) {
         return UsageError(positional.isEmpty() ? "import: missing BITMAP" : "import: too many arguments",
                           Usage);
     }
-    if (!parser.isSet(archiveOption) || !parser.isSet(outOption)) {
-        return UsageError("import: --archive and --out are required", Usage);
+    // A texture is appended with its owner, as in the window, so --owner is as required
+    // as the archive and the folder.
+    QStringList missing;
+    for (const QCommandLineOption* option : {&archiveOption, &outOption, &ownerOption}) {
+        if (!parser.isSet(*option)) {
+            missing.append("--" + option->names().constFirst());
+        }
+    }
+    if (!missing.isEmpty()) {
+        return UsageError("import: missing " + missing.join(", "), Usage);
     }
     const QString bitmap = positional[0];
     const QString archive = parser.value(archiveOption);

@@ -31,7 +31,7 @@ endforeach()
 file(WRITE ${PREFIX}/share/quarnite/TMainStrings.txt "${numbered}")
 get_filename_component(demo_dir ${DEMO_ARCHIVE} DIRECTORY)
 execute_process(COMMAND ${PREFIX}/bin/quarnite-cli import ${demo_dir}/NeueTextur.bmp --archive ${DEMO_ARCHIVE}
-                        --out ${PREFIX}/imported --name X
+                        --out ${PREFIX}/imported --name X --owner Someone
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT err MATCHES "installed text 201\n")
   message(FATAL_ERROR "installed quarnite-cli did not read share/quarnite/TMainStrings.txt (${result}): ${err}")
