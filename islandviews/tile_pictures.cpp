@@ -110,6 +110,11 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
     }
     report.lines.push_back(texts.loaded + std::to_string(report.loaded));
     report.lines.push_back(texts.missing + std::to_string(report.missing));
+    // Cells whose file is there but no bitmap show white as missing ones do; without
+    // this line the two counts above would not account for them.
+    if (report.unreadable > 0) {
+        report.lines.push_back(UnreadableCountText + std::to_string(report.unreadable));
+    }
     if (report.missing > 1) {
         report.lines.push_back(texts.notFound);
         report.lines.push_back(texts.exportHint + texts.folderButton);

@@ -45,11 +45,15 @@ struct TileCheckReport {
     std::vector<std::string> unreadableFiles;
 };
 
+// The summary line that counts the cells whose tile file is no readable bitmap.
+inline constexpr const char* UnreadableCountText = "Tile files unreadable: ";
+
 // Runs over the island's width x width cells (column outer, row inner; cells outside the
 // 401 x 401 layers are skipped): IDs below 256 are set to 0 in TileTexture; every other
 // cell looks for its tile file. A missing file gives a line per cell and leaves TileImage
-// as it is; an unreadable one gives one line per file. The summary lines follow, and the
-// two hint lines when more than one cell is missing. A width of 0 does nothing.
+// as it is; an unreadable one gives one line per file. The summary lines follow (loaded,
+// missing, and UnreadableCountText with the unreadable cells when there are any), then
+// the two hint lines when more than one cell is missing. A width of 0 does nothing.
 // Each distinct file is looked at once per check.
 TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictures, int islandWidth,
                                       const std::string& textureFolder, const TileCheckTexts& texts);

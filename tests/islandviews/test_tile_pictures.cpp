@@ -106,8 +106,9 @@ TEST_F(TilePictures, AnUnreadableFileIsNamedOnceAndTheCheckGoesOn) {
     s->IslandGrid->TileTexture[0][1] = 0x0A30;
     s->IslandGrid->TileTexture[1][1] = 0x0A2C;
     const auto report = GetTexturesForTheGrid(*s, pictures, 2, Folder(), Texts);
-    EXPECT_EQ(report.lines, (Lines{File("0A2C.bmp") + " is no readable bitmap; its tiles stay white",
-                                   File("0A30.bmp") + " ok", "Loaded: 1", "Missing: 0"}));
+    EXPECT_EQ(report.lines,
+              (Lines{File("0A2C.bmp") + " is no readable bitmap; its tiles stay white",
+                     File("0A30.bmp") + " ok", "Loaded: 1", "Missing: 0", "Tile files unreadable: 3"}));
     EXPECT_EQ(report.unreadable, 3u);
     EXPECT_EQ(report.unreadableFiles, Lines{File("0A2C.bmp")});
     EXPECT_TRUE(report.missingFiles.empty());
