@@ -1,0 +1,41 @@
+# cmake -DMAKE_DEMO=... -DWORK=... -P check_make_demo.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+# run(<expected exit code> <stdout regex> <stderr regex> args...)
+function(run code out_regex err_regex)
+  execute_process(COMMAND ${MAKE_DEMO} ${ARGN} WORKING_DIRECTORY ${WORK}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL code)
+    message(FATAL_ERROR "quarnite-make-demo ${ARGN}: exit ${result}, expected ${code}\n${out}${err}")
+  endif()
+  if(NOT out MATCHES "${out_regex}")
+    message(FATAL_ERROR "quarnite-make-demo ${ARGN}: stdout does not match '${out_regex}':\n${out}")
+  endif()
+  if(NOT err MATCHES "${err_regex}")
+    message(FATAL_ERROR "quarnite-make-demo ${ARGN}: stderr does not match '${err_regex}':\n${err}")
+  endif()
+endfunction()
+
+# Options and wrong calls write nothing at all.
+run(0 "^usage: quarnite-make-demo \\[--\\] FOLDER\n" "^$" --help)
+run(0 "^usage: " "^$" -h)
+run(2 "^$" "^quarnite-make-demo: unknown option --bogus\nusage: " --bogus)
+run(2 "^$" "^quarnite-make-demo: unknown option -x\nusage: " -x)
+run(2 "^$" "missing FOLDER\nusage: ")
+run(2 "^$" "missing FOLDER\nusage: " --)
+run(2 "^$" "too many arguments\nusage: " a b)
+file(GLOB written ${WORK}/*)
+if(written)
+  message(FATAL_ERROR "an option or a wrong call wrote: ${written}")
+endif()
+
+# A folder, also one whose name starts with a dash after "--".
+run(0 "^$" "^$" demo)
+run(0 "^$" "^$" -- -dash)
+foreach(folder demo -dash)
+  if(NOT EXISTS ${WORK}/${folder}/Felder.tex)
+    message(FATAL_ERROR "no demo archive written into ${folder}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
