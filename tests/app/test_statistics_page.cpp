@@ -341,7 +341,14 @@ class StatisticsPageTest : public QObject, WindowFixture {
         islands = Path("demo/Islands");
         ListIslands();
         QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
-        QVERIFY(ResultRows().size() >= 3);
+        // The demo islands use the groups of their five textures, the old sand 33 of one
+        // island and the CDCD corner tiles of another, which count for group A0 as every
+        // tile ID from A000 up does.
+        QStringList groups;
+        for (const QString& row : ResultRows()) {
+            groups.append(row.section(',', 0, 0));
+        }
+        QCOMPARE(groups, (QStringList{"05", "0A", "10", "20", "2C", "33", "A0"}));
         const QString file = Path("window.csv");
         dialogs.saveAnswers = {file};
         form->BRResultGridClick(ui()->BRResultGrid);
