@@ -174,6 +174,126 @@ constexpr std::array<WholeCellLoop, sizeof...(T)> WholeCellLoops(std::integer_se
 // WholeCellLoopFor[t] for cells of t pixels up to LargestFixedCell; [0] for any size.
 constexpr auto WholeCellLoopFor = WholeCellLoops(std::make_integer_sequence<int, LargestFixedCell + 1>{});
 
+// The cells of the map that meet the drawn area, and the area itself (map pixels).
+struct CellSpan {
+    QRect area;
+    int t = 0;     // cell size in pixels
+    int cells = 0; // cells a side that the layers hold
+    int rFirst = 0, rLast = 0, cFirst = 0, cLast = 0;
+    int ax1 = 0, ay1 = 0; // one past the area's right and bottom edges
+};
+
+CellSpan SpanOf(const QRect& area, int t, int cells) {
+    CellSpan span;
+    span.area = area;
+    span.t = t;
+    span.cells = cells;
+    span.rFirst = area.left() / t;
+    span.rLast = std::min(cells - 1, area.right() / t);
+    span.cFirst = area.top() / t;
+    span.cLast = std::min(cells - 1, area.bottom() / t);
+    span.ax1 = area.right() + 1;
+    span.ay1 = area.bottom() + 1;
+    return span;
+}
+
+// Copies the part of cell (r, c) that lies inside the area: its picture, or white.
+void DrawCutCell(const TexGlobals::IslandGrid& grid, const PictureTable& table, const CellSpan& span,
+                 const Canvas& canvas, int r, int c) {
+    const int t = span.t;
+    const uint32_t* picture =
+        table.Find(grid.TileTexture[r][c], grid.TileImage[r][c], grid.TileRotation[r][c]);
+    const int left = r * t;
+    const int top = c * t;
+    if (picture == nullptr) {
+        canvas.Fill(left, top, left + t, top + t, span.area, White);
+        return;
+    }
+    const int xFrom = std::max(left, span.area.left());
+    const int yFrom = std::max(top, span.area.top());
+    const int yTo = std::min(top + t, span.ay1);
+    const auto length = static_cast<std::size_t>(std::min(left + t, span.ax1) - xFrom);
+    const uint32_t* source = picture + (yFrom - top) * t + (xFrom - left);
+    for (int y = yFrom; y < yTo; ++y, source += t) {
+        std::memcpy(canvas.Row(y, xFrom), source, length * sizeof(uint32_t));
+    }
+}
+
+// The texture map: cells wholly inside the area are copied whole; the cells cut by its
+// edges row by row.
+void DrawTextureCells(const TexGlobals::IslandGrid& grid, const PictureTable& table, const CellSpan& span,
+                      const Canvas& canvas, std::ptrdiff_t stride) {
+    const int t = span.t;
+    const int rWholeFrom = (span.area.left() + t - 1) / t;
+    const int rWholeTo = std::max(rWholeFrom, std::min(span.cells, span.ax1 / t));
+    const int cWholeFrom = (span.area.top() + t - 1) / t;
+    const int cWholeTo = std::max(cWholeFrom, std::min(span.cells, span.ay1 / t));
+    if (rWholeFrom < rWholeTo && cWholeFrom < cWholeTo) {
+        const WholeCellLoop loop = WholeCellLoopFor[static_cast<std::size_t>(t <= LargestFixedCell ? t : 0)];
+        loop(grid, table, rWholeFrom, rWholeTo, cWholeFrom, cWholeTo,
+             canvas.Row(cWholeFrom * t, rWholeFrom * t), stride, t);
+    }
+    const bool wholeRows = rWholeFrom < rWholeTo;
+    for (int r = span.rFirst; r <= span.rLast; ++r) {
+        if (wholeRows && r >= rWholeFrom && r < rWholeTo) {
+            for (int c = span.cFirst; c < std::min(cWholeFrom, span.cLast + 1); ++c) {
+                DrawCutCell(grid, table, span, canvas, r, c);
+            }
+            for (int c = std::max(cWholeTo, span.cFirst); c <= span.cLast; ++c) {
+                DrawCutCell(grid, table, span, canvas, r, c);
+            }
+        } else {
+            for (int c = span.cFirst; c <= span.cLast; ++c) {
+                DrawCutCell(grid, table, span, canvas, r, c);
+            }
+        }
+    }
+}
+
+// The deposits, then the mining sites over them. Mining sites are only marked on
+// islands that have deposits.
+void DrawMarks(const TexGlobals::State& s, const MapStyle& style, int t, const Canvas& canvas,
+               const QRect& area) {
+    if (s.DepositList.empty()) {
+        return;
+    }
+    for (const auto& record : s.DepositList) {
+        const MarkRect m = DepositMark(*record, t);
+        canvas.Fill(m.left, m.top, m.right, m.bottom, area, style.depositColour);
+    }
+    for (const auto& record : s.MineList) {
+        const MarkRect m = MiningSiteMark(*record, t);
+        canvas.Fill(m.left, m.top, m.right, m.bottom, area, style.miningColour);
+    }
+}
+
+// The fertility or height map: every cell a square of its value's colour, with the value
+// written into it when the chosen tile size is large enough.
+void DrawLayerCells(const TexGlobals::IslandGrid& grid, const MapStyle& style, const CellSpan& span,
+                    const Canvas& canvas) {
+    const InselStuff::IslandColours& colours = InselStuff::IslandColourTables();
+    const bool fertility = style.kind == MapKind::Fertility;
+    const bool numbers = style.numberTileSize > NumbersAboveTileSize;
+    const int t = span.t;
+    const int scale = t >= 38 ? 2 : 1; // "255" fits a cell of 38 pixels at double size
+    for (int r = span.rFirst; r <= span.rLast; ++r) {
+        const int left = r * t;
+        for (int c = span.cFirst; c <= span.cLast; ++c) {
+            const int top = c * t;
+            const int value = fertility ? std::min<int>(grid.TileFertility[r][c], 10) : grid.TileHeight[r][c];
+            const QRgb colour = ToQRgb(fertility ? colours.FertilityColours[static_cast<std::size_t>(value)]
+                                                 : colours.HeightColours[static_cast<std::size_t>(value)]);
+            canvas.Fill(left, top, left + t, top + t, span.area, colour);
+            if (numbers) {
+                // Drawn in order, a number running past its cell is covered by the cells to
+                // its right and below; cutting it to its cell gives that picture for any region.
+                const QRect cell = QRect(left, top, t, t).intersected(span.area);
+                DrawNumber(canvas, value, left + TextInset, top + TextInset, scale, cell);
+            }
+        }
+    }
+}
+
 } // namespace
 
 int MapSide(int islandWidth, int tileSize) {
@@ -256,95 +376,16 @@ void IslandMapRenderer::DrawRegion(const TexGlobals::State& s, const ImageDataLi
     if (cells <= 0) {
         return;
     }
-    const int rFirst = area.left() / t;
-    const int rLast = std::min(cells - 1, area.right() / t);
-    const int cFirst = area.top() / t;
-    const int cLast = std::min(cells - 1, area.bottom() / t);
-    const int ax1 = area.right() + 1;
-    const int ay1 = area.bottom() + 1;
+    const CellSpan span = SpanOf(area, t, cells);
     const TexGlobals::IslandGrid& grid = *s.IslandGrid;
-
     if (style.kind == MapKind::Texture) {
         PrepareCache(pictures, t);
         const PictureTable table{slots_.data(), slots_.size(), &BuildFor, this};
         const std::ptrdiff_t stride = target.bytesPerLine() / static_cast<qsizetype>(sizeof(uint32_t));
-        // Cells wholly inside the area are copied whole; the cells cut by its edges row by row.
-        const int rWholeFrom = (area.left() + t - 1) / t;
-        const int rWholeTo = std::max(rWholeFrom, std::min(cells, ax1 / t));
-        const int cWholeFrom = (area.top() + t - 1) / t;
-        const int cWholeTo = std::max(cWholeFrom, std::min(cells, ay1 / t));
-        if (rWholeFrom < rWholeTo && cWholeFrom < cWholeTo) {
-            const WholeCellLoop loop =
-                WholeCellLoopFor[static_cast<std::size_t>(t <= LargestFixedCell ? t : 0)];
-            loop(grid, table, rWholeFrom, rWholeTo, cWholeFrom, cWholeTo,
-                 canvas.Row(cWholeFrom * t, rWholeFrom * t), stride, t);
-        }
-        const auto drawCut = [&](int r, int c) {
-            const uint32_t* picture =
-                table.Find(grid.TileTexture[r][c], grid.TileImage[r][c], grid.TileRotation[r][c]);
-            const int left = r * t;
-            const int top = c * t;
-            if (picture == nullptr) {
-                canvas.Fill(left, top, left + t, top + t, area, White);
-                return;
-            }
-            const int xFrom = std::max(left, area.left());
-            const int yFrom = std::max(top, area.top());
-            const int yTo = std::min(top + t, ay1);
-            const auto length = static_cast<std::size_t>(std::min(left + t, ax1) - xFrom);
-            const uint32_t* source = picture + (yFrom - top) * t + (xFrom - left);
-            for (int y = yFrom; y < yTo; ++y, source += t) {
-                std::memcpy(canvas.Row(y, xFrom), source, length * sizeof(uint32_t));
-            }
-        };
-        const bool wholeRows = rWholeFrom < rWholeTo;
-        for (int r = rFirst; r <= rLast; ++r) {
-            if (wholeRows && r >= rWholeFrom && r < rWholeTo) {
-                for (int c = cFirst; c < std::min(cWholeFrom, cLast + 1); ++c) {
-                    drawCut(r, c);
-                }
-                for (int c = std::max(cWholeTo, cFirst); c <= cLast; ++c) {
-                    drawCut(r, c);
-                }
-            } else {
-                for (int c = cFirst; c <= cLast; ++c) {
-                    drawCut(r, c);
-                }
-            }
-        }
-        // Mining sites are only marked on islands that have deposits.
-        if (!s.DepositList.empty()) {
-            for (const auto& record : s.DepositList) {
-                const MarkRect m = DepositMark(*record, t);
-                canvas.Fill(m.left, m.top, m.right, m.bottom, area, style.depositColour);
-            }
-            for (const auto& record : s.MineList) {
-                const MarkRect m = MiningSiteMark(*record, t);
-                canvas.Fill(m.left, m.top, m.right, m.bottom, area, style.miningColour);
-            }
-        }
-        return;
-    }
-
-    const InselStuff::IslandColours& colours = InselStuff::IslandColourTables();
-    const bool fertility = style.kind == MapKind::Fertility;
-    const bool numbers = style.numberTileSize > NumbersAboveTileSize;
-    const int scale = t >= 38 ? 2 : 1; // "255" fits a cell of 38 pixels at double size
-    for (int r = rFirst; r <= rLast; ++r) {
-        const int left = r * t;
-        for (int c = cFirst; c <= cLast; ++c) {
-            const int top = c * t;
-            const int value = fertility ? std::min<int>(grid.TileFertility[r][c], 10) : grid.TileHeight[r][c];
-            const QRgb colour = ToQRgb(fertility ? colours.FertilityColours[static_cast<std::size_t>(value)]
-                                                 : colours.HeightColours[static_cast<std::size_t>(value)]);
-            canvas.Fill(left, top, left + t, top + t, area, colour);
-            if (numbers) {
-                // Drawn in order, a number running past its cell is covered by the cells to
-                // its right and below; cutting it to its cell gives that picture for any region.
-                const QRect cell = QRect(left, top, t, t).intersected(area);
-                DrawNumber(canvas, value, left + TextInset, top + TextInset, scale, cell);
-            }
-        }
+        DrawTextureCells(grid, table, span, canvas, stride);
+        DrawMarks(s, style, t, canvas, area);
+    } else {
+        DrawLayerCells(grid, style, span, canvas);
     }
 }
 
