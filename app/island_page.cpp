@@ -9,6 +9,7 @@
 
 #include "inselstuff/island_cities.h"
 #include "inselstuff/island_file.h"
+#include "inselstuff/island_header.h"
 #include "inselstuff/settlement_read.h"
 #include "islandviews/island_open.h"
 #include "texglobals/island_tallies.h"
@@ -23,8 +24,6 @@
 #include <functional>
 
 namespace {
-
-constexpr int ClimateCount = 6;
 
 // Calls `handler` with the position of each event of one type on the watched widget.
 class MouseFilter : public QObject {
@@ -59,11 +58,6 @@ QString FloatText(float value) {
 
 QString ArchiveName(const std::string& raw) {
     return QString::fromStdString(TexGlobals::ToDisplayText(raw));
-}
-
-// Island bytes are Windows-1252.
-QString IslandText(const std::string& raw) {
-    return QString::fromStdString(TexGlobals::Windows1252ToUtf8(raw));
 }
 
 // A grid of `rows` rows below its header, none of them left from before.
@@ -198,7 +192,7 @@ void TForm1::ShowSettlement(const IslandViews::IslandReport& report) {
     // Showing the island's climate is no choice of the user's: IslandClimate keeps what
     // the file says, also a climate the list does not have.
     const QSignalBlocker quiet(ui->NewTypeListBox);
-    if (report.climate < ClimateCount) {
+    if (report.climate < InselStuff::ClimateCount) {
         ui->NewTypeListBox->setCurrentRow(report.climate);
     } else {
         ui->NewTypeListBox->setCurrentRow(-1);
@@ -230,9 +224,12 @@ void TForm1::ShowSettlement(const IslandViews::IslandReport& report) {
     ClearRows(ui->StadtListenGrid, std::max<int>(1, static_cast<int>(report.cities.size())));
     r = 1;
     for (const TexGlobals::CityRecord& city : report.cities) {
-        const QString cells[] = {
-            IslandText(city.Name),      QString::number(city.XRel),         QString::number(city.YRel),
-            QString::number(city.Size), QString::number(city.FilePosition), QString::number(city.Player)};
+        const QString cells[] = {QString::fromStdString(TexGlobals::IslandText(city.Name)),
+                                 QString::number(city.XRel),
+                                 QString::number(city.YRel),
+                                 QString::number(city.Size),
+                                 QString::number(city.FilePosition),
+                                 QString::number(city.Player)};
         for (int c = 0; c < 6; ++c) {
             StringGrid::SetCell(ui->StadtListenGrid, r, c, cells[c]);
         }

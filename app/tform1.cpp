@@ -44,8 +44,8 @@ QString TForm1::MainString(int line) const {
 }
 
 QString TForm1::ReportText(const TexArchive::ReportLine& line) const {
-    const QString text = QString::fromStdString(line.text);
-    return line.mainString >= 0 ? MainString(line.mainString) + text : text;
+    return QString::fromStdString(
+        TexArchive::ReportLineText(line, [this](int n) { return MainString(n).toStdString(); }));
 }
 
 void TForm1::ShowError(const QString& text) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "texarchive/archive_reader.h"
+#include "texarchive/report_line.h"
 
 #include <optional>
 #include <string>
@@ -69,6 +70,8 @@ QString MainStringsFile();
 QStringList MainStringsBesideProgram();
 // One line of it, or fallback when the file is missing or too short.
 QString MainStringBesideProgram(int line, const QString& fallback);
+// A report line as text, its main string taken from mainStrings (empty when it lacks the line).
+QString ReportText(const QStringList& mainStrings, const TexArchive::ReportLine& line);
 // The byte form of a path as the file system wants it.
 std::string LocalPath(const QString& path);
 // Writes UTF-8 text to stdout in one block.

@@ -76,7 +76,8 @@ QStringList MainStringsBesideProgram() {
         return {};
     }
     QStringList lines;
-    const auto text = std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
+    const auto text =
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
     for (const std::string& line : TexGlobals::TextFileLines(text)) {
         lines.append(QString::fromStdString(line));
     }
@@ -86,6 +87,11 @@ QStringList MainStringsBesideProgram() {
 QString MainStringBesideProgram(int line, const QString& fallback) {
     const QStringList lines = MainStringsBesideProgram();
     return line < lines.size() ? lines[line] : fallback;
+}
+
+QString ReportText(const QStringList& mainStrings, const TexArchive::ReportLine& line) {
+    return QString::fromStdString(TexArchive::ReportLineText(
+        line, [&mainStrings](int n) { return mainStrings.value(n).toStdString(); }));
 }
 
 std::string LocalPath(const QString& path) {

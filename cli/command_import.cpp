@@ -80,10 +80,6 @@ int RunImport(const QStringList& arguments) {
     if (mainStrings.isEmpty()) {
         return FileError(MainStringsFile(), "cannot be read; it belongs beside the program");
     }
-    const auto text = [&mainStrings](const TexArchive::ReportLine& line) {
-        const QString value = QString::fromStdString(line.text);
-        return line.mainString >= 0 ? mainStrings.value(line.mainString) + value : value;
-    };
     // The window checks these when the texture is appended; nothing is read before.
     if (const int refusal = TexArchive::AppendRefusalLine(name.toStdString(), owner.toStdString());
         refusal != 0) {
@@ -119,7 +115,7 @@ int RunImport(const QStringList& arguments) {
                                                                  state->HighestTextureID, name.toStdString());
     QString report;
     for (const TexArchive::ReportLine& line : taken.lines) {
-        report += text(line) + QLatin1Char('\n');
+        report += ReportText(mainStrings, line) + QLatin1Char('\n');
     }
     if (!taken.accepted) {
         WriteStderr(report);

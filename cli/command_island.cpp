@@ -26,11 +26,6 @@ namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli island ISLAND [--archive ARCHIVE]");
 
-// Island bytes are Windows-1252.
-QString IslandText(const std::string& raw) {
-    return QString::fromStdString(TexGlobals::Windows1252ToUtf8(raw));
-}
-
 QJsonObject ReportJson(const QString& file, const IslandViews::IslandReport& report, bool withArchive) {
     QJsonArray textures;
     for (const IslandViews::IslandTexture& texture : report.textures) {
@@ -65,7 +60,7 @@ QJsonObject ReportJson(const QString& file, const IslandViews::IslandReport& rep
     }
     QJsonArray cities;
     for (const TexGlobals::CityRecord& city : report.cities) {
-        cities.append(QJsonObject{{"name", IslandText(city.Name)},
+        cities.append(QJsonObject{{"name", QString::fromStdString(TexGlobals::IslandText(city.Name))},
                                   {"x", city.XRel},
                                   {"y", city.YRel},
                                   {"size", static_cast<qint64>(city.Size)},
@@ -74,7 +69,8 @@ QJsonObject ReportJson(const QString& file, const IslandViews::IslandReport& rep
     }
     QJsonObject crops;
     for (std::size_t c = 0; c < report.crops.size(); ++c) {
-        crops.insert(IslandText(TexGlobals::CropNames[c]), report.crops[c]);
+        crops.insert(QString::fromStdString(TexGlobals::IslandText(TexGlobals::CropNames[c])),
+                     report.crops[c]);
     }
     QJsonArray log;
     for (const std::string& line : report.log) {

@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 namespace Cli {
 
 namespace {
@@ -57,12 +56,9 @@ int RunUpgradeCheck(const QStringList& arguments) {
     for (const QString& island : islands) {
         const std::string name = TexArchive::UpgradeDisplayName(island.toStdString());
         // As in the window, an island's first line stands before it is read.
-        const auto line = [&mainStrings](const TexArchive::ReportLine& report) {
-            return mainStrings.value(report.mainString) + QString::fromStdString(report.text) +
-                   QLatin1Char('\n');
-        };
         if (!json) {
-            WriteStdout(line(TexArchive::IslandCheckStartLine(name)).toStdString());
+            WriteStdout((ReportText(mainStrings, TexArchive::IslandCheckStartLine(name)) + QLatin1Char('\n'))
+                            .toStdString());
         }
         std::vector<TexArchive::UpgradeFinding> findings;
         try {
@@ -79,7 +75,7 @@ int RunUpgradeCheck(const QStringList& arguments) {
         } else {
             QString lines;
             for (const TexArchive::ReportLine& report : TexArchive::IslandCheckEndLines(name, findings)) {
-                lines += line(report);
+                lines += ReportText(mainStrings, report) + QLatin1Char('\n');
             }
             WriteStdout(lines.toStdString());
         }

@@ -6,11 +6,14 @@
 
 namespace InselStuff {
 
+// Climates 0..5 name an item of the climate list: Polar, Tundra, Nord, Prärie, Dschungel, Steppe.
+constexpr int ClimateCount = 6;
+
 struct IslandHeader {
     uint16_t width = 0;
     uint16_t secondSize = 0;
     uint16_t thirdValue = 0;
-    uint8_t climate = 0;    // 0..5 name an item of the climate list; 6 or more is the caller's to report
+    uint8_t climate = 0;    // below ClimateCount; a larger value is the caller's to report
     uint8_t kontorFlag = 0; // nonzero: the settlement read looks for KONTORID
     uint8_t byte18 = 0;
     uint8_t byte21 = 0;

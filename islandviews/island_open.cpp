@@ -3,9 +3,9 @@
 #include "inselstuff/island_file.h"
 #include "inselstuff/settlement_read.h"
 #include "inselstuff/terrain_layers.h"
+#include "texarchive/texture_row.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace IslandViews {
 
@@ -14,12 +14,6 @@ using TexGlobals::State;
 namespace {
 
 constexpr int MapSide = 800; // pixels the island map should fill
-
-std::string GroupHex(int group) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(group & 0xFF));
-    return hex;
-}
 
 // This island's groups: the difference the scan made to the counters.
 std::vector<IslandTexture> IslandTextures(const State& s, const decltype(State::TextureUseCounts)& before) {
@@ -32,7 +26,7 @@ std::vector<IslandTexture> IslandTextures(const State& s, const decltype(State::
         }
         IslandTexture texture;
         texture.group = static_cast<uint8_t>(g);
-        texture.groupHex = GroupHex(static_cast<int>(g));
+        texture.groupHex = TexArchive::TextureIdText(static_cast<int64_t>(g));
         texture.tiles = now[0] - was[0];
         for (std::size_t k = 0; k < 4; ++k) {
             texture.kinds[k] = now[k + 1] - was[k + 1];

@@ -11,4 +11,12 @@ struct ReportLine {
     std::string text;    // the value after the main string (UTF-8), or the whole own text
 };
 
+// The line as it is shown: the main string's text followed directly by the value, or
+// the own text alone. mainStringText(n) gives line n of TMainStrings.txt as UTF-8, as
+// the caller has read it.
+template <typename MainStringText>
+std::string ReportLineText(const ReportLine& line, const MainStringText& mainStringText) {
+    return line.mainString >= 0 ? std::string(mainStringText(line.mainString)) + line.text : line.text;
+}
+
 } // namespace TexArchive
