@@ -76,8 +76,7 @@ QStringList MainStringsBesideProgram() {
         return {};
     }
     QStringList lines;
-    const auto text =
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
+    const auto text = std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
     for (const std::string& line : TexGlobals::TextFileLines(text)) {
         lines.append(QString::fromStdString(line));
     }
