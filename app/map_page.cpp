@@ -1,6 +1,6 @@
 // Handlers of the island map: creating and drawing it, painting the visible part, the
-// tile size, the map kind, the mark colours, the tile under the mouse, and saving the
-// map as a PNG file.
+// tile size and zooming at the mouse, the map kind, the mark colours, the tile under the
+// mouse, and saving the map as a PNG file on a worker thread.
 #include "memo_lines.h"
 #include "tform1.h"
 #include "ui_tform1.h"
@@ -8,11 +8,24 @@
 #include "app/widgets/map_canvas.h"
 #include "islandviews/map_png.h"
 #include "islandviews/tile_pictures.h"
+#include "texarchive/texture_row.h"
+#include "texglobals/text_encoding.h"
 
-#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -32,8 +45,58 @@ int ShownIslandWidth(const QLabel* panel) {
     return ok && width > 0 ? width : 0;
 }
 
+// The width the map is drawn for: the shown width, or 0 (no map) without an island or
+// for an island wider than its layers, whose map would be all white beyond row 400 and
+// could run to billions of pixels (a width of 65,535 at 2 pixels a tile).
+int MapIslandWidth(const QLabel* panel) {
+    const int width = ShownIslandWidth(panel);
+    return width <= TexGlobals::IslandGridSize ? width : 0;
+}
+
+QString TooWideText(int width) {
+    return QStringLiteral(
+               "The island is %1 tiles wide, more than the %2 its layers hold; its map is not drawn.")
+        .arg(width)
+        .arg(TexGlobals::IslandGridSize);
+}
+
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+// One zoom step: x1.25 rounded, at least one pixel, within the spin's 2..42.
+int ZoomedTileSize(int size, int steps) {
+    for (; steps > 0; --steps) {
+        size = std::max(size + 1, static_cast<int>(std::lround(size * 1.25)));
+    }
+    for (; steps < 0; ++steps) {
+        size = std::min(size - 1, static_cast<int>(std::lround(size / 1.25)));
+    }
+    return std::clamp(size, 2, 42);
+}
+
+// The window's tile pictures as a list of its own for the worker: the pictures are
+// shared (QImage copies on write), the positions are the same.
+std::unique_ptr<IslandViews::ImageDataList> CopyPictures(const IslandViews::ImageDataList& pictures) {
+    auto copy = std::make_unique<IslandViews::ImageDataList>();
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const TImageData* entry = pictures.At(static_cast<int64_t>(i));
+        copy->Append(entry->ID, entry->Image);
+    }
+    return copy;
+}
+
+// What the map draws of an island: its layers and its two mark lists.
+std::shared_ptr<const TexGlobals::State> CopyIslandForMap(const TexGlobals::State& s) {
+    auto island = std::make_shared<TexGlobals::State>();
+    *island->IslandGrid = *s.IslandGrid;
+    for (const auto& record : s.DepositList) {
+        island->DepositList.push_back(std::make_unique<TexGlobals::MineRecord>(*record));
+    }
+    for (const auto& record : s.MineList) {
+        island->MineList.push_back(std::make_unique<TexGlobals::MineRecord>(*record));
+    }
+    return island;
 }
 
 } // namespace
@@ -44,9 +107,38 @@ void TForm1::connectMapPage() {
     canvas->setPainter([this](QPainter& painter, const QRect& rect) { MyCanvasPaint(painter, rect); });
     connect(canvas, &MapCanvas::mouseReleased, this,
             [this](const QPoint& pos) { guarded([this, pos] { MyCanvasMouseUp(pos.x(), pos.y()); }); });
-    connect(canvas, &MapCanvas::zoomRequested, this, [this](int steps) {
-        guarded([this, steps] { ui->TileSizeSpin->setValue(ui->TileSizeSpin->value() + steps); });
+    connect(canvas, &MapCanvas::mouseMoved, this,
+            [this](const QPoint& pos) { guarded([this, pos] { ShowMapCell(pos.x(), pos.y()); }); });
+    connect(canvas, &MapCanvas::mouseLeft, ui->MapStatusLabel, &QLabel::clear);
+    connect(canvas, &MapCanvas::zoomRequested, this, [this](int steps, const QPoint& anchor) {
+        guarded([this, steps, anchor] { ZoomIslandMap(steps, anchor); });
     });
+    // The zoom keys work while the map page is shown; they zoom at the mouse when it is
+    // over the visible map, otherwise at the middle of the view.
+    const auto zoomKeys = [this](const QList<QKeySequence>& keys, int steps) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, ui->CanvasScroller);
+            connect(shortcut, &QShortcut::activated, this, [this, steps] {
+                guarded([this, steps] {
+                    std::optional<QPoint> anchor = ui->MyCanvas->hoverPosition();
+                    const QRect shown(ui->MyCanvas->mapFrom(ui->CanvasScroller->viewport(), QPoint(0, 0)),
+                                      ui->CanvasScroller->viewport()->size());
+                    if (anchor && !shown.contains(*anchor)) {
+                        anchor.reset();
+                    }
+                    ZoomIslandMap(steps, anchor);
+                });
+            });
+        }
+    };
+    // Ctrl+= too: the same key as plus without Shift on many keyboards.
+    QList<QKeySequence> zoomIn = QKeySequence::keyBindings(QKeySequence::ZoomIn);
+    if (!zoomIn.contains(QKeySequence(Qt::CTRL | Qt::Key_Equal))) {
+        zoomIn.append(QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    }
+    zoomKeys(zoomIn, 1);
+    zoomKeys(QKeySequence::keyBindings(QKeySequence::ZoomOut), -1);
+
     canvas->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(canvas, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
@@ -54,6 +146,8 @@ void TForm1::connectMapPage() {
                        [this] { guarded([this] { SaveIslandMapClick(); }); });
         menu.exec(ui->MyCanvas->mapToGlobal(pos));
     });
+    connect(ui->SaveMapButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { SaveIslandMapClick(); }); });
 
     connect(ui->TileSizeSpin, &QSpinBox::valueChanged, this,
             [this] { guarded([this] { TileSizeSpinChange(); }); });
@@ -68,34 +162,41 @@ void TForm1::connectMapPage() {
 }
 
 void TForm1::CreateIslandMap() {
-    // Every island width gives a side of width x tile size; without an island the map is
-    // a white square of 400 pixels.
-    IslandMap.side = IslandViews::MapSide(ShownIslandWidth(ui->IslandSizePanel), MapTileSize);
+    // Every island width gives a side of width x tile size; without an island (or for one
+    // wider than its layers) the map is a white square of 400 pixels.
+    IslandMap.side = IslandViews::MapSide(MapIslandWidth(ui->IslandSizePanel), MapTileSize);
     IslandMap.drawn = false;
     IslandMap.island.reset();
     ui->MyCanvas->setFixedSize(IslandMap.side, IslandMap.side);
     ui->MyCanvas->update();
+    ui->MapStatusLabel->clear();
 }
 
 void TForm1::GetTexturesForTheGrid() {
-    const int width = ShownIslandWidth(ui->IslandSizePanel);
-    if (width == 0) {
+    // The check is the step of opening an island that writes its layers last; the next
+    // drawing copies the new island.
+    mapIsland_.reset();
+    const int shownWidth = ShownIslandWidth(ui->IslandSizePanel);
+    if (shownWidth == 0) {
         return;
     }
     const IslandViews::TileCheckTexts texts{MainString(261).toStdString(), MainString(262).toStdString(),
                                             MainString(263).toStdString(), MainString(264).toStdString(),
                                             ui->TexturePathButton->text().toStdString()};
     const IslandViews::TileCheckReport report = IslandViews::GetTexturesForTheGrid(
-        State, ImageDataList, width, LocalPath(ui->TexturePathPanel->text()), texts);
+        State, ImageDataList, shownWidth, LocalPath(ui->TexturePathPanel->text()), texts);
     MemoLines memo(ui->GridMemo);
     for (const std::string& line : report.lines) {
         memo.Add(QString::fromStdString(line));
     }
+    if (MapIslandWidth(ui->IslandSizePanel) == 0) {
+        memo.Add(TooWideText(shownWidth));
+    }
 }
 
 void TForm1::DrawIslandMap() {
-    // Nothing to draw while no island is open.
-    const int width = ShownIslandWidth(ui->IslandSizePanel);
+    // Nothing to draw while no island is open, or for an island wider than its layers.
+    const int width = MapIslandWidth(ui->IslandSizePanel);
     if (width == 0) {
         return;
     }
@@ -107,17 +208,13 @@ void TForm1::DrawIslandMap() {
     style.miningColour = PanelColour(ui->AbbauColPanel).rgb();
     style.numberTileSize = ui->TileSizeSpin->value();
 
-    auto island = std::make_unique<TexGlobals::State>();
-    *island->IslandGrid = *State.IslandGrid;
-    for (const auto& record : State.DepositList) {
-        island->DepositList.push_back(std::make_unique<TexGlobals::MineRecord>(*record));
-    }
-    for (const auto& record : State.MineList) {
-        island->MineList.push_back(std::make_unique<TexGlobals::MineRecord>(*record));
+    // The island is copied once; a new kind, colour or tile size draws the same copy.
+    if (!mapIsland_) {
+        mapIsland_ = CopyIslandForMap(State);
     }
     IslandMap.geometry = IslandViews::MapGeometry{IslandMap.side, width};
     IslandMap.style = style;
-    IslandMap.island = std::move(island);
+    IslandMap.island = mapIsland_;
     IslandMap.drawn = true;
 }
 
@@ -162,6 +259,37 @@ void TForm1::TileSizeSpinChange() {
     }
 }
 
+void TForm1::ZoomIslandMap(int steps, std::optional<QPoint> anchor) {
+    QSpinBox* spin = ui->TileSizeSpin;
+    const int size = ZoomedTileSize(spin->value(), steps);
+    if (size == spin->value()) {
+        return;
+    }
+    QScrollArea* scroller = ui->CanvasScroller;
+    MapCanvas* canvas = ui->MyCanvas;
+    if (!anchor) {
+        anchor = canvas->mapFrom(scroller->viewport(), scroller->viewport()->rect().center());
+    }
+    // Where the anchor is on screen, and the map pixel under it in cells of the old size.
+    const QPoint onScreen = canvas->mapTo(scroller->viewport(), *anchor);
+    const int oldSide = IslandMap.side;
+    const int oldCell = IslandMap.drawn ? IslandMap.geometry.cellSize() : 0;
+    spin->setValue(size); // redraws the map at the new size
+    if (!IslandMap.drawn || oldCell <= 0 || IslandMap.side == oldSide) {
+        return;
+    }
+    // The anchor's point of its cell scales with the cell, so the same cell comes to lie
+    // under the anchor (unless the scroll bars reach their ends).
+    const int newCell = IslandMap.geometry.cellSize();
+    const auto scaled = [&](int v) { return static_cast<int>(int64_t{v} * newCell / oldCell); };
+    scroller->horizontalScrollBar()->setValue(scaled(anchor->x()) - onScreen.x());
+    scroller->verticalScrollBar()->setValue(scaled(anchor->y()) - onScreen.y());
+    if (canvas->hoverPosition()) {
+        const QPoint under = canvas->mapFrom(scroller->viewport(), onScreen);
+        ShowMapCell(under.x(), under.y());
+    }
+}
+
 void TForm1::SimpleRadioChange() {
     DrawIslandMap();
     ui->MyCanvas->repaint();
@@ -183,6 +311,37 @@ void TForm1::MyCanvasMouseUp(int x, int y) {
     ui->PosYPanel->setText(QString::number(y / tileSize));
 }
 
+void TForm1::ShowMapCell(int x, int y) {
+    QLabel* status = ui->MapStatusLabel;
+    const int t = IslandMap.drawn ? IslandMap.geometry.cellSize() : 0;
+    const int cells = std::min(IslandMap.geometry.islandWidth, TexGlobals::IslandGridSize);
+    if (t <= 0 || x < 0 || y < 0 || x / t >= cells || y / t >= cells) {
+        status->clear();
+        return;
+    }
+    // Rows of the layers run across the map, columns down.
+    const int row = x / t;
+    const int column = y / t;
+    const TexGlobals::IslandGrid& grid = *IslandMap.island->IslandGrid;
+    const uint16_t id = grid.TileTexture[row][column];
+    const int group = id >> 8;
+    QString groupText = QString::fromStdString(TexArchive::TextureIdText(group));
+    const auto texture = std::find_if(State.TextureList.begin(), State.TextureList.end(),
+                                      [group](const auto& record) { return record->ID == group; });
+    groupText += texture != State.TextureList.end()
+                     ? QLatin1Char(' ') + QString::fromStdString(TexGlobals::ToDisplayText((*texture)->Name))
+                     : QStringLiteral(" (not in the archive)");
+    status->setText(QStringLiteral("Row %1, column %2 · tile 0x%3 · group %4 · rotation %5 · height %6 · "
+                                   "fertility %7")
+                        .arg(row)
+                        .arg(column)
+                        .arg(QString::number(id, 16).rightJustified(4, QLatin1Char('0')).toUpper())
+                        .arg(groupText)
+                        .arg(grid.TileRotation[row][column])
+                        .arg(grid.TileHeight[row][column])
+                        .arg(grid.TileFertility[row][column]));
+}
+
 void TForm1::FullViewButtonClick() {
     // The open island's width as shown; the island buffer may hold another island after a
     // statistics run. Without an island the tile size stays.
@@ -194,17 +353,91 @@ void TForm1::FullViewButtonClick() {
 }
 
 void TForm1::SaveIslandMapClick() {
+    if (savingMap_) {
+        return;
+    }
+    const int shownWidth = ShownIslandWidth(ui->IslandSizePanel);
+    if (shownWidth > TexGlobals::IslandGridSize) {
+        throw std::runtime_error(TooWideText(shownWidth).toStdString());
+    }
     const QString fileName = dialogs_.saveFile(this, QStringLiteral("Save the island map"), WorkDir,
                                                QStringLiteral("PNG pictures (*.png)"), QStringLiteral("png"));
     if (fileName.isEmpty()) {
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const struct RestoreCursor {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    // The worker draws from what is its own or read-only: the island copy the map shows,
+    // a list of the tile pictures, and a renderer whose picture cache is its own.
+    const std::shared_ptr<const TexGlobals::State> island =
+        IslandMap.drawn ? IslandMap.island : std::make_shared<const TexGlobals::State>();
+    const std::unique_ptr<IslandViews::ImageDataList> pictures = CopyPictures(ImageDataList);
     const IslandViews::MapGeometry geometry =
         IslandMap.drawn ? IslandMap.geometry : IslandViews::MapGeometry{IslandMap.side, 0};
-    IslandViews::WriteMapPng(LocalPath(fileName), MapRenderer, IslandMap.drawn ? *IslandMap.island : State,
-                             ImageDataList, geometry, IslandMap.style);
+    const IslandViews::MapStyle style = IslandMap.style;
+    const std::string target = LocalPath(fileName);
+
+    std::atomic<int> rowsDone{0};
+    std::atomic<bool> cancelled{false};
+    bool written = false;
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            IslandViews::IslandMapRenderer renderer;
+            written = IslandViews::WriteMapPng(target, renderer, *island, *pictures, geometry, style,
+                                               [&](int done, int) {
+                                                   rowsDone.store(done, std::memory_order_relaxed);
+                                                   return !cancelled.load(std::memory_order_relaxed);
+                                               });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+
+    QProgressDialog progress(QStringLiteral("Saving the map (%1 x %1 pixels)\n%2")
+                                 .arg(geometry.side)
+                                 .arg(QDir::toNativeSeparators(fileName)),
+                             QStringLiteral("Cancel"), 0, geometry.side, this);
+    progress.setObjectName(QStringLiteral("SaveMapProgress"));
+    progress.setWindowTitle(ui->SaveMapButton->text());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.show();
+    connect(&progress, &QProgressDialog::canceled, &progress,
+            [&cancelled] { cancelled.store(true, std::memory_order_relaxed); });
+    // The window's own event loop runs meanwhile, so it stays painted; the dialog keeps
+    // it from taking other clicks.
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &progress, [&] {
+        if (progress.wasCanceled()) {
+            cancelled.store(true, std::memory_order_relaxed); // also a cancel() without the button
+        } else {
+            progress.setValue(rowsDone.load(std::memory_order_relaxed));
+        }
+    });
+    savingMap_ = true;
+    const struct SaveEnds {
+        bool& flag;
+        ~SaveEnds() { flag = false; }
+    } saveEnds{savingMap_};
+    if (mapSaveHook_) {
+        mapSaveHook_(progress);
+    }
+    tick.start(50);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    tick.stop();
+    progress.close();
+
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if (written) {
+        dialogs_.message(this, QStringLiteral("Saved the map (%1 x %1 pixels) to %2")
+                                   .arg(geometry.side)
+                                   .arg(QDir::toNativeSeparators(fileName)));
+    }
 }

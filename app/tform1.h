@@ -18,7 +18,9 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Ui {
@@ -27,11 +29,12 @@ class TForm1;
 class QLabel;
 class QPainter;
 class QPlainTextEdit;
+class QProgressDialog;
 class QTableWidget;
 namespace IslandViews {
 struct RunOutcome;
 struct IslandReport;
-}
+} // namespace IslandViews
 class ColourSwatchGrid;
 
 class TForm1 : public QMainWindow {
@@ -61,6 +64,9 @@ class TForm1 : public QMainWindow {
     // as a picture (what MyCanvas paints there).
     int islandMapSide() const { return IslandMap.side; }
     QImage islandMapPicture(const QRect& region);
+    // Called with the map's progress dialog once it shows, before the map is drawn into
+    // the file; tests cancel the save through it.
+    void setMapSaveHook(std::function<void(QProgressDialog&)> hook) { mapSaveHook_ = std::move(hook); }
 
     void WriteSettings(bool panelMode);
     void ReadSettings();
@@ -126,6 +132,11 @@ class TForm1 : public QMainWindow {
     void GetTexturesForTheGrid();
     void DrawIslandMap();
     void MyCanvasPaint(QPainter& painter, const QRect& rect);
+    // Changes the tile size by steps zoom steps keeping the map point at anchor (canvas
+    // pixels) where it is on screen; without an anchor, the middle of the view.
+    void ZoomIslandMap(int steps, std::optional<QPoint> anchor);
+    // Shows the cell under the mouse at (x, y) of MyCanvas in MapStatusLabel.
+    void ShowMapCell(int x, int y);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -172,17 +183,22 @@ class TForm1 : public QMainWindow {
     IslandViews::ImageDataList ImageDataList; // kept for the whole run
     QImage verybigb;
     // The island map. It is drawn region by region when MyCanvas paints, from what the
-    // last DrawIslandMap took: the style and a copy of the island's layers and marks, so
-    // the map shows that drawing until the next one, whatever happens to the open island.
+    // last DrawIslandMap took: the style and the island's layers and marks, so the map
+    // shows that drawing until the next one, whatever happens to the open island.
     struct IslandMapPicture {
         int side = 400;
         bool drawn = false; // white until the first drawing
         IslandViews::MapGeometry geometry;
         IslandViews::MapStyle style;
-        std::unique_ptr<TexGlobals::State> island; // layers and mark lists only
+        std::shared_ptr<const TexGlobals::State> island; // layers and mark lists only
     };
     IslandMapPicture IslandMap;
+    // One copy of the open island's layers and marks, made by the first drawing after the
+    // island changed and shared, read-only, by every drawing and map save until the next.
+    std::shared_ptr<const TexGlobals::State> mapIsland_;
     IslandViews::IslandMapRenderer MapRenderer;
+    std::function<void(QProgressDialog&)> mapSaveHook_;
+    bool savingMap_ = false;
     QImage mapPaintBuffer_;
     uint16_t MapTileSize = 18; // edge of one tile in the island map, in pixels
     bool NoArchiveLoaded = true;

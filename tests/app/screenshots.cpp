@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -171,6 +173,24 @@ int main(int argc, char** argv) {
         }
     }
     ui->BmpRadio->click();
+    // The map as a viewer: the largest demo island zoomed in, scrolled into its middle,
+    // with the mouse over a tile so the status line below the map names it.
+    dialogs.openAnswers = {work.filePath("Islands/Sued/Suedinsel.scp")};
+    QTest::mouseClick(ui->IslandCheckButton, Qt::LeftButton);
+    ui->MainControl->setCurrentWidget(ui->MainSheet);
+    ui->PageControl1->setCurrentWidget(ui->IslandCheckSheet);
+    ui->TileSizeSpin->setValue(ui->TileSizeSpin->value() * 2);
+    QScrollArea* scroller = ui->CanvasScroller;
+    QTest::qWait(30);
+    scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum() / 2);
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum() / 2);
+    const QPoint inView = scroller->viewport()->rect().center();
+    const QPoint onMap = ui->MyCanvas->mapFrom(scroller->viewport(), inView);
+    QMouseEvent move(QEvent::MouseMove, QPointF(onMap), QPointF(ui->MyCanvas->mapToGlobal(onMap)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ui->MyCanvas, &move);
+    shoot("map-viewer");
+    std::cout << "status line: " << ui->MapStatusLabel->text().toStdString() << '\n';
 
     std::cout << "saved " << saved << " screenshots to " << output.toStdString() << '\n';
     for (const QString& message : dialogs.messages) {

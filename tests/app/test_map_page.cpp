@@ -1,6 +1,6 @@
 // Island map tests: the tile pictures of the open island, the map as MyCanvas paints
-// it, the tile size, full view, map kinds, mark colours, the tile under the mouse and
-// saving the map as a PNG file.
+// it, the tile size, full view, map kinds, mark colours, the tile under the mouse,
+// zooming and panning, and saving the map as a PNG file behind a progress dialog.
 #include "scripted_dialogs.h"
 #include "window_test_support.h"
 
@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -73,6 +74,35 @@ class MapPageTest : public QObject, WindowFixture {
         record->Down = down;
         record->Orientation = orientation;
         list.push_back(std::move(record));
+    }
+
+    // Shows the window on the map page with an island of the given width drawn at tileSize.
+    void ShowMapWindow(int width, int tileSize) {
+        form->resize(1340, 720);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        ui()->PageControl1->setCurrentWidget(ui()->IslandCheckSheet);
+        Spin()->setValue(tileSize);
+        ShowIsland(width);
+        form->DrawIslandMap();
+        QTRY_VERIFY(ui()->CanvasScroller->horizontalScrollBar()->maximum() > 0);
+    }
+
+    QPoint ScrollPosition() const {
+        return {ui()->CanvasScroller->horizontalScrollBar()->value(),
+                ui()->CanvasScroller->verticalScrollBar()->value()};
+    }
+
+    // The map cell (row, column) under a point of the scroll area's viewport.
+    QPoint CellUnder(const QPoint& inView) const {
+        const QPoint onMap = ui()->MyCanvas->mapFrom(ui()->CanvasScroller->viewport(), inView);
+        return {onMap.x() / Spin()->value(), onMap.y() / Spin()->value()};
+    }
+
+    void Wheel(const QPoint& at, int delta, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QWheelEvent event(at, ui()->MyCanvas->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ui()->MyCanvas, &event);
     }
 
   private slots:
@@ -206,37 +236,254 @@ class MapPageTest : public QObject, WindowFixture {
         QCOMPARE(CountColour(form->islandMapPicture(whole), whole, qRgb(0, 0, 255)), 64);
     }
 
-    void mouseShowsTheTileAndControlWheelZooms() {
+    void aClickShowsTheTileAndControlWheelZoomsInGrowingSteps() {
         Spin()->setValue(8);
         QTest::mouseRelease(ui()->MyCanvas, Qt::LeftButton, {}, QPoint(95, 17));
         QCOMPARE(ui()->PosXPanel->text(), QStringLiteral("11"));
         QCOMPARE(ui()->PosYPanel->text(), QStringLiteral("2"));
 
-        const auto wheel = [this](Qt::KeyboardModifiers modifiers, int delta) {
-            QWheelEvent event(QPointF(10, 10), ui()->MyCanvas->mapToGlobal(QPointF(10, 10)), QPoint(),
-                              QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(ui()->MyCanvas, &event);
-        };
-        wheel(Qt::ControlModifier, 240);
+        // x1.25 rounded and at least one pixel a step, within 2..42.
+        Wheel(QPoint(10, 10), 120);
         QCOMPARE(Spin()->value(), 10);
-        wheel(Qt::ControlModifier, -120);
-        QCOMPARE(Spin()->value(), 9);
-        wheel(Qt::NoModifier, 120);
-        QCOMPARE(Spin()->value(), 9);
+        Wheel(QPoint(10, 10), 240);
+        QCOMPARE(Spin()->value(), 16);
+        Wheel(QPoint(10, 10), -120);
+        QCOMPARE(Spin()->value(), 13);
+        Wheel(QPoint(10, 10), 120, Qt::NoModifier); // plain wheel scrolls
+        QCOMPARE(Spin()->value(), 13);
+        Wheel(QPoint(10, 10), 60); // half a notch waits for the other half
+        QCOMPARE(Spin()->value(), 13);
+        Wheel(QPoint(10, 10), 60);
+        QCOMPARE(Spin()->value(), 16);
+        Wheel(QPoint(10, 10), 120 * 5);
+        QCOMPARE(Spin()->value(), 42);
+        Spin()->setValue(3);
+        Wheel(QPoint(10, 10), -120 * 3);
+        QCOMPARE(Spin()->value(), 2);
+        Spin()->setValue(2);
+        Wheel(QPoint(10, 10), 120);
+        QCOMPARE(Spin()->value(), 3);
     }
 
-    void theMapIsSavedAsAPngFile() {
+    void zoomingKeepsTheCellUnderTheMouse() {
+        ShowMapWindow(100, 10);
+        QScrollArea* scroller = ui()->CanvasScroller;
+        scroller->horizontalScrollBar()->setValue(230);
+        scroller->verticalScrollBar()->setValue(170);
+        // A point of the view, and the cell under it, through zooms in and out.
+        const QPoint inView(157, 121);
+        const QPoint cell = CellUnder(inView);
+        QCOMPARE(cell, QPoint((230 + 157) / 10, (170 + 121) / 10));
+        for (const int notches : {1, 2, -1, -3, 4}) {
+            const QPoint onMap = ui()->MyCanvas->mapFrom(scroller->viewport(), inView);
+            const int before = Spin()->value();
+            Wheel(onMap, 120 * notches);
+            QVERIFY2(Spin()->value() != before, qPrintable(QString::number(notches)));
+            QCOMPARE(form->islandMapSide(), 100 * Spin()->value());
+            QCOMPARE(CellUnder(inView), cell);
+        }
+
+        // Ctrl+plus and Ctrl+minus zoom at the mouse over the map ...
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::mouseMove(ui()->MyCanvas, ui()->MyCanvas->mapFrom(scroller->viewport(), inView));
+        int before = Spin()->value();
+        QTest::keyClick(form.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QVERIFY(Spin()->value() < before);
+        QCOMPARE(CellUnder(inView), cell);
+        // ... and at the middle of the view with the mouse elsewhere.
+        QTest::mouseMove(ui()->FullViewButton);
+        QTRY_VERIFY(!ui()->MyCanvas->hoverPosition());
+        const QPoint middle = scroller->viewport()->rect().center();
+        const QPoint middleCell = CellUnder(middle);
+        before = Spin()->value();
+        QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(Spin()->value() > before);
+        QCOMPARE(CellUnder(middle), middleCell);
+    }
+
+    void draggingWithTheMiddleButtonOrSpaceAndLeftPans() {
+        ShowMapWindow(100, 20);
+        QScrollArea* scroller = ui()->CanvasScroller;
+        scroller->horizontalScrollBar()->setValue(400);
+        scroller->verticalScrollBar()->setValue(300);
+        MapCanvas* canvas = ui()->MyCanvas;
+        ui()->PosXPanel->setText(QStringLiteral("-"));
+
+        // The map follows the mouse: dragging it left and up shows more to the right and below.
+        QPoint at = canvas->mapFrom(scroller->viewport(), QPoint(200, 200));
+        QTest::mousePress(canvas, Qt::MiddleButton, {}, at);
+        QTest::mouseMove(canvas, at + QPoint(-50, -40));
+        at = canvas->mapFrom(scroller->viewport(), QPoint(150, 160));
+        QTest::mouseRelease(canvas, Qt::MiddleButton, {}, at);
+        QCOMPARE(ScrollPosition(), QPoint(450, 340));
+
+        // Space held over the map makes the left button pan.
+        at = canvas->mapFrom(scroller->viewport(), QPoint(100, 100));
+        QTest::mouseMove(canvas, at);
+        QTest::keyPress(form.get(), Qt::Key_Space);
+        QVERIFY(canvas->spaceHeld());
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+        QTest::mouseMove(canvas, at + QPoint(30, 25));
+        at = canvas->mapFrom(scroller->viewport(), QPoint(130, 125));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+        QTest::keyRelease(form.get(), Qt::Key_Space);
+        QVERIFY(!canvas->spaceHeld());
+        QCOMPARE(ScrollPosition(), QPoint(420, 315));
+        // Neither drag was a click on a tile.
+        QCOMPARE(ui()->PosXPanel->text(), QStringLiteral("-"));
+
+        // Without Space a left click picks the tile and leaves the view where it is.
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(450, 330));
+        QCOMPARE(ui()->PosXPanel->text(), QStringLiteral("22"));
+        QCOMPARE(ui()->PosYPanel->text(), QStringLiteral("16"));
+        QCOMPARE(ScrollPosition(), QPoint(420, 315));
+    }
+
+    void theStatusLineNamesTheCellUnderTheMouse() {
+        MapCanvas* canvas = ui()->MyCanvas;
+        // No island: nothing to say.
+        form->resize(1340, 720);
+        form->show();
+        ui()->PageControl1->setCurrentWidget(ui()->IslandCheckSheet);
+        QTest::mouseMove(canvas, QPoint(50, 50));
+        QCOMPARE(ui()->MapStatusLabel->text(), QString());
+
+        auto sand = std::make_unique<TexGlobals::TextureRecord>();
+        sand->ID = 0x0A;
+        sand->Name = std::string("Sand");
+        form->state().TextureList.push_back(std::move(sand));
+        auto& grid = *form->state().IslandGrid;
+        grid.TileTexture[12][40] = 0x0A24;
+        grid.TileRotation[12][40] = 1;
+        grid.TileHeight[12][40] = 3;
+        grid.TileFertility[12][40] = 2;
+        grid.TileTexture[13][40] = 0x3F00;
+        ShowMapWindow(120, 8);
+        QTest::mouseMove(canvas, QPoint(12 * 8 + 3, 40 * 8 + 7));
+        QCOMPARE(ui()->MapStatusLabel->text(),
+                 QStringLiteral("Row 12, column 40 · tile 0x0A24 · group 0A Sand · rotation 1 · height 3 · "
+                                "fertility 2"));
+        QTest::mouseMove(canvas, QPoint(13 * 8, 40 * 8));
+        QCOMPARE(ui()->MapStatusLabel->text(),
+                 QStringLiteral("Row 13, column 40 · tile 0x3F00 · group 3F (not in "
+                                "the archive) · rotation 0 · height 0 · fertility 0"));
+        // The same cell after a zoom, read at its new place.
+        Spin()->setValue(16);
+        ui()->CanvasScroller->verticalScrollBar()->setValue(400);
+        QTest::mouseMove(canvas, QPoint(12 * 16 + 15, 40 * 16));
+        QVERIFY(ui()->MapStatusLabel->text().startsWith(QStringLiteral("Row 12, column 40 · tile 0x0A24")));
+        // Off the map the line is empty.
+        QTest::mouseMove(ui()->FullViewButton);
+        QTRY_COMPARE(ui()->MapStatusLabel->text(), QString());
+    }
+
+    void theSaveButtonWritesTheMapBehindAProgressDialogAndSaysWhere() {
         WriteTile("0A2C.bmp", Solid(qRgb(1, 2, 3)));
         form->state().IslandGrid->TileTexture[1][2] = 0x0A2C;
         Spin()->setValue(6);
         ShowIsland(12);
         form->DrawIslandMap();
+        bool modalDialog = false;
+        form->setMapSaveHook([&](QProgressDialog& progress) {
+            modalDialog = progress.objectName() == QStringLiteral("SaveMapProgress") &&
+                          progress.isVisible() && progress.windowModality() != Qt::NonModal;
+        });
         dialogs.saveAnswers = {Path("map.png")};
-        form->SaveIslandMapClick();
+        QTest::mouseClick(ui()->SaveMapButton, Qt::LeftButton);
+        QVERIFY(modalDialog);
         const QImage saved(Path("map.png"), "png");
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), form->islandMapPicture(QRect(0, 0, 72, 72)));
         QCOMPARE(CountColour(saved, QRect(6, 12, 6, 6), qRgb(1, 2, 3)), 36);
-        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Saved the map (72 x 72 pixels) to ") +
+                                               QDir::toNativeSeparators(Path("map.png"))});
+        QVERIFY(!form->findChild<QProgressDialog*>(QStringLiteral("SaveMapProgress")));
+    }
+
+    void aCancelledSaveLeavesNoFileAndAFailedOneSaysWhy() {
+        Spin()->setValue(20);
+        ShowIsland(100);
+        form->DrawIslandMap();
+        QDir().mkpath(Path("out"));
+        // The user presses Cancel as soon as the dialog shows.
+        form->setMapSaveHook([](QProgressDialog& progress) {
+            QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        dialogs.saveAnswers = {Path("out/map.png")};
+        QTest::mouseClick(ui()->SaveMapButton, Qt::LeftButton);
+        QCOMPARE(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(dialogs.messages, QStringList());
+
+        // A folder that is not there: the writer's error, as every handler shows errors.
+        form->setMapSaveHook({});
+        dialogs.saveAnswers = {Path("missing/map.png")};
+        QTest::mouseClick(ui()->SaveMapButton, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].contains(QStringLiteral("missing/map.png")),
+                 qPrintable(dialogs.messages[0]));
+        QVERIFY(!QFileInfo::exists(Path("missing/map.png")));
+    }
+
+    void anIslandWiderThanItsLayersGetsNoMap_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("side");
+        QTest::newRow("401: the widest the layers hold") << 401 << 401 * 2;
+        QTest::newRow("402") << 402 << 400;
+        QTest::newRow("65535") << 65535 << 400;
+    }
+    void anIslandWiderThanItsLayersGetsNoMap() {
+        QFETCH(int, width);
+        QFETCH(int, side);
+        form->state().IslandGrid->TileHeight[0][0] = 200;
+        ui()->HeightRadio->setChecked(true);
+        Spin()->setValue(2);
+        ShowIsland(width);
+        form->DrawIslandMap();
+        QTest::mouseClick(ui()->FullViewButton, Qt::LeftButton);
+        QCOMPARE(form->islandMapSide(), side);
+        QCOMPARE(ui()->MyCanvas->size(), QSize(side, side));
+        const QImage corner = form->islandMapPicture(QRect(0, 0, 2, 2));
+        const QString tooWide =
+            QStringLiteral("The island is %1 tiles wide, more than the 401 its layers hold; "
+                           "its map is not drawn.")
+                .arg(width);
+        dialogs.saveAnswers = {Path("map.png")};
+        QTest::mouseClick(ui()->SaveMapButton, Qt::LeftButton);
+        if (width <= 401) {
+            QVERIFY(corner.pixel(0, 0) != White);
+            QVERIFY(!MemoLines(ui()->GridMemo).contains(tooWide));
+            QCOMPARE(QImage(Path("map.png"), "png").size(), QSize(side, side));
+        } else {
+            QCOMPARE(corner.pixel(0, 0), White);
+            QVERIFY(MemoLines(ui()->GridMemo).contains(tooWide));
+            // Saving says the same and asks for no file.
+            QCOMPARE(dialogs.messages, QStringList{tooWide});
+            QCOMPARE(dialogs.saveAnswers.size(), 1);
+            QTest::mouseMove(ui()->MyCanvas, QPoint(1, 1));
+            QCOMPARE(ui()->MapStatusLabel->text(), QString());
+        }
+    }
+
+    void theMapShowsItsDrawingUntilTheNextIslandIsOpened() {
+        auto& grid = *form->state().IslandGrid;
+        grid.TileHeight[2][3] = 100;
+        ui()->HeightRadio->setChecked(true);
+        Spin()->setValue(8);
+        ShowIsland(10);
+        form->DrawIslandMap();
+        const QRect whole(0, 0, 80, 80);
+        const QImage first = form->islandMapPicture(whole);
+        // The open island's state changes (as a failed open resets it): kind and tile
+        // size redraw what was drawn.
+        grid.TileHeight[2][3] = 0;
+        ui()->FruchtRadio->click();
+        ui()->HeightRadio->click();
+        QCOMPARE(form->islandMapPicture(whole), first);
+        // Opening an island draws the new one.
+        ShowIsland(10);
+        form->DrawIslandMap();
+        QVERIFY(form->islandMapPicture(whole) != first);
+        QCOMPARE(form->islandMapPicture(QRect(16, 24, 8, 8)), form->islandMapPicture(QRect(0, 0, 8, 8)));
     }
 
 #ifdef QUARNITE_CLI
@@ -270,8 +517,8 @@ class MapPageTest : public QObject, WindowFixture {
                                  Kind{"height", ui()->HeightRadio}}) {
             kind.radio->click();
             const QString out = Path(QStringLiteral("%1.png").arg(kind.name));
-            runCli({"render-map", island, "--tiles", Path("demo/GFXImages"), "--kind", kind.name, "--tile-size",
-                    QString::number(Spin()->value()), "-o", out});
+            runCli({"render-map", island, "--tiles", Path("demo/GFXImages"), "--kind", kind.name,
+                    "--tile-size", QString::number(Spin()->value()), "-o", out});
             const QImage written = QImage(out, "png").convertToFormat(QImage::Format_RGB32);
             const QImage shown = form->islandMapPicture(whole);
             QVERIFY2(written == shown, kind.name);
