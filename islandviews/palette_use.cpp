@@ -28,6 +28,24 @@ uint64_t LittleEndian64(const uint8_t* bytes) {
     return value;
 }
 
+// Whether one of n tiles from tile on has a texture marked in usesPalette. Every tile is
+// looked at, also after a hit, without a branch per tile; the high byte of the
+// little-endian ID names the texture.
+bool AnyTileUses(const std::array<bool, 256>& usesPalette, const uint8_t* tile, int64_t n) {
+    bool hit = false;
+    int64_t i = 0;
+    // Four tiles per 8-byte read; their high bytes are bits 8, 24, 40 and 56 on.
+    for (; i + 4 <= n; i += 4) {
+        const uint64_t four = LittleEndian64(tile + 2 * i);
+        hit |= usesPalette[(four >> 8) & 0xFF] | usesPalette[(four >> 24) & 0xFF] |
+               usesPalette[(four >> 40) & 0xFF] | usesPalette[four >> 56];
+    }
+    for (; i < n; ++i) {
+        hit |= usesPalette[tile[2 * i + 1]];
+    }
+    return hit;
+}
+
 } // namespace
 
 void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::string& fileName) {
@@ -65,22 +83,8 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
     TexGlobals::TileChunkWalker walk(data, length, ResumeStep, 0);
     TexGlobals::TileChunk chunk;
     while (walk.Next(chunk)) {
-        // Every tile handed over is looked at, also after a hit, without a branch per
-        // tile; the high byte of the little-endian ID names the texture.
-        const uint8_t* tile = data + chunk.TileOffset(chunk.firstTile);
-        const int64_t tiles = chunk.tileCount - chunk.firstTile;
-        bool hit = false;
-        int64_t i = 0;
-        // Four tiles per 8-byte read; their high bytes are bits 8, 24, 40 and 56 on.
-        for (; i + 4 <= tiles; i += 4) {
-            const uint64_t four = LittleEndian64(tile + 2 * i);
-            hit |= usesPalette[(four >> 8) & 0xFF] | usesPalette[(four >> 24) & 0xFF] |
-                   usesPalette[(four >> 40) & 0xFF] | usesPalette[four >> 56];
-        }
-        for (; i < tiles; ++i) {
-            hit |= usesPalette[tile[2 * i + 1]];
-        }
-        if (hit) {
+        if (AnyTileUses(usesPalette, data + chunk.TileOffset(chunk.firstTile),
+                        chunk.tileCount - chunk.firstTile)) {
             return true;
         }
     }
