@@ -5,7 +5,8 @@
 // folder that does not exist, so every file is missing). Checks that what it found stays
 // within what the input can claim: mining sites and deposits within their 16-bit length
 // fields, a STADT2 tag of its own for every city, cities inside the file and belonging
-// to a player that was read, no tile counted twice, no tile picture loaded.
+// to a player that was read, no more tiles counted than the scan's bound, no tile
+// picture loaded.
 #include "inselstuff/island_file.h"
 #include "inselstuff/island_header.h"
 #include "inselstuff/terrain_layers.h"
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     };
     s.TextureUseCounts = {};
     const IslandViews::IslandReport report = IslandViews::OpenIsland(s, "fuzz.scp", true, hooks);
-    Check(CountedTiles(s) <= size / 2);
+    const auto length = static_cast<int64_t>(size);
+    Check(CountedTiles(s) <= static_cast<uint64_t>(IslandViews::TextureScanTileBudget(length) + length));
     Check(tileCheck.loaded == 0 && tileCheck.unreadable == 0);
     // The site count comes from a 16-bit length field; sites whose ENTRY is missing
     // are listed as zeros, so only the field bounds them.

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const IslandViews::TextureScanResult result = IslandViews::ProcessBodenTiles(s, show);
         Check(result.maxGroup >= 0 && result.maxGroup <= 0xFF);
         Check(!show || !result.usesProblemGroup);
-        // No two chunks count the same two bytes, however their length fields overlap.
+        // Overlapping chunks count their tiles again only within the scan's budget.
         uint64_t total = 0;
         for (std::size_t g = 0; g < s.TextureUseCounts.size(); ++g) {
             const auto& row = s.TextureUseCounts[g];
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             Check(g <= static_cast<std::size_t>(result.maxGroup) || row[0] == 0);
             total += row[0];
         }
-        Check(total <= size / 2);
+        const auto length = static_cast<int64_t>(size);
+        Check(total <= static_cast<uint64_t>(IslandViews::TextureScanTileBudget(length) + length));
         if (show) {
             const auto rows = IslandViews::TextureListRows(s, result.maxGroup);
             Check(rows.size() <= static_cast<std::size_t>(result.maxGroup) + 1);

@@ -20,14 +20,9 @@ inline int64_t FindFrom(const TexGlobals::State& s, std::string_view tag, int64_
     return position;
 }
 
-// The limit FindChunk really searches up to: a negative limit means the highest index,
-// one above the highest index means highest index - 5.
+// The limit FindChunk really searches the island buffer up to.
 inline int64_t EffectiveLimit(const TexGlobals::State& s, int64_t limit) {
-    const int64_t highest = s.IslandBuffer.HighestIndex();
-    if (limit < 0) {
-        return highest;
-    }
-    return limit > highest ? highest - 5 : limit;
+    return TexGlobals::EffectiveLimit(s.IslandBuffer, limit);
 }
 
 // Repeated searches for one tag under one limit. A search from a position between the

@@ -2,6 +2,7 @@
 
 #include "texglobals/file_buffers.h"
 #include "texglobals/io_error.h"
+#include "texglobals/tile_chunk_walker.h"
 
 #include <algorithm>
 #include <array>
@@ -13,11 +14,8 @@ namespace IslandViews {
 
 namespace {
 
-constexpr std::string_view TileTag = "GFXID";
-// A chunk must start before S - 20 to be read: its tiles begin at P + 22.
+// A tag must start before S - 20 to be found: a chunk's tiles begin at P + 22.
 constexpr int64_t HeaderRoom = 20;
-constexpr int64_t TilesOffset = 22;
-constexpr int64_t LengthOffset = 12;
 constexpr int32_t ResumeStep = 10;
 
 // Eight bytes as one little-endian value, whatever the byte order of the machine.
@@ -30,9 +28,22 @@ uint64_t LittleEndian64(const uint8_t* bytes) {
     return value;
 }
 
-int32_t ReadDWord(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                                (uint32_t{p[3]} << 24));
+// Whether one of n tiles from tile on has a texture marked in usesPalette. Every tile is
+// looked at, also after a hit, without a branch per tile; the high byte of the
+// little-endian ID names the texture.
+bool AnyTileUses(const std::array<bool, 256>& usesPalette, const uint8_t* tile, int64_t n) {
+    bool hit = false;
+    int64_t i = 0;
+    // Four tiles per 8-byte read; their high bytes are bits 8, 24, 40 and 56 on.
+    for (; i + 4 <= n; i += 4) {
+        const uint64_t four = LittleEndian64(tile + 2 * i);
+        hit |= usesPalette[(four >> 8) & 0xFF] | usesPalette[(four >> 24) & 0xFF] |
+               usesPalette[(four >> 40) & 0xFF] | usesPalette[four >> 56];
+    }
+    for (; i < n; ++i) {
+        hit |= usesPalette[tile[2 * i + 1]];
+    }
+    return hit;
 }
 
 } // namespace
@@ -65,44 +76,18 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
         return false;
     }
     const uint8_t* data = buffer.bytes.data();
-    // Chunks may overlap (a tag inside the tiles of the chunk before). Bytes already looked
-    // at held no tile of the palette, so each tile position is looked at once: the end of
-    // what was read so far is kept per parity of the offset, since an odd start reads other
-    // high bytes than an even one. This keeps the scan linear in the file's size.
-    std::array<int64_t, 2> readUpTo{};
-    int32_t pos = 0;
-    do {
-        FindTagInScanBuffer(buffer, TileTag, pos);
-        if (pos < length - HeaderRoom) {
-            // n = (L - 6) div 2, cut toward zero, and cut to the tiles present in the file.
-            const int64_t n = (int64_t{ReadDWord(data + pos + LengthOffset)} - 6) / 2;
-            const int64_t present = (length - pos - TilesOffset) / 2;
-            const int64_t start = int64_t{pos} + TilesOffset;
-            int64_t& done = readUpTo[static_cast<std::size_t>(start & 1)];
-            const int64_t end = start + 2 * std::max<int64_t>(std::min(n, present), 0);
-            const int64_t from = std::max(start, done);
-            const int64_t tiles = (end - from) / 2;
-            done = std::max(done, end);
-            // Every tile not looked at yet is looked at, without a branch per tile; the
-            // high byte of the little-endian ID names the texture.
-            const uint8_t* tile = data + from;
-            bool hit = false;
-            int64_t i = 0;
-            // Four tiles per 8-byte read; their high bytes are bits 8, 24, 40 and 56 on.
-            for (; i + 4 <= tiles; i += 4) {
-                const uint64_t four = LittleEndian64(tile + 2 * i);
-                hit |= usesPalette[(four >> 8) & 0xFF] | usesPalette[(four >> 24) & 0xFF] |
-                       usesPalette[(four >> 40) & 0xFF] | usesPalette[four >> 56];
-            }
-            for (; i < tiles; ++i) {
-                hit |= usesPalette[tile[2 * i + 1]];
-            }
-            if (hit) {
-                return true;
-            }
-            pos += ResumeStep;
+    // Tiles handed over before held no tile of the palette (else the scan would have
+    // stopped), so looking at them again cannot change the answer: the walk hands over no
+    // tile twice (a budget of 0) and the scan stays linear in the file's size. After a
+    // chunk the search resumes 10 bytes behind its tag.
+    TexGlobals::TileChunkWalker walk(data, length, ResumeStep, 0);
+    TexGlobals::TileChunk chunk;
+    while (walk.Next(chunk)) {
+        if (AnyTileUses(usesPalette, data + chunk.TileOffset(chunk.firstTile),
+                        chunk.tileCount - chunk.firstTile)) {
+            return true;
         }
-    } while (pos < length - HeaderRoom - 1);
+    }
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "texglobals/file_buffers.h"
 #include "texglobals/texture_registry.h"
+#include "texglobals/tile_chunk_walker.h"
 
 #include <algorithm>
 #include <array>
@@ -29,25 +30,28 @@ uint16_t WordAt(const uint8_t* data, int64_t offset) {
     return static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
 }
 
-// Writes one block of n tiles (starting at tiles) into the layers. Tile i lies in row
-// y0 + i / Wb, column x0 + i % Wb; the walk steps through the rows instead of dividing.
-void StoreBlock(State& s, int64_t position, const uint8_t* data, int64_t tiles, int64_t n) {
-    const int64_t x0 = static_cast<uint16_t>(TexGlobals::ReadValue(s, IslandSlot, 2, position + 16));
-    const int64_t y0 = static_cast<uint16_t>(TexGlobals::ReadValue(s, IslandSlot, 2, position + 18));
-    const int64_t rowWidth = TexGlobals::ReadValue(s, IslandSlot, 1, position + 20);
-    // Columns of a block row that lie inside the layers.
-    const int64_t inside = std::min<int64_t>(IslandGridSize - x0, rowWidth);
-    if (rowWidth == 0 || inside <= 0) {
+// Writes the tiles of a chunk from its first one handed over into the layers. Tile i lies
+// in row y0 + i / Wb, column x0 + i % Wb; the walk steps through the rows instead of
+// dividing, and leaves out the cells beyond the layers.
+void StoreBlock(State& s, const TexGlobals::TileChunk& chunk, const uint8_t* data) {
+    const int64_t x0 = WordAt(data, chunk.position + 16);
+    const int64_t y0 = WordAt(data, chunk.position + 18);
+    const int64_t rowWidth = data[chunk.position + 20];
+    if (rowWidth == 0 || x0 >= IslandGridSize) {
         return;
     }
     TexGlobals::IslandGrid& grid = *s.IslandGrid;
-    for (int64_t start = 0, row = y0; start < n && row < IslandGridSize; start += rowWidth, ++row) {
-        const int64_t count = std::min(inside, n - start);
+    int64_t i = chunk.firstTile;
+    int64_t row = y0 + i / rowWidth;
+    int64_t column = i % rowWidth; // within the block's row
+    while (i < chunk.tileCount && row < IslandGridSize) {
+        const int64_t rowEnd = std::min(rowWidth, column + (chunk.tileCount - i));
+        const int64_t insideEnd = std::min<int64_t>(rowEnd, IslandGridSize - x0);
         uint16_t* texture = grid.TileTexture[static_cast<std::size_t>(row)].data() + x0;
         uint8_t* rotation = grid.TileRotation[static_cast<std::size_t>(row)].data() + x0;
         uint16_t* image = grid.TileImage[static_cast<std::size_t>(row)].data() + x0;
-        for (int64_t k = 0; k < count; ++k) {
-            int32_t id = WordAt(data, tiles + 2 * (start + k));
+        for (int64_t k = column; k < insideEnd; ++k) {
+            int32_t id = WordAt(data, chunk.TileOffset(i + (k - column)));
             if (id > HighestStoredId) {
                 id = 0;
             }
@@ -56,6 +60,9 @@ void StoreBlock(State& s, int64_t position, const uint8_t* data, int64_t tiles, 
             rotation[k] = static_cast<uint8_t>(turn);
             image[k] = 0;
         }
+        i += rowEnd - column;
+        column = 0;
+        ++row;
     }
 }
 
@@ -148,6 +155,10 @@ int TileKind(uint8_t lowByte) {
     return 1 + (column >= 3 ? 1 : 0) + (row >= 3 ? 2 : 0);
 }
 
+int64_t TextureScanTileBudget(int64_t fileLength) {
+    return WholeTilesPerFileByte * std::max<int64_t>(fileLength, 0);
+}
+
 TextureScanResult ProcessBodenTiles(State& s, bool showResults) {
     TextureScanResult result;
     const TexGlobals::ChunkBuffer& buffer = s.IslandBuffer;
@@ -157,31 +168,20 @@ TextureScanResult ProcessBodenTiles(State& s, bool showResults) {
     const uint8_t* data = buffer.Data();
     auto counts = std::make_unique<ScanCounts>();
     int kind = 0; // carried from tile to tile; 0 until the first tile with a kind of its own
-    int32_t position = 0;
-    TexGlobals::FindChunk(s, IslandSlot, -1, "GFXID", position);
-    do {
-        if (position < int64_t{s.IslandFileLength} - 20) {
-            // The chunk after this one, searched from where the scan resumes.
-            int32_t next = position + 5;
-            TexGlobals::FindChunk(s, IslandSlot, -1, "GFXID", next);
-            const int64_t length = TexGlobals::ReadValue(s, IslandSlot, 4, int64_t{position} + 12);
-            const int64_t tiles = int64_t{position} + 22;
-            // Tiles the length field claims, cut to those whose two bytes lie in the file
-            // and, when the next chunk's tag lies among them, to those before that tag:
-            // chunks that claim what follows them (a hostile file) then count each tile
-            // once, which keeps the scan linear in the file's size. Chunks of a sound file
-            // never overlap, so their counts are the same either way.
-            const int64_t room = std::min(fileLength, int64_t{next}) - tiles;
-            const int64_t n = std::min<int64_t>((length - 6) / 2, std::max<int64_t>(room, 0) / 2);
-            if (n > 0) {
-                if (showResults) {
-                    StoreBlock(s, position, data, tiles, n);
-                }
-                kind = counts->CountTiles(data + tiles, n, kind);
-            }
-            position = next;
+    // Every tile of every chunk counts, also where chunks overlap, up to the budget; after
+    // a chunk the search resumes 5 bytes behind its tag.
+    TexGlobals::TileChunkWalker walk(data, fileLength, 5, TextureScanTileBudget(fileLength));
+    TexGlobals::TileChunk chunk;
+    while (walk.Next(chunk)) {
+        const int64_t n = chunk.tileCount - chunk.firstTile;
+        if (n <= 0) {
+            continue;
         }
-    } while (position < int64_t{s.IslandFileLength} - 21);
+        if (showResults) {
+            StoreBlock(s, chunk, data);
+        }
+        kind = counts->CountTiles(data + chunk.TileOffset(chunk.firstTile), n, kind);
+    }
 
     // Add this scan's counts to the table; the highest group and the problem groups follow from them.
     for (std::size_t g = 0; g < 256; ++g) {

@@ -2,6 +2,7 @@
 
 #include "texglobals/file_buffers.h"
 #include "texglobals/texture_registry.h"
+#include "texglobals/tile_chunk_walker.h"
 
 #include <algorithm>
 
@@ -64,22 +65,20 @@ constexpr std::array<bool, 256> HighBytesOfInterest = [] {
 }();
 
 // The check reads every tile of every GFXID chunk in turn and replaces values in the
-// copy as it goes. Chunks may overlap (a hostile file can make each one claim the rest
-// of the file), and reading them tile by tile then takes quadratic time. Only the first
-// reading of a tile can find or change anything: it replaces what it finds by a value
-// that is never looked for, and the bytes written (0x00, 0x32, 0x35, 0x73) never make
-// a tile of either byte alignment hold a value looked for. A later chunk starts
-// further on, so each alignment keeps one mark up to which its tiles have been read,
-// and no tile offset is read twice. The replacements still go into the copy,
-// because a later chunk's length field may lie among the tiles of an earlier one.
+// copy as it goes. Only the first reading of a tile can find or change anything: it
+// replaces what it finds by a value that is never looked for, and the bytes written
+// (0x00, 0x32, 0x35, 0x73) never make a tile of either byte parity hold a value looked
+// for. So the walk may leave out the tiles it has handed over before (a budget of 0),
+// which keeps the check linear however a hostile file's chunks overlap, and the findings
+// and the copy come out as the tile-by-tile reading leaves them. The replacements go into
+// the copy because a later chunk's length field may lie among the tiles of an earlier one.
 class UpgradeScan {
   public:
     explicit UpgradeScan(uint8_t* data) : data_(data) {}
 
     // Reads the tiles at start, start + 2, ... below end, in this order.
     void ReadTiles(int64_t start, int64_t end) {
-        int64_t& readUpTo = readUpTo_[start & 1];
-        for (int64_t at = std::max(start, readUpTo); at < end; at += 2) {
+        for (int64_t at = start; at < end; at += 2) {
             // Most tiles hold nothing that changes; their high byte tells at once.
             if (HighBytesOfInterest[data_[at + 1]]) {
                 ReadTile(at);
@@ -88,7 +87,6 @@ class UpgradeScan {
                 }
             }
         }
-        readUpTo = std::max(readUpTo, end);
     }
 
     bool Done() const { return findings_.size() == 2; }
@@ -118,7 +116,6 @@ class UpgradeScan {
     }
 
     uint8_t* data_;
-    int64_t readUpTo_[2] = {0, 0}; // by byte alignment of the tiles' offsets
     std::vector<UpgradeFinding> findings_;
 };
 
@@ -127,28 +124,15 @@ class UpgradeScan {
 std::vector<UpgradeFinding> CheckIslandCopyForUpgrade(ChunkBuffer& copy, int32_t fileLength) {
     // The copy holds the file and a zero byte behind it; never look past what it holds.
     const int64_t length = std::min<int64_t>(fileLength, static_cast<int64_t>(copy.Capacity()));
-    UpgradeScan scan(copy.Data());
-    const int64_t limit = int64_t{fileLength} - 20;
-    int32_t p = 0;
-    do {
-        TexGlobals::FindChunk(copy, limit, "GFXID", p);
-        if (p < limit) {
-            const int64_t declared = static_cast<int32_t>(
-                copy.At(int64_t{p} + 12) | (copy.At(int64_t{p} + 13) << 8) |
-                (copy.At(int64_t{p} + 14) << 16) | (static_cast<uint32_t>(copy.At(int64_t{p} + 15)) << 24));
-            const int64_t start = int64_t{p} + 22;
-            // Tiles the length field claims, cut to those whose two bytes lie in the file.
-            const int64_t tiles =
-                std::min<int64_t>((declared - 6) / 2, std::max<int64_t>(length - start, 0) / 2);
-            if (tiles > 0) {
-                scan.ReadTiles(start, start + 2 * tiles);
-            }
-            if (scan.Done()) {
-                break;
-            }
-            p += 10;
-        }
-    } while (p < int64_t{fileLength} - 21);
+    uint8_t* data = length > 0 ? copy.Data() : nullptr;
+    UpgradeScan scan(data);
+    // After a chunk the search resumes 10 bytes behind its tag; once both findings are
+    // in, nothing more can be found.
+    TexGlobals::TileChunkWalker walk(data, length, 10, 0);
+    TexGlobals::TileChunk chunk;
+    while (!scan.Done() && walk.Next(chunk)) {
+        scan.ReadTiles(chunk.TileOffset(chunk.firstTile), chunk.TileOffset(chunk.tileCount));
+    }
     return std::move(scan).Findings();
 }
 

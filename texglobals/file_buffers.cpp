@@ -225,7 +225,6 @@ void LoadBytes(State& s, BufferSlot slot, const uint8_t* data, std::size_t size)
     LengthOf(s, slot) = static_cast<int32_t>(size);
 }
 
-
 void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position) {
     FindChunk(SelectBuffer(s, slot), limit, tag, position);
 }
@@ -291,14 +290,17 @@ int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view ta
     return pos;
 }
 
+int64_t EffectiveLimit(const ChunkBuffer& buffer, int64_t limit) {
+    const int64_t highest = buffer.HighestIndex();
+    if (limit < 0) {
+        return highest;
+    }
+    return limit > highest ? highest - 5 : limit;
+}
+
 void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, int32_t& position) {
     const int64_t highest = buffer.HighestIndex();
-    int64_t effective = limit;
-    if (limit < 0) {
-        effective = highest;
-    } else if (limit > highest) {
-        effective = highest - 5;
-    }
+    const int64_t effective = EffectiveLimit(buffer, limit);
     if (position >= effective || tag.empty()) {
         return;
     }
@@ -512,7 +514,8 @@ void WriteFileAtomically(const std::string& fileName, const uint8_t* data, std::
     // write leaves it whole. A symbolic link is replaced by the file, not followed.
     const bool link = S_ISLNK(target.st_mode);
     if (!link && !S_ISREG(target.st_mode)) {
-        throw IoError(fileName, "create", S_ISDIR(target.st_mode) ? "is a folder, not a file" : "not a regular file");
+        throw IoError(fileName, "create",
+                      S_ISDIR(target.st_mode) ? "is a folder, not a file" : "not a regular file");
     }
     if (!link) {
         // A file the user may not write is not replaced, as a plain overwrite would not.

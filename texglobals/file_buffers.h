@@ -49,10 +49,14 @@ bool IsRegularFile(const std::string& fileName);
 // sets the slot's length. Throws std::length_error for 2 GB or more.
 void LoadBytes(State& s, BufferSlot slot, const uint8_t* data, std::size_t size);
 
+// The limit a chunk search in buffer really searches up to: a negative limit means the
+// buffer's highest index, a limit above the highest index means highest index - 5, any
+// other limit stands as given.
+int64_t EffectiveLimit(const ChunkBuffer& buffer, int64_t limit);
+
 // Searches the slot's buffer for tag from position on. On return position is the
 // tag's first byte, or a value not below the effective limit when it is absent.
-// A negative limit means the buffer's highest index; a limit above the highest
-// index means highest index - 5. Only the first byte is held to the limit.
+// Only the first byte is held to the limit.
 void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position);
 // The same search in a buffer of no slot.
 void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, int32_t& position);

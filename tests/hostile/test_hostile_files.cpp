@@ -212,6 +212,13 @@ ScanTotals Totals(const TexGlobals::State& s) {
     return totals;
 }
 
+// The most tiles the texture scan counts in a file: its budget of tiles read whole, and
+// each tile position once beyond it.
+uint64_t TileBound(const Bytes& bytes) {
+    const auto length = static_cast<int64_t>(bytes.size());
+    return static_cast<uint64_t>(IslandViews::TextureScanTileBudget(length) + length);
+}
+
 // Each reader takes the file's bytes (and its path on disk) and checks what it can.
 struct Reader {
     const char* name;
@@ -255,8 +262,8 @@ std::vector<Reader> Readers() {
                  s.TextureUseCounts = {};
                  const auto result = IslandViews::ProcessBodenTiles(s, show);
                  const ScanTotals totals = Totals(s);
-                 // No two chunks count the same two bytes.
-                 EXPECT_LE(totals.tiles, bytes.size() / 2);
+                 // Overlapping chunks count their tiles again only within the scan's budget.
+                 EXPECT_LE(totals.tiles, TileBound(bytes));
                  EXPECT_TRUE(totals.kindsWithinTotals);
                  EXPECT_LE(IslandViews::TextureListRows(s, result.maxGroup).size(), 256u);
              }
@@ -283,7 +290,7 @@ std::vector<Reader> Readers() {
                  EXPECT_GE(city.Player, 1);
                  EXPECT_LE(city.Player, report.players);
              }
-             EXPECT_LE(Totals(s).tiles, bytes.size() / 2);
+             EXPECT_LE(Totals(s).tiles, TileBound(bytes));
          }},
         {"texture use run",
          [](const Bytes&, const std::string& path) {

@@ -3,6 +3,7 @@
 #include "islandviews/texture_scan.h"
 
 #include "inselstuff/island_file.h"
+#include "tests/common/gfxid_reference.h"
 #include "texglobals/texture_registry.h"
 #include "tools/game_file_writer.h"
 
@@ -92,16 +93,16 @@ TEST(ProcessBodenTiles, CountsPerGroupAndKind) {
 }
 
 TEST(ProcessBodenTiles, CountsAsTheTileByTileRuleOverManyChunks) {
-    // Random tiles in chunks of 0 to 13 tiles: IDs above 0x9FFF, low bytes without a kind
-    // (whose kind comes from the tile before, across chunk ends too) and a first tile
-    // without one. The scan must give what the plain rule gives tile by tile.
+    // Random tiles in chunks of 0 to 13 tiles (so the counting takes its four-at-a-time
+    // steps and its single ones): IDs above 0x9FFF, low bytes without a kind (whose kind
+    // comes from the tile before, across chunk ends too) and a first tile without one.
+    // The scan must give what the plain rule gives tile by tile.
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
     Tools::IslandPlan plan;
-    std::vector<uint16_t> all = {0x30FF};
     for (int b = 0; b < 300; ++b) {
         Tools::TileBlock block{0, 0, 4, {}};
         const uint32_t n = next() % 14;
@@ -116,24 +117,15 @@ TEST(ProcessBodenTiles, CountsAsTheTileByTileRuleOverManyChunks) {
         if (b == 0) {
             block.tileIds.insert(block.tileIds.begin(), 0x30FF);
         }
-        all.insert(all.end(), block.tileIds.begin() + (b == 0 ? 1 : 0), block.tileIds.end());
         plan.tiles.push_back(std::move(block));
     }
-    std::array<Counts, 256> expected{};
-    int kind = 0;
-    for (uint32_t id : all) {
-        id = std::min<uint32_t>(id, 0xA000);
-        const int own = IslandViews::TileKind(static_cast<uint8_t>(id & 0xFF));
-        kind = own != 0 ? own : kind;
-        expected[id >> 8][0] += 1;
-        if (kind != 0) {
-            expected[id >> 8][static_cast<std::size_t>(kind)] += 1;
-        }
-    }
-    auto scanned = Scan(Tools::BuildIsland(plan), false);
+    const Bytes island = Tools::BuildIsland(plan);
+    const GfxidReference::TextureScan expected = GfxidReference::ScanTextures(island, false);
+    auto scanned = Scan(island, false);
     for (std::size_t g = 0; g < 256; ++g) {
-        EXPECT_EQ(scanned.s().TextureUseCounts[g], expected[g]) << "group " << g;
+        EXPECT_EQ(scanned.s().TextureUseCounts[g], expected.counts[g]) << "group " << g;
     }
+    EXPECT_EQ(scanned.result.maxGroup, expected.maxGroup);
 }
 
 TEST(ProcessBodenTiles, TileWithoutKindTakesThePreviousKind) {

@@ -1,5 +1,6 @@
 #include "archive_fixture.h"
 
+#include "tests/common/gfxid_reference.h"
 #include "texarchive/archive_upgrade.h"
 #include "texglobals/file_buffers.h"
 #include "texglobals/io_error.h"
@@ -44,50 +45,11 @@ Findings CheckBytes(const Tools::Bytes& file) {
 }
 
 // The check exactly as described, tile after tile, for comparison on small files.
-Findings NaiveCheck(Tools::Bytes copy) {
-    const auto f = static_cast<int64_t>(copy.size());
-    copy.push_back(0);
+Findings NaiveCheck(const Tools::Bytes& file) {
     Findings found;
-    const auto note = [&found](UpgradeFinding finding) {
-        if (std::find(found.begin(), found.end(), finding) == found.end()) {
-            found.push_back(finding);
-        }
-    };
-    const std::string tag = "GFXID";
-    const int64_t limit = f - 20;
-    int64_t p = 0;
-    do {
-        // The search: only the first byte is held to the limit.
-        const int64_t effective = limit < 0 ? f : limit;
-        while (p < effective && !std::equal(tag.begin(), tag.end(), copy.begin() + p,
-                                            copy.begin() + std::min<int64_t>(p + 5, f + 1))) {
-            ++p;
-        }
-        if (p < limit) {
-            const auto l = static_cast<int32_t>(copy[p + 12] | copy[p + 13] << 8 | copy[p + 14] << 16 |
-                                                static_cast<uint32_t>(copy[p + 15]) << 24);
-            const int64_t n = std::min<int64_t>((int64_t{l} - 6) / 2, std::max<int64_t>(f - (p + 22), 0) / 2);
-            for (int64_t i = 0; i < n; ++i) {
-                const int64_t at = p + 22 + 2 * i;
-                int v = copy[at] | copy[at + 1] << 8;
-                if (v == 52685) {
-                    copy[at] = copy[at + 1] = 0;
-                    v = 0;
-                    note(Cleared);
-                }
-                const int group = v >> 8;
-                const int moved = group == 0x33                    ? 0x32
-                                  : group == 0x36 || group == 0x37 ? 0x35
-                                  : group == 0x74                  ? 0x73
-                                                                   : 0;
-                if (moved != 0) {
-                    copy[at + 1] = static_cast<uint8_t>(moved);
-                    note(Moved);
-                }
-            }
-            p += 10;
-        }
-    } while (p < f - 21);
+    for (const int line : GfxidReference::CheckUpgrade(file).lines) {
+        found.push_back(line == TexArchive::FindingLine(Moved) ? Moved : Cleared);
+    }
     return found;
 }
 
