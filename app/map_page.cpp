@@ -32,9 +32,6 @@ int ShownIslandWidth(const QLabel* panel) {
     return ok && width > 0 ? width : 0;
 }
 
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 } // namespace
 
@@ -86,7 +83,7 @@ void TForm1::GetTexturesForTheGrid() {
                                             MainString(263).toStdString(), MainString(264).toStdString(),
                                             ui->TexturePathButton->text().toStdString()};
     const IslandViews::TileCheckReport report = IslandViews::GetTexturesForTheGrid(
-        State, ImageDataList, width, LocalPath(ui->TexturePathPanel->text()), texts);
+        State, ImageDataList, width, PathOf(ui->TexturePathPanel->text()), texts);
     MemoLines memo(ui->GridMemo);
     for (const std::string& line : report.lines) {
         memo.Add(QString::fromStdString(line));
@@ -205,6 +202,6 @@ void TForm1::SaveIslandMapClick() {
     } restore;
     const IslandViews::MapGeometry geometry =
         IslandMap.drawn ? IslandMap.geometry : IslandViews::MapGeometry{IslandMap.side, 0};
-    IslandViews::WriteMapPng(LocalPath(fileName), MapRenderer, IslandMap.drawn ? *IslandMap.island : State,
+    IslandViews::WriteMapPng(PathOf(fileName), MapRenderer, IslandMap.drawn ? *IslandMap.island : State,
                              ImageDataList, geometry, IslandMap.style);
 }
