@@ -241,14 +241,17 @@ void ForEachTextLine(const std::string& fileName, const TextLineSink& take, std:
     splitter.Finish();
 }
 
-std::vector<std::string> ReadTextFileLines(const std::string& fileName, std::size_t maxLines) {
+std::vector<std::string> ReadTextFileLines(const std::string& fileName, std::size_t maxLines,
+                                           std::size_t maxBytes) {
     std::vector<std::string> lines;
     if (maxLines == 0) {
         return lines;
     }
-    ForEachTextLine(fileName, [&lines, maxLines](std::string&& line, bool) {
+    std::size_t bytes = 0;
+    ForEachTextLine(fileName, [&lines, &bytes, maxLines, maxBytes](std::string&& line, bool) {
+        bytes += line.size();
         lines.push_back(std::move(line));
-        return lines.size() < maxLines;
+        return lines.size() < maxLines && bytes < maxBytes;
     });
     return lines;
 }

@@ -52,8 +52,10 @@ using TextLineSink = std::function<bool(std::string&& line, bool tooLong)>;
 void ForEachTextLine(const std::string& fileName, const TextLineSink& take,
                      std::size_t longestLine = LongestTextLine);
 
-// The first maxLines lines of a text file (see ForEachTextLine); reading stops there.
-std::vector<std::string> ReadTextFileLines(const std::string& fileName, std::size_t maxLines);
+// The first maxLines lines of a text file (see ForEachTextLine); reading stops there, or
+// once the lines kept hold maxBytes, so no file makes the list larger than that.
+std::vector<std::string> ReadTextFileLines(const std::string& fileName, std::size_t maxLines,
+                                           std::size_t maxBytes = 16 << 20);
 
 // Quarnite.ini read a line at a time.
 SettingsPaths ReadSettingsFile(const std::string& fileName);

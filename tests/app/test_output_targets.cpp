@@ -235,7 +235,7 @@ class OutputTargetsTest : public QObject, WindowFixture {
         QDir().mkpath(folder);
         const QString name = ini ? QStringLiteral("Quarnite.ini")
                              : writer == "bitmap" ? QStringLiteral("05raw.bmp")
-                             : kind == "250-byte name" ? QString(246, QLatin1Char('n')) + "." + writer.toLower()
+                             : kind == "250-byte name" ? QString(246, QLatin1Char('n')) + "." + writer.toLower().left(3)
                                                        : "target." + writer.toLower();
         QString target = folder + "/" + name;
         if (out && kind == "device") {
@@ -285,7 +285,7 @@ class OutputTargetsTest : public QObject, WindowFixture {
         } else if (kind == "full file system") {
             full->Fill();
         }
-        const QByteArray iniBefore = ini ? ReadAll(target) : QByteArray();
+        const QByteArray iniBefore = ini && S_ISREG(Lstat(target).st_mode) ? ReadAll(target) : QByteArray();
 
         // Run the writer. A FIFO as standard output has a reader; nothing else does.
         int fifoReader = -1;
