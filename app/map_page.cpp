@@ -32,7 +32,6 @@ int ShownIslandWidth(const QLabel* panel) {
     return ok && width > 0 ? width : 0;
 }
 
-
 } // namespace
 
 void TForm1::connectMapPage() {

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 int PanelNumber(const QLabel* panel) {
     return panel->text().trimmed().toInt();
 }

@@ -284,10 +284,12 @@ void TForm1::WriteSettings(bool panelMode) {
     // A settings file that cannot be written is reported; the program goes on with
     // the values it has.
     try {
-        TexGlobals::WriteFileWhole(PathOf(SettingsFile()), reinterpret_cast<const uint8_t*>(bytes.constData()),
+        TexGlobals::WriteFileWhole(PathOf(SettingsFile()),
+                                   reinterpret_cast<const uint8_t*>(bytes.constData()),
                                    static_cast<std::size_t>(bytes.size()));
     } catch (const TexGlobals::IoError& error) {
-        dialogs_.message(this, SettingsFile() + QStringLiteral(": ") + QString::fromStdString(error.reason()));
+        dialogs_.message(this,
+                         SettingsFile() + QStringLiteral(": ") + QString::fromStdString(error.reason()));
     }
 }
 

@@ -10,10 +10,10 @@
 #include <QFile>
 
 #include <cerrno>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -118,10 +118,11 @@ IslandViews::IslandFileScan FindIslandFilesOrReport(const QStringList& paths) {
             text += QStringLiteral("quarnite-cli: %1: %2\n")
                         .arg(IslandViews::ShownPath(problem.path), QString::fromStdString(problem.reason));
         }
-        text += QStringLiteral("quarnite-cli: %1 %2 could not be searched or read; the result leaves %3 out\n")
-                    .arg(scan.problems.size())
-                    .arg(scan.problems.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"))
-                    .arg(scan.problems.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+        text +=
+            QStringLiteral("quarnite-cli: %1 %2 could not be searched or read; the result leaves %3 out\n")
+                .arg(scan.problems.size())
+                .arg(scan.problems.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"))
+                .arg(scan.problems.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
         WriteStderr(text);
     }
     return scan;

@@ -4,8 +4,8 @@
 #include "islandviews/csv_text.h"
 #include "islandviews/island_files.h"
 #include "islandviews/texture_use.h"
-#include "texglobals/output_file.h"
 #include "texglobals/io_error.h"
+#include "texglobals/output_file.h"
 
 #include <QCommandLineParser>
 #include <QFile>

@@ -62,8 +62,7 @@ void UnregisterPending(int slot) {
 // target's name, and distinct from every name a user picks by chance.
 std::string TemporaryName() {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}() ^
-                                        (static_cast<uint64_t>(::getpid()) << 32) ^
+    thread_local std::mt19937_64 random{std::random_device{}() ^ (static_cast<uint64_t>(::getpid()) << 32) ^
                                         std::hash<std::thread::id>{}(std::this_thread::get_id())};
     std::string name = ".qn";
     for (int k = 0; k < 6; ++k) {

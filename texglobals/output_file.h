@@ -25,7 +25,7 @@ namespace TexGlobals {
 class OutputFile {
   public:
     explicit OutputFile(const std::filesystem::path& target); // throws IoError
-    ~OutputFile();                                             // discards unless committed
+    ~OutputFile();                                            // discards unless committed
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 

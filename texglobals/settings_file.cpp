@@ -115,7 +115,7 @@ class LineSplitter {
             if (pairFill_ == 2) {
                 pairFill_ = 0;
                 const auto unit = static_cast<uint16_t>(bigEndian_ ? (pair_[0] << 8) | pair_[1]
-                                                                  : (pair_[1] << 8) | pair_[0]);
+                                                                   : (pair_[1] << 8) | pair_[0]);
                 Unit(unit, pair_, 2);
             }
         }

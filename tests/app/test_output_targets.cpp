@@ -59,7 +59,8 @@ class FullFileSystem {
   public:
     explicit FullFileSystem(const QString& folder) : folder_(folder) {
         QDir().mkpath(folder);
-        mounted_ = ::mount("tmpfs", Local(folder).constData(), "tmpfs", MS_NOSUID, "size=256k,mode=0777") == 0;
+        mounted_ =
+            ::mount("tmpfs", Local(folder).constData(), "tmpfs", MS_NOSUID, "size=256k,mode=0777") == 0;
         error_ = mounted_ ? QString() : QString::fromLocal8Bit(std::strerror(errno));
     }
     ~FullFileSystem() {
@@ -103,7 +104,8 @@ class OutputTargetsTest : public QObject, WindowFixture {
 
     // quarnite-cli with its standard output going to stdoutFile (or read and dropped),
     // under a file size limit when asked.
-    CliOutcome RunCli(const QStringList& arguments, const QString& stdoutFile = QString(), bool limitSize = false) {
+    CliOutcome RunCli(const QStringList& arguments, const QString& stdoutFile = QString(),
+                      bool limitSize = false) {
         QProcess process;
         process.setProgram(QStringLiteral(QUARNITE_CLI));
         process.setArguments(arguments);
@@ -112,7 +114,7 @@ class OutputTargetsTest : public QObject, WindowFixture {
         }
         if (limitSize) {
             process.setChildProcessModifier([] {
-                const struct rlimit limit {SizeLimit, SizeLimit};
+                const struct rlimit limit { SizeLimit, SizeLimit };
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             });
         }
@@ -145,14 +147,15 @@ class OutputTargetsTest : public QObject, WindowFixture {
     // target is the first file the export writes in its folder.
     CliOutcome RunWriter(const QString& writer, const QString& target, bool limitSize) {
         if (writer == "bitmap") {
-            return RunCli({"export", Work("Felder.tex"), QFileInfo(target).absolutePath()}, QString(), limitSize);
+            return RunCli({"export", Work("Felder.tex"), QFileInfo(target).absolutePath()}, QString(),
+                          limitSize);
         }
         if (writer == "CSV") {
             return RunCli({"texture-use", Work("island.scp"), "--csv", target}, QString(), limitSize);
         }
         if (writer == "PNG") {
-            return RunCli({"render-map", Work("island.scp"), "--tiles", Work("tiles"), "--kind", "fertility", "-o",
-                           target},
+            return RunCli({"render-map", Work("island.scp"), "--tiles", Work("tiles"), "--kind", "fertility",
+                           "-o", target},
                           QString(), limitSize);
         }
         return RunCli({"textures", Work("Felder.tex"), "--json"}, target, limitSize);
@@ -192,9 +195,8 @@ class OutputTargetsTest : public QObject, WindowFixture {
         QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("kind");
         for (const char* writer : {"bitmap", "CSV", "PNG", "ini", "stdout"}) {
-            for (const char* kind :
-                 {"regular file", "link", "FIFO", "device", "folder", "full file system", "250-byte name",
-                  "size limit"}) {
+            for (const char* kind : {"regular file", "link", "FIFO", "device", "folder", "full file system",
+                                     "250-byte name", "size limit"}) {
                 QTest::newRow(qPrintable(QStringLiteral("%1 onto %2").arg(writer, kind))) << writer << kind;
             }
         }
@@ -233,10 +235,11 @@ class OutputTargetsTest : public QObject, WindowFixture {
             }
         }
         QDir().mkpath(folder);
-        const QString name = ini ? QStringLiteral("Quarnite.ini")
+        const QString name = ini                  ? QStringLiteral("Quarnite.ini")
                              : writer == "bitmap" ? QStringLiteral("05raw.bmp")
-                             : kind == "250-byte name" ? QString(246, QLatin1Char('n')) + "." + writer.toLower().left(3)
-                                                       : "target." + writer.toLower();
+                             : kind == "250-byte name"
+                                 ? QString(246, QLatin1Char('n')) + "." + writer.toLower().left(3)
+                                 : "target." + writer.toLower();
         QString target = folder + "/" + name;
         if (out && kind == "device") {
             target = QStringLiteral("/dev/full"); // the one device a test may write to
@@ -247,7 +250,8 @@ class OutputTargetsTest : public QObject, WindowFixture {
         if (ini) {
             if (full) {
                 for (const char* file : {"TMainStrings.txt", "Buildings.txt"}) {
-                    QVERIFY(QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/") + file, folder + "/" + file));
+                    QVERIFY(
+                        QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/") + file, folder + "/" + file));
                 }
                 form = std::make_unique<TForm1>(dialogs, folder);
                 QVERIFY(form->FormCreate());
@@ -303,7 +307,7 @@ class OutputTargetsTest : public QObject, WindowFixture {
                 // would end the test run; the program ignores it just the same.
                 ::signal(SIGXFSZ, SIG_IGN);
                 ::getrlimit(RLIMIT_FSIZE, &saved);
-                const struct rlimit small {SizeLimit, saved.rlim_max};
+                const struct rlimit small { SizeLimit, saved.rlim_max };
                 QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
             }
             QTest::mouseClick(ui()->IslandPathButton, Qt::LeftButton);
@@ -330,7 +334,7 @@ class OutputTargetsTest : public QObject, WindowFixture {
 
         // What each kind must give.
         const auto expectFailure = [&](const QString& reason) {
-            const QString expected = ini  ? target + ": " + reason
+            const QString expected = ini   ? target + ": " + reason
                                      : out ? "quarnite-cli: standard output: " + reason + "\n"
                                            : "quarnite-cli: " + target + ": " + reason + "\n";
             if (!ini) {
@@ -371,7 +375,8 @@ class OutputTargetsTest : public QObject, WindowFixture {
             }
             QCOMPARE(kindBits, static_cast<mode_t>(S_IFIFO));
         } else if (kind == "device") {
-            expectFailure(out ? QString::fromLocal8Bit(std::strerror(ENOSPC)) : QStringLiteral("not a regular file"));
+            expectFailure(out ? QString::fromLocal8Bit(std::strerror(ENOSPC))
+                              : QStringLiteral("not a regular file"));
             QCOMPARE(kindBits, static_cast<mode_t>(S_IFCHR));
         } else if (kind == "folder") {
             expectFailure(QStringLiteral("is a folder, not a file"));

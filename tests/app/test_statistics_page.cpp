@@ -235,8 +235,8 @@ class StatisticsPageTest : public QObject, WindowFixture {
     void islandWhoseNameIsNotUtf8IsListedAndCounted() {
         using Tools::TileId;
         const std::string latin1 = Path("islands").toStdString() + "/Insel\xE9.scp";
-        Tools::WriteBytes(latin1, Island({TileId(0x33, 5, 5), TileId(0x21, 1, 5), TileId(0x0A, 0, 0),
-                                          TileId(0x0A, 4, 1)}));
+        Tools::WriteBytes(
+            latin1, Island({TileId(0x33, 5, 5), TileId(0x21, 1, 5), TileId(0x0A, 0, 0), TileId(0x0A, 4, 1)}));
         WriteIsland("plain.scp", {TileId(0x0A, 0, 0)});
         ListIslands();
         const QString shown = islands + QStringLiteral("/Insel\uFFFD.scp");

@@ -88,9 +88,9 @@ TEST_F(CliTextureUse, FolderScanCountsEveryNameAndNamesWhatItCannotUse) {
     const CliRun withFifo = RunCli({"texture-use", dir_.filePath("isl")});
     EXPECT_EQ(withFifo.exitCode, 1);
     EXPECT_EQ(withFifo.out, run.out);
-    EXPECT_EQ(withFifo.err, "quarnite-cli: " + dir_.filePath("isl") + "/pipe.scp: not a regular file\n" +
-                                "quarnite-cli: 1 name could not be searched or read; the result leaves it out\n" +
-                                run.err);
+    EXPECT_EQ(withFifo.err,
+              "quarnite-cli: " + dir_.filePath("isl") + "/pipe.scp: not a regular file\n" +
+                  "quarnite-cli: 1 name could not be searched or read; the result leaves it out\n" + run.err);
 }
 
 // Output that cannot be written to standard output is an error, not a silent success.
@@ -104,8 +104,12 @@ TEST(CliStandardOutput, AFullDeviceFailsEveryCommandThatPrints) {
     const std::string archive = dir.filePath("Felder.tex").toStdString();
     Tools::WriteBytes(archive, Tools::BuildArchive(plan).bytes);
     const std::vector<std::string> commands[] = {
-        {"textures", archive, "--json"}, {"textures", archive}, {"island", island}, {"texture-use", island},
-        {"--help"}, {"--version"},
+        {"textures", archive, "--json"},
+        {"textures", archive},
+        {"island", island},
+        {"texture-use", island},
+        {"--help"},
+        {"--version"},
     };
     for (const auto& arguments : commands) {
         SCOPED_TRACE(arguments.front());

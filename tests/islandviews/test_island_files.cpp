@@ -44,7 +44,8 @@ TEST_F(IslandFilesTest, FoldersAreSearchedDeepAndSortedPathsKeepTheirOrder) {
     const auto text = Dir("isl/north/readme.txt");
     EXPECT_EQ(IslandViews::FindIslandFiles({single, Dir("more"), missing, text}).files,
               (Paths{single, otherFolder, missing, text}));
-    EXPECT_EQ(IslandViews::FindIslandFiles({Dir("more"), Dir("more")}).files, (Paths{otherFolder, otherFolder}));
+    EXPECT_EQ(IslandViews::FindIslandFiles({Dir("more"), Dir("more")}).files,
+              (Paths{otherFolder, otherFolder}));
     EXPECT_TRUE(IslandViews::FindIslandFiles({}).files.empty());
 }
 

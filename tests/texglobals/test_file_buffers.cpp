@@ -1,7 +1,7 @@
 // Chunk search, little-endian reads, whole-file loads and the output buffer.
 #include "texglobals/file_buffers.h"
-#include "texglobals/output_file.h"
 #include "texglobals/io_error.h"
+#include "texglobals/output_file.h"
 #include "texglobals_test_support.h"
 #include "tools/game_file_writer.h"
 
@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <ostream>

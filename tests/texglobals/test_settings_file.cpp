@@ -1,7 +1,7 @@
 // Reading the program's text files a line at a time, and the paths out of Quarnite.ini.
-#include "texglobals/settings_file.h"
 #include "tests/common/scratch_folder.h"
 #include "texglobals/io_error.h"
+#include "texglobals/settings_file.h"
 #include "texglobals/text_encoding.h"
 
 #include <gtest/gtest.h>
@@ -100,8 +100,8 @@ TEST_F(TextFileReading, LineByLineAgreesWithTheWholeFileSplit) {
 // An over-long line is dropped without being held, and the lines after it still count.
 TEST_F(TextFileReading, OverLongLinesAreSkippedAndReadingGoesOn) {
     const std::string huge(TexGlobals::LongestTextLine + 1, 'x');
-    const std::string path =
-        File("[PGM-PATHS]\r\nIslands=" + huge + "\r\nFelder=/after\r\n" + std::string(TexGlobals::LongestTextLine, 'y'));
+    const std::string path = File("[PGM-PATHS]\r\nIslands=" + huge + "\r\nFelder=/after\r\n" +
+                                  std::string(TexGlobals::LongestTextLine, 'y'));
     std::vector<std::pair<std::size_t, bool>> seen;
     TexGlobals::ForEachTextLine(path, [&seen](std::string&& line, bool tooLong) {
         seen.emplace_back(line.size(), tooLong);
