@@ -356,9 +356,10 @@ void TForm1::ListIslandFiles(const QString& folder) {
             names.append(IslandViews::ShownPath(problem.path) + QStringLiteral(": ") +
                          QString::fromStdString(problem.reason));
         }
-        dialogs_.message(this, QStringLiteral("%1 names below %2 could not be listed:\n%3")
+        dialogs_.message(this, QStringLiteral("Not listed from %1 (%2):\n%3")
+                                   .arg(folder)
                                    .arg(scan.problems.size())
-                                   .arg(folder, names.join(QLatin1Char('\n'))));
+                                   .arg(names.join(QLatin1Char('\n'))));
     }
     if (lines.isEmpty()) {
         dialogs_.message(this, MainString(203));

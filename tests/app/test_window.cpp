@@ -304,6 +304,20 @@ class WindowTest : public QObject, WindowFixture {
         QCOMPARE(ui()->InselPathPanel->text(), islands);
     }
 
+    // A name the folder search cannot use is named in a message, never left out silently.
+    void islandNamesThatCannotBeListedAreNamed() {
+        CopyResources();
+        const QString islands = Path("isl");
+        WriteAll(islands + "/a.scp", "x");
+        QCOMPARE(::mkfifo(QFile::encodeName(islands + "/pipe.scp").constData(), 0600), 0);
+        QVERIFY(Start());
+        dialogs.folderAnswers = {islands};
+        QTest::mouseClick(ui()->IslandPathButton, Qt::LeftButton);
+        QCOMPARE(MemoLines(ui()->InselMemo), QStringList{islands + "/a.scp"});
+        QCOMPARE(dialogs.messages, QStringList{"Not listed from " + islands + " (1):\n" + islands +
+                                               "/pipe.scp: not a regular file"});
+    }
+
     void cancelledChoicesChangeNothing() {
         CopyResources();
         QVERIFY(Start());
