@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTabWidget>
 
@@ -336,15 +337,17 @@ void TForm1::ListIslandFiles(const QString& folder) {
         scan = IslandViews::FindIslandFiles({local});
     }
     QStringList lines;
+    QSet<QString> seen;
     for (const std::filesystem::path& file : scan.files) {
+        // A name that is not UTF-8 is shown with U+FFFD and PathOf finds it again; two
+        // names that show alike could not be told apart by their line.
         const QString shown = IslandViews::ShownPath(file);
+        if (seen.contains(shown)) {
+            scan.problems.push_back({file, "shows as the same text as another island's name"});
+            continue;
+        }
+        seen.insert(shown);
         if (IslandViews::LocalPath(shown) != file) {
-            // A name that is not UTF-8 is shown with U+FFFD; PathOf finds it again. Two
-            // such names that show alike cannot both be told apart by their line.
-            if (ShownPaths.contains(shown)) {
-                scan.problems.push_back({file, "shows as the same text as another island's name"});
-                continue;
-            }
             ShownPaths.insert(shown, file);
         }
         lines.append(shown);
