@@ -312,7 +312,7 @@ void TForm1::UpgradeArchive(int mode) {
         for (const QString& island : islands) {
             const std::string name = TexArchive::UpgradeDisplayName(island.toStdString());
             report.Add(ReportText(TexArchive::IslandCheckStartLine(name)));
-            const auto findings = TexArchive::CheckIslandForUpgrade(QFile::encodeName(island).toStdString());
+            const auto findings = TexArchive::CheckIslandForUpgrade(PathOf(island));
             for (const TexArchive::ReportLine& line : TexArchive::IslandCheckEndLines(name, findings)) {
                 report.Add(ReportText(line));
             }

@@ -44,10 +44,6 @@ class MouseFilter : public QObject {
     std::function<void(QPoint)> handler_;
 };
 
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 // A position in general notation, the shortest text that reads back as the same value;
 // a whole value has no decimal point.
 QString FloatText(float value) {
@@ -125,7 +121,7 @@ void TForm1::CheckIsland(const QString& fileName) {
     ui->IslandCheckPanel->setText(fileName);
     ui->MainControl->setCurrentWidget(ui->EditorSheet);
     // A file that is not there leaves the reset page as it is, without a message.
-    if (InselStuff::LoadIslandFile(State, LocalPath(fileName))) {
+    if (InselStuff::LoadIslandFile(State, PathOf(fileName))) {
         OpenIsland(fileName, true);
     }
 }
@@ -157,7 +153,7 @@ void TForm1::OpenIsland(const QString& fileName, bool showResults) {
         GetTexturesForTheGrid();
     };
     const IslandViews::IslandReport report =
-        IslandViews::OpenIsland(State, LocalPath(fileName), showResults, hooks);
+        IslandViews::OpenIsland(State, PathOf(fileName), showResults, hooks);
     ShowSettlement(report);
     showLog(report);
     if (report.tileSize) {

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "tform1.h"
 
+#include "texglobals/output_file.h"
 #include "texglobals/program_files.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ class Application : public QApplication {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Interrupted writes leave no temporary files; one over the size limit is an error.
+    TexGlobals::HandleOutputSignals();
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quarnite"));
     QtDialogs dialogs;

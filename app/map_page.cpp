@@ -60,10 +60,6 @@ QString TooWideText(int width) {
         .arg(TexGlobals::IslandGridSize);
 }
 
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 // One zoom step: x1.25 rounded, at least one pixel, within the spin's 2..42.
 int ZoomedTileSize(int size, int steps) {
     for (; steps > 0; --steps) {
@@ -184,7 +180,7 @@ void TForm1::GetTexturesForTheGrid() {
                                             MainString(263).toStdString(), MainString(264).toStdString(),
                                             ui->TexturePathButton->text().toStdString()};
     const IslandViews::TileCheckReport report = IslandViews::GetTexturesForTheGrid(
-        State, ImageDataList, shownWidth, LocalPath(ui->TexturePathPanel->text()), texts);
+        State, ImageDataList, shownWidth, PathOf(ui->TexturePathPanel->text()), texts);
     MemoLines memo(ui->GridMemo);
     for (const std::string& line : report.lines) {
         memo.Add(QString::fromStdString(line));
@@ -373,7 +369,7 @@ void TForm1::SaveIslandMapClick() {
     const IslandViews::MapGeometry geometry =
         IslandMap.drawn ? IslandMap.geometry : IslandViews::MapGeometry{IslandMap.side, 0};
     const IslandViews::MapStyle style = IslandMap.style;
-    const std::string target = LocalPath(fileName);
+    const std::filesystem::path target = PathOf(fileName);
 
     std::atomic<int> rowsDone{0};
     std::atomic<bool> cancelled{false};

@@ -21,10 +21,6 @@
 
 namespace {
 
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 int PanelNumber(const QLabel* panel) {
     return panel->text().trimmed().toInt();
 }
@@ -74,7 +70,7 @@ void TForm1::ImportBitmap() {
     // import under the name just proposed for this file.
     ui->AppendButton->setEnabled(false);
 
-    const int32_t length = TexGlobals::LoadWholeFile(State, TexGlobals::BitmapSlot, LocalPath(fileName));
+    const int32_t length = TexGlobals::LoadWholeFile(State, TexGlobals::BitmapSlot, PathOf(fileName));
     // The buffer only grows, so bytes of an earlier, longer file may follow: only the
     // file's own bytes are looked at, by the picture loader and by the check.
     const std::span<const uint8_t> bytes(State.BitmapBuffer.Data(), static_cast<std::size_t>(length));
@@ -184,7 +180,7 @@ void TForm1::AppendTexture() {
                                         "were not written."));
         return;
     }
-    const std::string baseName = Imaging::JoinPath(LocalPath(folder), appended.row.idText);
+    const std::string baseName = Imaging::JoinPath(PathOf(folder), appended.row.idText);
     Imaging::ExportTextureFiles(State, baseName, State.NewTexture->Pixels, State.NewPalette->RawColours,
                                 State.NewPalette->DisplayColours);
     memo.Add(MainString(234));

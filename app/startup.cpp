@@ -4,7 +4,7 @@
 #include "ui_tform1.h"
 
 #include "islandviews/island_files.h"
-#include "texglobals/file_buffers.h"
+#include "texglobals/output_file.h"
 #include "texglobals/settings_file.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
@@ -15,9 +15,12 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTabWidget>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -152,12 +155,12 @@ bool TForm1::LoadTextList(const QString& fileName, QStringList& list) {
     if (!QFileInfo::exists(fileName)) {
         return false;
     }
-    std::vector<uint8_t> bytes;
-    const int32_t length = TexGlobals::ReadWholeFile(QFile::encodeName(fileName).toStdString(), bytes);
+    // Read a line at a time: a huge or damaged file costs its reading time, not its size
+    // in memory. Far more lines than the program uses are kept (TMainStrings.txt needs
+    // 416, a building list a few hundred).
+    constexpr std::size_t MostLines = 1 << 16;
     list.clear();
-    const auto text =
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
-    for (const std::string& line : TexGlobals::TextFileLines(text)) {
+    for (std::string& line : TexGlobals::ReadTextFileLines(PathOf(fileName), MostLines)) {
         list.append(QString::fromStdString(line));
     }
     return true;
@@ -281,49 +284,87 @@ void TForm1::WriteSettings(bool panelMode) {
     }
     // A settings file that cannot be written is reported; the program goes on with
     // the values it has.
-    QSaveFile file(SettingsFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        dialogs_.message(this, SettingsFile() + QStringLiteral(": ") + file.errorString());
+    try {
+        TexGlobals::WriteFileWhole(PathOf(SettingsFile()),
+                                   reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                   static_cast<std::size_t>(bytes.size()));
+    } catch (const TexGlobals::IoError& error) {
+        dialogs_.message(this,
+                         SettingsFile() + QStringLiteral(": ") + QString::fromStdString(error.reason()));
     }
 }
 
 void TForm1::ReadSettings() {
-    QString felder, islands, palettes, textures;
-    QStringList lines;
-    bool loaded = false;
-    try {
-        loaded = LoadTextList(SettingsFile(), lines);
-    } catch (const TexGlobals::IoError& error) {
-        // An unreadable settings file leaves the panels empty; the user can choose again.
-        dialogs_.message(this,
-                         SettingsFile() + QStringLiteral(": ") + QString::fromStdString(error.reason()));
-    }
-    if (loaded) {
-        std::vector<std::string> utf8;
-        utf8.reserve(static_cast<std::size_t>(lines.size()));
-        for (const QString& line : lines) {
-            utf8.push_back(line.toStdString());
+    TexGlobals::SettingsPaths paths;
+    if (QFileInfo::exists(SettingsFile())) {
+        try {
+            paths = TexGlobals::ReadSettingsFile(PathOf(SettingsFile()));
+        } catch (const TexGlobals::IoError& error) {
+            // An unreadable settings file leaves the panels empty; the user can choose again.
+            dialogs_.message(this,
+                             SettingsFile() + QStringLiteral(": ") + QString::fromStdString(error.reason()));
         }
-        const TexGlobals::SettingsPaths paths = TexGlobals::ParseSettings(utf8);
-        felder = QString::fromStdString(paths.felder);
-        islands = QString::fromStdString(paths.islands);
-        palettes = QString::fromStdString(paths.palettes);
-        textures = QString::fromStdString(paths.textures);
     }
-    ui->FelderPathPanel->setText(felder);
-    ui->InselPathPanel->setText(islands);
-    ui->PalettePathPanel->setText(palettes);
-    ui->TexturePathPanel->setText(textures);
+    ui->FelderPathPanel->setText(QString::fromStdString(paths.felder));
+    ui->InselPathPanel->setText(QString::fromStdString(paths.islands));
+    ui->PalettePathPanel->setText(QString::fromStdString(paths.palettes));
+    ui->TexturePathPanel->setText(QString::fromStdString(paths.textures));
+}
+
+std::filesystem::path TForm1::PathOf(const QString& shown) const {
+    const auto listed = ShownPaths.constFind(shown);
+    return listed != ShownPaths.constEnd() ? *listed : IslandViews::LocalPath(shown);
+}
+
+std::vector<std::string> TForm1::PathsOf(const QStringList& shown) const {
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(shown.size()));
+    for (const QString& text : shown) {
+        paths.push_back(PathOf(text));
+    }
+    return paths;
 }
 
 void TForm1::ListIslandFiles(const QString& folder) {
     ui->InselPathPanel->setText(folder);
     ui->InselMemo->clear();
+    ShownPaths.clear();
     // Only a folder lists anything; a missing folder or a file name is reported below.
-    const QStringList files =
-        QFileInfo(folder).isDir() ? IslandViews::FindIslandFiles({folder}) : QStringList();
-    ui->InselMemo->setPlainText(files.join(QLatin1Char('\n')));
-    if (files.isEmpty()) {
+    const std::filesystem::path local = PathOf(folder);
+    std::error_code error;
+    IslandViews::IslandFileScan scan;
+    if (std::filesystem::is_directory(local, error)) {
+        scan = IslandViews::FindIslandFiles({local});
+    }
+    QStringList lines;
+    QSet<QString> seen;
+    for (const std::filesystem::path& file : scan.files) {
+        // A name that is not UTF-8 is shown with U+FFFD and PathOf finds it again; two
+        // names that show alike could not be told apart by their line.
+        const QString shown = IslandViews::ShownPath(file);
+        if (seen.contains(shown)) {
+            scan.problems.push_back({file, "shows as the same text as another island's name"});
+            continue;
+        }
+        seen.insert(shown);
+        if (IslandViews::LocalPath(shown) != file) {
+            ShownPaths.insert(shown, file);
+        }
+        lines.append(shown);
+    }
+    ui->InselMemo->setPlainText(lines.join(QLatin1Char('\n')));
+    if (!scan.problems.empty()) {
+        QStringList names;
+        for (const IslandViews::ScanProblem& problem : scan.problems) {
+            names.append(IslandViews::ShownPath(problem.path) + QStringLiteral(": ") +
+                         QString::fromStdString(problem.reason));
+        }
+        dialogs_.message(this, QStringLiteral("Not listed from %1 (%2):\n%3")
+                                   .arg(folder)
+                                   .arg(scan.problems.size())
+                                   .arg(names.join(QLatin1Char('\n'))));
+    }
+    if (lines.isEmpty()) {
         dialogs_.message(this, MainString(203));
         ui->InselPathPanel->setText(QString());
     }

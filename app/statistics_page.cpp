@@ -10,7 +10,7 @@
 #include "islandviews/palette_use.h"
 #include "islandviews/texture_scan.h"
 #include "islandviews/texture_use.h"
-#include "texglobals/file_buffers.h"
+#include "texglobals/output_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,19 +48,6 @@ class ClickFilter : public QObject {
   private:
     std::function<void()> clicked_;
 };
-
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-std::vector<std::string> LocalPaths(const QStringList& paths) {
-    std::vector<std::string> out;
-    out.reserve(static_cast<std::size_t>(paths.size()));
-    for (const QString& path : paths) {
-        out.push_back(LocalPath(path));
-    }
-    return out;
-}
 
 // A modal progress dialog over a run of islands: it names the island being read and
 // lets the user cancel between two islands.
@@ -163,8 +150,7 @@ void TForm1::BRResultGridClick(QTableWidget* grid) {
         }
     }
     const std::string text = IslandViews::CsvText(rows);
-    TexGlobals::WriteFileAtomically(LocalPath(fileName), reinterpret_cast<const uint8_t*>(text.data()),
-                                    text.size());
+    TexGlobals::WriteFileWhole(PathOf(fileName), reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 void TForm1::ShowPalStatButtonClick() {
@@ -182,7 +168,7 @@ void TForm1::ShowPalStatButtonClick() {
     }
     IslandRunDialog progress(this, ui->ShowPalStatButton->text(), islands.size());
     const IslandViews::PaletteUseResult result = IslandViews::FindPaletteUse(
-        LocalPaths(islands), ui->PaletteSpin->value(), State.TexturePaletteTable, progress.Callback());
+        PathsOf(islands), ui->PaletteSpin->value(), State.TexturePaletteTable, progress.Callback());
     progress.Finish();
     QStringList names;
     for (std::size_t index : result.islands) {
@@ -206,7 +192,7 @@ void TForm1::DoItButtonClick(const QObject* button) {
     const QStringList islands = selectedOnly ? QStringList{ui->SelectedIslandPanel->text()} : IslandList();
     IslandViews::TextureUseResult result;
     if (selectedOnly) {
-        result = IslandViews::CountTextureUse(LocalPaths(islands));
+        result = IslandViews::CountTextureUse(PathsOf(islands));
     } else if (!islands.isEmpty()) {
         IslandRunDialog progress(this, ui->DoItButton->text(), islands.size());
         const IslandViews::RunProgress dialogStep = progress.Callback();
@@ -216,7 +202,7 @@ void TForm1::DoItButtonClick(const QObject* button) {
             ui->NumFilesPanel->setText(QString::number(index));
             return dialogStep(index, path);
         };
-        result = IslandViews::CountTextureUse(LocalPaths(islands), step);
+        result = IslandViews::CountTextureUse(PathsOf(islands), step);
         progress.Finish();
         // The position, counted from 0, of the last island counted.
         ui->NumFilesPanel->setText(

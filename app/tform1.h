@@ -11,6 +11,7 @@
 #include "texglobals/state.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMainWindow>
@@ -18,9 +19,11 @@
 #include <QStringList>
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Ui {
@@ -159,6 +162,11 @@ class TForm1 : public QMainWindow {
     void ShowSettlement(const IslandViews::IslandReport& report);
     // The island paths of InselMemo, one per line.
     QStringList IslandList() const;
+    // The one place where a text the window shows becomes a path again: the file the
+    // window listed under that text (its name may hold bytes that are not UTF-8, shown as
+    // U+FFFD), else the text's own bytes.
+    std::filesystem::path PathOf(const QString& shown) const;
+    std::vector<std::string> PathsOf(const QStringList& shown) const;
     // Says why a statistics run over `islands` islands ended early, if it did.
     void ReportRunEnd(const IslandViews::RunOutcome& outcome, qsizetype islands);
     ColourSwatchGrid* SwatchGrid(int number) const;
@@ -181,6 +189,8 @@ class TForm1 : public QMainWindow {
     QStringList BuildingTable;
     QList<QColor> SwatchColourList;
     IslandViews::ImageDataList ImageDataList; // kept for the whole run
+    // Listed files whose shown text does not spell their name (see PathOf).
+    QHash<QString, std::filesystem::path> ShownPaths;
     QImage verybigb;
     // The island map. It is drawn region by region when MyCanvas paints, from what the
     // last DrawIslandMap took: the style and the island's layers and marks, so the map

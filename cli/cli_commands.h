@@ -9,11 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "islandviews/island_files.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/report_line.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TexGlobals {
@@ -53,7 +55,7 @@ int UsageError(const QString& message, const QString& usage);
 void WarnIfNothingFound(const QString& file, const TexGlobals::State& s);
 // Prints "quarnite-cli: <file>: <reason>" to stderr; returns ExitFileError.
 int FileError(const QString& file, const QString& reason);
-// Writes text to stderr as UTF-8.
+// Writes text to stderr as UTF-8, escaped bytes of file names as U+FFFD.
 void WriteStderr(const QString& text);
 // Reads the texture archive into s and returns its table rows. When it cannot be read,
 // prints "quarnite-cli: <archive>: <reason>" to stderr and returns nothing; the command
@@ -72,9 +74,17 @@ QStringList MainStringsBesideProgram();
 QString MainStringBesideProgram(int line, const QString& fallback);
 // A report line as text, its main string taken from mainStrings (empty when it lacks the line).
 QString ReportText(const QStringList& mainStrings, const TexArchive::ReportLine& line);
-// The byte form of a path as the file system wants it.
-std::string LocalPath(const QString& path);
-// Writes UTF-8 text to stdout in one block.
-void WriteStdout(const std::string& text);
+// The island files below the given paths (IslandViews::FindIslandFiles). Each name the
+// scan could not use is named on stderr, then their count; the command reports its result
+// for the others and exits with ExitFileError.
+IslandViews::IslandFileScan FindIslandFilesOrReport(const QStringList& paths);
+// Arguments keep the bytes of file names (IslandViews::ArgumentText); this turns them back.
+using IslandViews::LocalPath;
+// Writes UTF-8 text to stdout in one block, flushed unless told otherwise. A failure is
+// remembered for CheckStdoutAtExit.
+void WriteStdout(std::string_view text, bool flush = true);
+// Run at exit: flushes and closes standard output; on any failure there or before, prints
+// "quarnite-cli: standard output: <reason>" and ends the process with exit code 1.
+void CheckStdoutAtExit();
 
 } // namespace Cli

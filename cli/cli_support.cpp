@@ -9,15 +9,32 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <new>
 #include <string_view>
 #include <vector>
 
 namespace Cli {
 
+namespace {
+
+// The first failure to write standard output, as an errno value.
+int stdoutError = 0;
+
+void NoteStdoutError() {
+    if (stdoutError == 0) {
+        stdoutError = errno != 0 ? errno : EIO;
+    }
+}
+
+} // namespace
+
 void WriteStderr(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = IslandViews::ShownText(text).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
@@ -93,13 +110,56 @@ QString ReportText(const QStringList& mainStrings, const TexArchive::ReportLine&
         line, [&mainStrings](int n) { return mainStrings.value(n).toStdString(); }));
 }
 
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+IslandViews::IslandFileScan FindIslandFilesOrReport(const QStringList& paths) {
+    std::vector<std::filesystem::path> local;
+    local.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths) {
+        local.push_back(LocalPath(path));
+    }
+    IslandViews::IslandFileScan scan = IslandViews::FindIslandFiles(local);
+    if (!scan.problems.empty()) {
+        QString text;
+        for (const IslandViews::ScanProblem& problem : scan.problems) {
+            text += QStringLiteral("quarnite-cli: %1: %2\n")
+                        .arg(IslandViews::ShownPath(problem.path), QString::fromStdString(problem.reason));
+        }
+        text +=
+            QStringLiteral("quarnite-cli: %1 %2 could not be searched or read; the result leaves %3 out\n")
+                .arg(scan.problems.size())
+                .arg(scan.problems.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"))
+                .arg(scan.problems.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+        WriteStderr(text);
+    }
+    return scan;
 }
 
-void WriteStdout(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+void WriteStdout(std::string_view text, bool flush) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+        NoteStdoutError();
+    }
+    if (flush && std::fflush(stdout) != 0) {
+        NoteStdoutError();
+    }
+}
+
+void CheckStdoutAtExit() {
+    errno = 0;
+    if (std::fflush(stdout) != 0) {
+        NoteStdoutError();
+    }
+    if (std::ferror(stdout) != 0) {
+        NoteStdoutError();
+    }
+    // Closing reports what only the close finds (a full disk behind NFS, for one).
+    errno = 0;
+    if (std::fclose(stdout) != 0) {
+        NoteStdoutError();
+    }
+    if (stdoutError != 0) {
+        std::fprintf(stderr, "quarnite-cli: standard output: %s\n", std::strerror(stdoutError));
+        std::_Exit(ExitFileError);
+    }
 }
 
 } // namespace Cli

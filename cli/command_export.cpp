@@ -33,7 +33,7 @@ int RunExport(const QStringList& arguments) {
         return UsageError(parser.errorText(), Usage);
     }
     if (parser.isSet("help")) {
-        parser.showHelp(ExitOk);
+        return ShowHelp(parser, "quarnite-cli export");
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2) {
@@ -93,7 +93,7 @@ int RunExport(const QStringList& arguments) {
     WriteStdout(QStringLiteral("Exported %1 textures (%2 files) to %3%4\n")
                     .arg(total)
                     .arg(total * 37)
-                    .arg(outDir)
+                    .arg(IslandViews::ShownText(outDir))
                     .arg(grey > 0 ? QStringLiteral(", %1 of them in grey").arg(grey) : QString())
                     .toStdString());
     return ExitOk;

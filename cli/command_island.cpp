@@ -77,7 +77,7 @@ QJsonObject ReportJson(const QString& file, const IslandViews::IslandReport& rep
         log.append(QString::fromStdString(line));
     }
     return QJsonObject{
-        {"file", file},
+        {"file", IslandViews::ShownText(file)},
         {"width", report.width},
         {"blockCount", report.blockCount},
         {"climate", report.climate},

@@ -9,7 +9,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include <memory>
 
@@ -66,12 +65,8 @@ int RunPaletteUse(const QStringList& arguments) {
         return ExitFileError;
     }
 
-    const QStringList islands = IslandViews::FindIslandFiles(positional.mid(2));
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(islands.size()));
-    for (const QString& island : islands) {
-        paths.push_back(LocalPath(island));
-    }
+    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional.mid(2));
+    const std::vector<std::string> paths(scan.files.begin(), scan.files.end());
     const IslandViews::PaletteUseResult result =
         IslandViews::FindPaletteUse(paths, palette, state->TexturePaletteTable);
     if (result.outcome.failure) {
@@ -80,11 +75,11 @@ int RunPaletteUse(const QStringList& arguments) {
     }
     QString out;
     for (std::size_t index : result.islands) {
-        out += QFileInfo(islands[static_cast<qsizetype>(index)]).fileName() + QLatin1Char('\n');
+        out += IslandViews::ShownPath(scan.files[index].filename()) + QLatin1Char('\n');
     }
     out += QStringLiteral("%1 islands\n").arg(result.islands.size());
     WriteStdout(out.toStdString());
-    return ExitOk;
+    return scan.problems.empty() ? ExitOk : ExitFileError;
 }
 
 } // namespace Cli

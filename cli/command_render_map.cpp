@@ -152,7 +152,7 @@ int RunRenderMap(const QStringList& arguments) {
         return FileError(output, QString::fromStdString(error.what()));
     }
     WriteStdout(QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")
-                    .arg(output, kind)
+                    .arg(IslandViews::ShownText(output), kind)
                     .arg(width)
                     .arg(tileSize)
                     .arg(geometry.side)

@@ -4,12 +4,11 @@
 #include "islandviews/csv_text.h"
 #include "islandviews/island_files.h"
 #include "islandviews/texture_use.h"
-#include "texglobals/file_buffers.h"
 #include "texglobals/io_error.h"
+#include "texglobals/output_file.h"
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -43,13 +42,10 @@ int RunTextureUse(const QStringList& arguments) {
         return UsageError("texture-use: missing PATH", Usage);
     }
 
-    const QStringList islands = IslandViews::FindIslandFiles(positional);
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(islands.size()));
-    for (const QString& island : islands) {
-        paths.push_back(LocalPath(island));
-    }
+    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional);
+    std::vector<std::string> paths(scan.files.begin(), scan.files.end());
     const IslandViews::TextureUseResult result = IslandViews::CountTextureUse(paths);
+    const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;
     if (result.outcome.failure) {
         return FileError(QFile::decodeName(QByteArray::fromStdString(result.outcome.failure->file)),
                          QString::fromStdString(result.outcome.failure->reason));
@@ -57,7 +53,7 @@ int RunTextureUse(const QStringList& arguments) {
 
     QString problems;
     for (std::size_t index : result.problemIslands) {
-        problems += QFileInfo(islands[static_cast<qsizetype>(index)]).fileName() +
+        problems += IslandViews::ShownPath(scan.files[index].filename()) +
                     QStringLiteral(": uses a texture identical to another one\n");
     }
     WriteStderr(problems);
@@ -66,16 +62,16 @@ int RunTextureUse(const QStringList& arguments) {
         IslandViews::CsvText(IslandViews::TextureUseCells(IslandViews::TextureUseRows(result.counts)));
     if (!parser.isSet(csvOption)) {
         WriteStdout(table);
-        return ExitOk;
+        return exitCode;
     }
     const QString csvFile = parser.value(csvOption);
     try {
-        TexGlobals::WriteFileAtomically(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(table.data()),
-                                        table.size());
+        TexGlobals::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(table.data()),
+                                   table.size());
     } catch (const TexGlobals::IoError& error) {
         return FileError(csvFile, QString::fromStdString(error.reason()));
     }
-    return ExitOk;
+    return exitCode;
 }
 
 } // namespace Cli

@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -36,7 +35,7 @@ std::string TableCell(std::string text) {
 // Output goes out row by row: a hostile archive's table can run to a gigabyte of text
 // (every name overlapping the records after it), which need not sit in memory.
 void Print(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    WriteStdout(text, false);
 }
 
 void PrintTable(const std::vector<TexArchive::TextureRow>& rows) {
@@ -64,7 +63,7 @@ void PrintJson(const QString& file, const TexGlobals::State& s, const std::vecto
         palettes.append(QJsonObject{{"id", palette->ID}, {"owner", Display(palette->Owner)}});
     }
     const QJsonObject root{
-        {"file", file},
+        {"file", IslandViews::ShownText(file)},
         {"version", s.ArchiveVersion},
         {"textureCount", s.TextureCount},
         {"highestTextureId", s.HighestTextureID},
@@ -144,7 +143,7 @@ int RunTextures(const QStringList& arguments) {
     } else {
         PrintTable(rows);
     }
-    std::fflush(stdout);
+    WriteStdout({});
     return ExitOk;
 }
 

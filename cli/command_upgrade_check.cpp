@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <filesystem>
 
 namespace Cli {
 
@@ -48,13 +49,14 @@ int RunUpgradeCheck(const QStringList& arguments) {
         return FileError(MainStringsFile(), "cannot be read; it belongs beside the program");
     }
 
-    const QStringList islands = IslandViews::FindIslandFiles(paths);
-    if (islands.isEmpty()) {
+    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(paths);
+    if (scan.files.empty()) {
         WriteStderr(MainStringBesideProgram(193, "No island files were found.") + QLatin1Char('\n'));
         return ExitFileError;
     }
     QJsonArray results;
-    for (const QString& island : islands) {
+    for (const std::filesystem::path& path : scan.files) {
+        const QString island = IslandViews::ShownPath(path);
         const std::string name = TexArchive::UpgradeDisplayName(island.toStdString());
         // As in the window, an island's first line stands before it is read.
         if (!json) {
@@ -63,7 +65,7 @@ int RunUpgradeCheck(const QStringList& arguments) {
         }
         std::vector<TexArchive::UpgradeFinding> findings;
         try {
-            findings = TexArchive::CheckIslandForUpgrade(LocalPath(island));
+            findings = TexArchive::CheckIslandForUpgrade(path);
         } catch (const TexGlobals::IoError& error) {
             return FileError(island, QString::fromStdString(error.reason()));
         }
@@ -85,7 +87,7 @@ int RunUpgradeCheck(const QStringList& arguments) {
         WriteStdout(
             QJsonDocument(QJsonObject{{"islands", results}}).toJson(QJsonDocument::Indented).toStdString());
     }
-    return ExitOk;
+    return scan.problems.empty() ? ExitOk : ExitFileError;
 }
 
 } // namespace Cli

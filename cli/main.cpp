@@ -2,11 +2,15 @@
 // Global options and the command name are parsed here; each command parses the rest.
 #include "cli_commands.h"
 
+#include "islandviews/island_files.h"
+#include "texglobals/output_file.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -42,6 +46,16 @@ QString CommandList() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // An interrupted write leaves no temporary file, and one over the size limit fails
+    // with a message instead of killing the program.
+    TexGlobals::HandleOutputSignals();
+    // Output that never reached standard output is a failure, found at the latest here.
+    std::atexit(Cli::CheckStdoutAtExit);
+    // File names are bytes: the arguments are taken as they are, not through the locale.
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k) {
+        arguments.append(IslandViews::ArgumentText(argv[k]));
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("quarnite-cli");
     QCoreApplication::setApplicationVersion(QUARNITE_VERSION);
@@ -55,7 +69,6 @@ int main(int argc, char* argv[]) {
     // Everything after the command name belongs to the command.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
 
-    const QStringList arguments = QCoreApplication::arguments();
     if (!parser.parse(arguments)) {
         return Cli::UsageError(parser.errorText(), Usage);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // An uncompressed 24-bit BMP writer of our own: the whole file is assembled in one
 // memory block (rows bottom-up, blue-green-red, each row padded to 4 bytes) and
-// written through a temporary file and a rename.
+// written through TexGlobals::WriteFileWhole.
 #include <QImage>
 
 #include <cstdint>

@@ -1,33 +1,164 @@
 #include "island_files.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
-
 #include <algorithm>
+#include <cstring>
+#include <system_error>
 
 namespace IslandViews {
 
-QStringList FindIslandFiles(const QStringList& paths) {
-    QStringList files;
-    for (const QString& path : paths) {
-        if (!QFileInfo(path).isDir()) {
-            files.append(path);
+namespace {
+
+bool IsIslandName(const std::string& name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    // Game files copied from other systems may carry an upper-case suffix.
+    const char* suffix = name.c_str() + name.size() - 4;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return suffix[0] == '.' && lower(suffix[1]) == 's' && lower(suffix[2]) == 'c' && lower(suffix[3]) == 'p';
+}
+
+// Every "*.scp" regular file below folder, depth first; folders and names that cannot
+// be used go into problems.
+void ScanFolder(const std::filesystem::path& top, std::vector<std::filesystem::path>& found,
+                std::vector<ScanProblem>& problems) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> folders{top};
+    while (!folders.empty()) {
+        const fs::path folder = std::move(folders.back());
+        folders.pop_back();
+        std::error_code error;
+        fs::directory_iterator it(folder, error);
+        if (error) {
+            problems.push_back({folder, error.message()});
             continue;
         }
-        // Name filters match without regard to case unless told otherwise: game files
-        // copied from other systems may carry an upper-case suffix.
-        QStringList found;
-        QDirIterator it(path, {QStringLiteral("*.scp")}, QDir::Files | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            found.append(it.next());
+        for (const fs::directory_iterator end; it != end; it.increment(error)) {
+            if (error) {
+                break;
+            }
+            const fs::directory_entry& entry = *it;
+            std::error_code kindError;
+            const fs::file_type kind = entry.symlink_status(kindError).type();
+            if (kind == fs::file_type::directory) {
+                folders.push_back(entry.path());
+                continue;
+            }
+            if (!IsIslandName(entry.path().filename().string())) {
+                continue;
+            }
+            const fs::file_status status = entry.status(kindError);
+            if (status.type() == fs::file_type::regular) {
+                found.push_back(entry.path());
+            } else if (status.type() == fs::file_type::not_found || kindError) {
+                problems.push_back({entry.path(), kindError ? kindError.message()
+                                                            : std::generic_category().message(ENOENT)});
+            } else if (status.type() != fs::file_type::directory) {
+                problems.push_back({entry.path(), "not a regular file"});
+            }
         }
-        // The directory order differs between file systems; a sorted list is stable.
-        std::sort(found.begin(), found.end());
-        files.append(found);
+        if (error) {
+            problems.push_back({folder, error.message()});
+        }
     }
-    return files;
+}
+
+} // namespace
+
+IslandFileScan FindIslandFiles(const std::vector<std::filesystem::path>& paths) {
+    IslandFileScan scan;
+    for (const std::filesystem::path& path : paths) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(path, error)) {
+            scan.files.push_back(path);
+            continue;
+        }
+        std::vector<std::filesystem::path> found;
+        ScanFolder(path, found, scan.problems);
+        // The directory order differs between file systems; a sorted list is stable.
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return a.native() < b.native(); });
+        scan.files.insert(scan.files.end(), found.begin(), found.end());
+    }
+    return scan;
+}
+
+QString ShownPath(const std::filesystem::path& path) {
+    const std::string& bytes = path.native();
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString ShownText(const QString& text) {
+    QString shown = text;
+    for (qsizetype k = 0; k < shown.size(); ++k) {
+        const QChar c = shown[k];
+        const bool paired = c.isHighSurrogate() && k + 1 < shown.size() && shown[k + 1].isLowSurrogate();
+        if (paired) {
+            ++k;
+        } else if (c.isSurrogate()) {
+            shown[k] = QChar::ReplacementCharacter;
+        }
+    }
+    return shown;
+}
+
+QString ArgumentText(const char* argument) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(argument);
+    const std::size_t size = std::strlen(argument);
+    QString text;
+    text.reserve(static_cast<qsizetype>(size));
+    std::size_t k = 0;
+    while (k < size) {
+        // The length of the valid UTF-8 sequence at k, 0 when there is none.
+        const unsigned char lead = bytes[k];
+        std::size_t length = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if (lead >= 0xC2 && lead <= 0xF4) {
+            length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            code = lead & (lead < 0xE0 ? 0x1F : lead < 0xF0 ? 0x0F : 0x07);
+            for (std::size_t j = 1; j < length; ++j) {
+                if (k + j >= size || (bytes[k + j] & 0xC0) != 0x80) {
+                    length = 0;
+                    break;
+                }
+                code = (code << 6) | (bytes[k + j] & 0x3F);
+            }
+            const char32_t least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
+            if (length > 0 && (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
+                length = 0;
+            }
+        }
+        if (length == 0) {
+            text += QChar(static_cast<char16_t>(0xDC00 + lead));
+            ++k;
+            continue;
+        }
+        text += QString::fromUcs4(&code, 1);
+        k += length;
+    }
+    return text;
+}
+
+std::filesystem::path LocalPath(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        if (c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            bytes += QString(text.constData() + k, 2).toStdString();
+            ++k;
+        } else if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
+            bytes += static_cast<char>(c.unicode() - 0xDC00);
+        } else if (c.isSurrogate()) {
+            bytes += "\xEF\xBF\xBD";
+        } else {
+            bytes += QString(c).toStdString();
+        }
+    }
+    return std::filesystem::path(std::move(bytes));
 }
 
 } // namespace IslandViews

@@ -1,9 +1,7 @@
 #include "map_png.h"
 
 #include "texglobals/io_error.h"
-
-#include <QFile>
-#include <QSaveFile>
+#include "texglobals/output_file.h"
 
 #include <zlib.h>
 
@@ -28,12 +26,7 @@ void PutBigEndian(std::vector<uint8_t>& out, uint32_t v) {
 
 class PngFile {
   public:
-    explicit PngFile(const std::string& fileName)
-        : name_(fileName), file_(QFile::decodeName(QByteArray::fromStdString(fileName))) {
-        if (!file_.open(QIODevice::WriteOnly)) {
-            throw TexGlobals::IoError(name_, "create", file_.errorString().toStdString());
-        }
-    }
+    explicit PngFile(const std::string& fileName) : file_(fileName) {}
 
     void Chunk(const char (&type)[5], const uint8_t* data, std::size_t size) {
         std::vector<uint8_t> bytes;
@@ -46,22 +39,12 @@ class PngFile {
         Write(bytes.data(), bytes.size());
     }
 
-    void Write(const uint8_t* data, std::size_t size) {
-        if (file_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) !=
-            static_cast<qint64>(size)) {
-            throw TexGlobals::IoError(name_, "write", file_.errorString().toStdString());
-        }
-    }
+    void Write(const uint8_t* data, std::size_t size) { file_.Write(data, size); }
 
-    void Commit() {
-        if (!file_.commit()) {
-            throw TexGlobals::IoError(name_, "write", file_.errorString().toStdString());
-        }
-    }
+    void Commit() { file_.Commit(); }
 
   private:
-    std::string name_;
-    QSaveFile file_; // discards its temporary file unless committed
+    TexGlobals::OutputFile file_; // discards its temporary file unless committed
 };
 
 // Deflates rows into IDAT chunks.

@@ -1,6 +1,7 @@
 #include "file_buffers.h"
 
 #include "io_error.h"
+#include "output_file.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +11,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -89,6 +89,7 @@ class OpenFile {
         }
     }
     int fd() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
 
   private:
     int fd_;
@@ -103,13 +104,11 @@ void RefuseAllButRegularFiles(const struct stat& info, const std::string& fileNa
     }
 }
 
-// Opens a regular file for reading and sizes it. Anything else is refused before it is
-// opened: a FIFO without a writer would block the open, a device could pour out bytes
-// without end. The open itself does not block, and the opened file is checked again in
-// case the name was given to something else in between. Lengths and positions of the
-// game files are 32-bit signed.
-OpenFile OpenRegularFile(const std::string& fileName, int32_t& length) {
-    struct stat info {};
+// Opens a regular file for reading. Anything else is refused before it is opened: a
+// FIFO without a writer would block the open, a device could pour out bytes without end.
+// The open itself does not block, and the opened file is checked again in case the name
+// was given to something else in between.
+OpenFile OpenRegularFile(const std::string& fileName, struct stat& info) {
     if (::stat(fileName.c_str(), &info) != 0) {
         throw IoError::fromErrno(fileName, "open");
     }
@@ -122,6 +121,13 @@ OpenFile OpenRegularFile(const std::string& fileName, int32_t& length) {
         throw IoError::fromErrno(fileName, "size");
     }
     RefuseAllButRegularFiles(info, fileName);
+    return file;
+}
+
+// The same, and sizes it: lengths and positions of the game files are 32-bit signed.
+OpenFile OpenRegularFile(const std::string& fileName, int32_t& length) {
+    struct stat info {};
+    OpenFile file = OpenRegularFile(fileName, info);
     if (info.st_size >= std::numeric_limits<int32_t>::max()) {
         throw IoError(fileName, "read", "file is too large (2 GB or more)");
     }
@@ -206,6 +212,11 @@ int32_t ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes) 
     }
     bytes[static_cast<std::size_t>(length)] = 0;
     return length;
+}
+
+int OpenForReading(const std::string& fileName) {
+    struct stat info {};
+    return OpenRegularFile(fileName, info).release();
 }
 
 bool IsRegularFile(const std::string& fileName) {
@@ -428,126 +439,9 @@ void PatchDWord(State& s, int64_t offset, int64_t value) {
     }
 }
 
-void WriteOutputFile(const State& s, const std::string& fileName) {
+void WriteOutputFile(const State& s, const std::filesystem::path& fileName) {
     const auto count = static_cast<std::size_t>(std::max<int32_t>(0, s.OutputPosition));
-    WriteFileAtomically(fileName, s.OutputBuffer.data(), std::min(count, s.OutputBuffer.size()));
-}
-
-namespace {
-
-// Writes all bytes to fd and closes it; false on any failure, with errno holding the
-// reason of the first one.
-bool WriteAllAndClose(int fd, const uint8_t* data, std::size_t size) {
-    int firstError = 0;
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            firstError = written < 0 ? errno : EIO;
-            break;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    if (::close(fd) != 0 && firstError == 0) {
-        firstError = errno;
-    }
-    errno = firstError;
-    return firstError == 0;
-}
-
-// Creates a temporary file beside fileName under a name no other file has (".<name>."
-// and six random characters; taken names are skipped, as mkstemp does, but with the
-// usual permission bits). Returns its descriptor; the name goes into `temporary`.
-int CreateTemporaryBeside(const std::string& fileName, std::string& temporary) {
-    const std::size_t slash = fileName.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    static std::mt19937_64 random{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(6, ' ');
-        for (char& c : suffix) {
-            c = Letters[random() % (sizeof Letters - 1)];
-        }
-        temporary = folder + "." + base + "." + suffix;
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Writes into a file that nothing else has the name of yet; removes it again on failure.
-void WriteNewFile(int fd, const std::string& fileName, const uint8_t* data, std::size_t size) {
-    if (!WriteAllAndClose(fd, data, size)) {
-        const IoError error = IoError::fromErrno(fileName, "write");
-        ::unlink(fileName.c_str());
-        throw error;
-    }
-}
-
-} // namespace
-
-void WriteFileAtomically(const std::string& fileName, const uint8_t* data, std::size_t size) {
-    struct stat target {};
-    if (::lstat(fileName.c_str(), &target) != 0) {
-        if (errno != ENOENT) {
-            throw IoError::fromErrno(fileName, "create");
-        }
-        // A new file is written in place (O_EXCL: only if nothing has the name yet) and
-        // removed again if the write fails.
-        const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            WriteNewFile(fd, fileName, data, size);
-            return;
-        }
-        if (errno != EEXIST || ::lstat(fileName.c_str(), &target) != 0) {
-            throw IoError::fromErrno(fileName, "create");
-        }
-    }
-    // What has the name is replaced through a temporary file and a rename, so a failed
-    // write leaves it whole. A symbolic link is replaced by the file, not followed.
-    const bool link = S_ISLNK(target.st_mode);
-    if (!link && !S_ISREG(target.st_mode)) {
-        throw IoError(fileName, "create",
-                      S_ISDIR(target.st_mode) ? "is a folder, not a file" : "not a regular file");
-    }
-    if (!link) {
-        // A file the user may not write is not replaced, as a plain overwrite would not.
-        const int probe = ::open(fileName.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0) {
-            throw IoError::fromErrno(fileName, "open");
-        }
-        ::close(probe);
-    }
-    std::string temporary;
-    const int fd = CreateTemporaryBeside(fileName, temporary);
-    if (fd < 0) {
-        // Report the file the user asked for, not our temporary name.
-        throw IoError::fromErrno(fileName, "create");
-    }
-    // The replaced file keeps its permission bits.
-    if (!link && ::fchmod(fd, target.st_mode & 0777) != 0) {
-        const IoError error = IoError::fromErrno(fileName, "create");
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw error;
-    }
-    if (!WriteAllAndClose(fd, data, size)) {
-        const IoError error = IoError::fromErrno(fileName, "write");
-        ::unlink(temporary.c_str());
-        throw error;
-    }
-    if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        const IoError error = IoError::fromErrno(fileName, "rename");
-        ::unlink(temporary.c_str());
-        throw error;
-    }
+    WriteFileWhole(fileName, s.OutputBuffer.data(), std::min(count, s.OutputBuffer.size()));
 }
 
 } // namespace TexGlobals

@@ -7,6 +7,7 @@
 #include "state.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,10 @@ int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName);
 // Reads a whole regular file into bytes[0, length) and returns the length; the vector
 // grows to at least length + 1 bytes (never shrinks) and bytes[length] is zero.
 int32_t ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes);
+
+// Opens a regular file for reading (of any size) and returns its descriptor, which the
+// caller closes.
+int OpenForReading(const std::string& fileName);
 
 // Whether the name (following symbolic links) is a regular file.
 bool IsRegularFile(const std::string& fileName);
@@ -84,16 +89,7 @@ void AppendWord(State& s, uint16_t w);
 void AppendDWord(State& s, int64_t d); // low 32 bits, two's complement for negatives
 void AppendString(State& s, std::string_view text);
 void PatchDWord(State& s, int64_t offset, int64_t value);
-// Writes the first OutputPosition bytes whole (see WriteFileAtomically).
-void WriteOutputFile(const State& s, const std::string& fileName);
-
-// Writes bytes whole to fileName so that a failed write never leaves a half file:
-// a new file is written in place (only if nothing has the name yet) and removed again
-// on failure; whatever has the name is replaced through a temporary file beside it,
-// under a name no other file has, and a rename. A file the user may not write is not
-// replaced (the write fails as a plain overwrite would); a replaced file keeps its
-// permission bits; a symbolic link is replaced by the file, not followed. Throws
-// IoError naming fileName.
-void WriteFileAtomically(const std::string& fileName, const uint8_t* data, std::size_t size);
+// Writes the first OutputPosition bytes whole through WriteFileWhole (output_file.h).
+void WriteOutputFile(const State& s, const std::filesystem::path& fileName);
 
 } // namespace TexGlobals

@@ -1,16 +1,23 @@
 #pragma once
-// The paths kept in Quarnite.ini: its [PGM-PATHS] section with the keys Felder, Islands,
-// Palettes and Textures. Section and key names are matched without regard to case,
-// spaces around them do not count, and the value is everything after the first "=".
-// A line longer than any path can be (damage, or a hostile file) is ignored as a
-// missing one would be, so showing a path never has to measure megabytes of text.
+// The program's own text files: Quarnite.ini, TMainStrings.txt and Buildings.txt.
+//
+// They are read a line at a time, and no line is held beyond LongestTextLine bytes: an
+// over-long line (damage, or a hostile file) reads as an empty one, so a file of any size
+// costs only its reading time, never its size in memory.
+//
+// Quarnite.ini: its [PGM-PATHS] section with the keys Felder, Islands, Palettes and
+// Textures. Section and key names are matched without regard to case, spaces around them
+// do not count, and the value is everything after the first "=".
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TexGlobals {
 
-constexpr std::size_t LongestSettingsLine = 32 * 1024;
+constexpr std::size_t LongestTextLine = 64 * 1024;
+constexpr std::size_t LongestSettingsLine = LongestTextLine;
 
 struct SettingsPaths {
     std::string felder;
@@ -19,8 +26,38 @@ struct SettingsPaths {
     std::string textures;
 };
 
+// Takes the lines of Quarnite.ini one by one.
+class SettingsParser {
+  public:
+    // A line longer than LongestSettingsLine is ignored, as a missing one would be.
+    void Take(std::string_view line);
+    const SettingsPaths& Paths() const { return paths_; }
+
+  private:
+    SettingsPaths paths_;
+    bool inPaths_ = false;
+};
+
 // Reads the paths from the lines of the file (UTF-8, as TextFileLines gives them); a key
 // the lines lack stays empty, and of a key given twice the last one counts.
 SettingsPaths ParseSettings(const std::vector<std::string>& lines);
+
+// Calls take with each line of a text file in turn, converted to UTF-8 as TextFileLines
+// converts them (a UTF-16 file by its byte-order mark, any other line on its own); lines
+// end with CR LF, LF or a lone CR, and an end at the end of the file starts no further
+// line. A line over longestLine bytes in the file reaches take as "" with tooLong set.
+// take returns false to stop reading. Only regular files are read (as ReadWholeFile);
+// throws IoError.
+using TextLineSink = std::function<bool(std::string&& line, bool tooLong)>;
+void ForEachTextLine(const std::string& fileName, const TextLineSink& take,
+                     std::size_t longestLine = LongestTextLine);
+
+// The first maxLines lines of a text file (see ForEachTextLine); reading stops there, or
+// once the lines kept hold maxBytes, so no file makes the list larger than that.
+std::vector<std::string> ReadTextFileLines(const std::string& fileName, std::size_t maxLines,
+                                           std::size_t maxBytes = 16 << 20);
+
+// Quarnite.ini read a line at a time.
+SettingsPaths ReadSettingsFile(const std::string& fileName);
 
 } // namespace TexGlobals

@@ -230,6 +230,29 @@ class StatisticsPageTest : public QObject, WindowFixture {
         QVERIFY(dialogs.messages.isEmpty());
     }
 
+    // A file name that is not UTF-8 is listed with U+FFFD and still read: the list keeps
+    // the name's bytes behind its shown line.
+    void islandWhoseNameIsNotUtf8IsListedAndCounted() {
+        using Tools::TileId;
+        const std::string latin1 = Path("islands").toStdString() + "/Insel\xE9.scp";
+        Tools::WriteBytes(
+            latin1, Island({TileId(0x33, 5, 5), TileId(0x21, 1, 5), TileId(0x0A, 0, 0), TileId(0x0A, 4, 1)}));
+        WriteIsland("plain.scp", {TileId(0x0A, 0, 0)});
+        ListIslands();
+        const QString shown = islands + QStringLiteral("/Insel\uFFFD.scp");
+        QCOMPARE(MemoLines(ui()->InselMemo), (QStringList{shown, islands + "/plain.scp"}));
+        QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        QCOMPARE(ResultRows(), (QStringList{"0A,3,2,1,0,0", "21,1,0,0,1,0", "33,1,0,0,0,1"}));
+        QCOMPARE(MemoLines(ui()->TroubleMemo), QStringList{Padded(QStringLiteral("Insel\uFFFD.scp"))});
+
+        // Selected on its own, as a click on its line selects it.
+        ui()->SelectedIslandPanel->setText(shown);
+        QTest::mouseClick(ui()->DoItButton1, Qt::LeftButton);
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        QCOMPARE(ResultRows(), (QStringList{"0A,2,1,1,0,0", "21,1,0,0,1,0", "33,1,0,0,0,1"}));
+    }
+
     void textureUseOfTheSelectedIsland() {
         using Tools::TileId;
         WriteIsland("a.scp", {TileId(0x0A, 0, 0)});

@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -26,6 +28,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +207,50 @@ class WindowTest : public QObject, WindowFixture {
         QCOMPARE(form->MainString(2), QStringLiteral("Pr\u00E4rie"));
     }
 
+    // A settings file of 100 MB (one endless line, the paths after it) is read a line at a
+    // time: the window shows within a second, the paths after the long line in its panels,
+    // and the process stays under 100 MB. The start runs in a child, this same test
+    // program, so its peak memory can be measured on its own.
+    void hugeSettingsFileStartsQuicklyInLittleMemory() {
+        const QByteArray childFolder = qgetenv("QUARNITE_HUGE_SETTINGS_FOLDER");
+        if (!childFolder.isEmpty()) {
+            QElapsedTimer clock;
+            clock.start();
+            TForm1 window(dialogs, QString::fromLocal8Bit(childFolder));
+            QVERIFY(window.FormCreate());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const qint64 elapsed = clock.elapsed();
+            QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms to the first frame").arg(elapsed)));
+            QCOMPARE(window.form()->TexturePathPanel->text(), QStringLiteral("/after/the/long/line"));
+            QVERIFY(window.form()->FelderPathPanel->text().isEmpty());
+            return;
+        }
+        CopyResources();
+        {
+            QFile settings(Path("Quarnite.ini"));
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write("[PGM-PATHS]\r\nFelder=");
+            const QByteArray block(1 << 20, 'x');
+            for (int k = 0; k < 100; ++k) {
+                QCOMPARE(settings.write(block), block.size());
+            }
+            settings.write("\r\nTextures=/after/the/long/line\r\n");
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUARNITE_HUGE_SETTINGS_FOLDER", dir->path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {"hugeSettingsFileStartsQuicklyInLittleMemory"});
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAllStandardOutput().constData());
+        // The largest peak of the children waited for; this test program starts no other.
+        struct rusage usage {};
+        QCOMPARE(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+        QVERIFY2(usage.ru_maxrss < 100 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(usage.ru_maxrss)));
+    }
+
     void pathsAreShownElidedWithTheWholePathAsTooltip() {
         CopyResources();
         const QString longFolder = Path(QString(300, QLatin1Char('d')) + "/end");
@@ -255,6 +302,20 @@ class WindowTest : public QObject, WindowFixture {
         form.reset();
         QVERIFY(Start());
         QCOMPARE(ui()->InselPathPanel->text(), islands);
+    }
+
+    // A name the folder search cannot use is named in a message, never left out silently.
+    void islandNamesThatCannotBeListedAreNamed() {
+        CopyResources();
+        const QString islands = Path("isl");
+        WriteAll(islands + "/a.scp", "x");
+        QCOMPARE(::mkfifo(QFile::encodeName(islands + "/pipe.scp").constData(), 0600), 0);
+        QVERIFY(Start());
+        dialogs.folderAnswers = {islands};
+        QTest::mouseClick(ui()->IslandPathButton, Qt::LeftButton);
+        QCOMPARE(MemoLines(ui()->InselMemo), QStringList{islands + "/a.scp"});
+        QCOMPARE(dialogs.messages, QStringList{"Not listed from " + islands + " (1):\n" + islands +
+                                               "/pipe.scp: not a regular file"});
     }
 
     void cancelledChoicesChangeNothing() {

@@ -13,8 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 struct CliRun {
     int exitCode = -1;
@@ -59,4 +64,45 @@ inline QString WriteTileIsland(const QString& path, std::vector<uint16_t> ids) {
     plan.tiles = {{0, 0, static_cast<uint8_t>(ids.size()), std::move(ids)}};
     Tools::WriteBytes(path.toStdString(), Tools::BuildIsland(plan));
     return path;
+}
+
+// Runs quarnite-cli with arguments passed as bytes, as a shell passes them (QProcess would
+// encode them as UTF-8 first), and with standard output going to stdoutPath when given.
+inline CliRun RunCliWithBytes(const std::vector<std::string>& arguments, const std::string& stdoutPath = {}) {
+    CliRun run;
+    char outName[] = "/tmp/quarnite_cli_out_XXXXXX";
+    char errName[] = "/tmp/quarnite_cli_err_XXXXXX";
+    const int outFd = stdoutPath.empty() ? ::mkstemp(outName) : ::open(stdoutPath.c_str(), O_WRONLY);
+    const int errFd = ::mkstemp(errName);
+    if (outFd < 0 || errFd < 0) {
+        ADD_FAILURE() << "cannot make the output files";
+        return run;
+    }
+    std::vector<char*> argv;
+    const std::string program = QUARNITE_CLI_PATH;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(outFd, 1);
+        ::dup2(errFd, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.crashed = !WIFEXITED(status);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ::close(outFd);
+    ::close(errFd);
+    if (stdoutPath.empty()) {
+        run.out = QString::fromUtf8(ReadAll(QString::fromLatin1(outName)));
+        ::unlink(outName);
+    }
+    run.err = QString::fromUtf8(ReadAll(QString::fromLatin1(errName)));
+    ::unlink(errName);
+    return run;
 }

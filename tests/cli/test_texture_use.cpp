@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <sys/stat.h>
+
 namespace {
 
 using Tools::TileId;
@@ -63,6 +67,56 @@ TEST_F(CliTextureUse, AFileThatCannotBeReadEndsTheRunWithNothingOnStdout) {
     EXPECT_FALSE(QFile::exists(csv));
 
     EXPECT_EQ(RunCli({"texture-use"}).exitCode, 2);
+}
+
+// Every island of a folder is counted, whatever bytes its name holds; a name that cannot
+// be read as an island is named with the reason, and the exit code says the table is short.
+TEST_F(CliTextureUse, FolderScanCountsEveryNameAndNamesWhatItCannotUse) {
+    Island("isl/plain.scp", {TileId(0x0A, 0, 0)});
+    const std::string latin1 = dir_.filePath("isl").toStdString() + "/Insel\xE9.scp";
+    ASSERT_EQ(std::rename(Island("latin1.scp", {TileId(0x0A, 1, 0), TileId(0x74, 0, 0), TileId(0x74, 0, 0)})
+                              .toStdString()
+                              .c_str(),
+                          latin1.c_str()),
+              0);
+    const CliRun run = RunCli({"texture-use", dir_.filePath("isl")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "ID,Total,1,2,3,4\n0A,2,2,0,0,0\n74,2,2,0,0,0\n");
+    EXPECT_EQ(run.err, QStringLiteral("Insel\uFFFD.scp: uses a texture identical to another one\n"));
+
+    ASSERT_EQ(::mkfifo((dir_.filePath("isl").toStdString() + "/pipe.scp").c_str(), 0600), 0);
+    const CliRun withFifo = RunCli({"texture-use", dir_.filePath("isl")});
+    EXPECT_EQ(withFifo.exitCode, 1);
+    EXPECT_EQ(withFifo.out, run.out);
+    EXPECT_EQ(withFifo.err,
+              "quarnite-cli: " + dir_.filePath("isl") + "/pipe.scp: not a regular file\n" +
+                  "quarnite-cli: 1 name could not be searched or read; the result leaves it out\n" + run.err);
+}
+
+// Output that cannot be written to standard output is an error, not a silent success.
+TEST(CliStandardOutput, AFullDeviceFailsEveryCommandThatPrints) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string island = WriteTileIsland(dir.filePath("a.scp"), {TileId(0x0A, 0, 0)}).toStdString();
+    Tools::ArchivePlan plan;
+    plan.palettes = {Tools::GradientPalette(1)};
+    plan.textures = {{0x05, 1, {}, "Wiese", {}}};
+    const std::string archive = dir.filePath("Felder.tex").toStdString();
+    Tools::WriteBytes(archive, Tools::BuildArchive(plan).bytes);
+    const std::vector<std::string> commands[] = {
+        {"textures", archive, "--json"},
+        {"textures", archive},
+        {"island", island},
+        {"texture-use", island},
+        {"--help"},
+        {"--version"},
+    };
+    for (const auto& arguments : commands) {
+        SCOPED_TRACE(arguments.front());
+        const CliRun run = RunCliWithBytes(arguments, "/dev/full");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "quarnite-cli: standard output: No space left on device\n");
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Chunk search, little-endian reads, whole-file loads and the output buffer.
 #include "texglobals/file_buffers.h"
 #include "texglobals/io_error.h"
+#include "texglobals/output_file.h"
 #include "texglobals_test_support.h"
 #include "tools/game_file_writer.h"
 
@@ -8,10 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <ostream>
@@ -406,7 +408,7 @@ class SafeWrite : public ScratchFolder {
         return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     void Write(const std::string& path, const Bytes& bytes) {
-        TexGlobals::WriteFileAtomically(path, bytes.data(), bytes.size());
+        TexGlobals::WriteFileWhole(path, bytes.data(), bytes.size());
     }
     std::size_t FilesInFolder() {
         return static_cast<std::size_t>(
@@ -445,6 +447,79 @@ TEST_F(SafeWrite, SymbolicLinkIsReplacedNotFollowed) {
     }
 }
 
+// A file is there only whole: while pieces go in, the name is untouched; a caller that
+// throws between two pieces, or never commits, leaves nothing behind.
+TEST_F(SafeWrite, StreamedFileAppearsOnlyWhenCommitted) {
+    const std::string out = Path(std::string(250, 'm') + ".png"); // the temporary name fits beside it
+    {
+        TexGlobals::OutputFile file(out);
+        file.Write("abc", 3);
+        EXPECT_FALSE(std::filesystem::exists(out));
+        file.Write("def", 3);
+        file.Commit();
+    }
+    EXPECT_EQ(ReadBack(out), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over an existing file" : "a new file");
+        const std::string target = existing ? out : Path("new.png");
+        try {
+            TexGlobals::OutputFile file(target);
+            file.Write("xyz", 3);
+            throw std::runtime_error("the caller fails half way");
+        } catch (const std::runtime_error&) {
+        }
+        { TexGlobals::OutputFile abandoned(target); }
+        EXPECT_EQ(std::filesystem::exists(target), existing);
+    }
+    EXPECT_EQ(ReadBack(out), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+// What is not a regular file or a link is refused before anything is written, with the
+// system's reason for what cannot be done at all.
+TEST_F(SafeWrite, RefusesWhatCannotBeReplacedWithTheReason) {
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    std::filesystem::create_directories(Path("folder"));
+    const std::pair<std::string, std::string> cases[] = {
+        {Path("pipe"), "not a regular file"},
+        {Path("folder"), "is a folder, not a file"},
+        {Path("no/such/folder/out.bmp"), std::strerror(ENOENT)},
+        {Path("pipe/under.bmp"), std::strerror(ENOTDIR)},
+    };
+    for (const auto& [target, reason] : cases) {
+        SCOPED_TRACE(target);
+        try {
+            Write(target, Bytes{1});
+            ADD_FAILURE() << "no error";
+        } catch (const TexGlobals::IoError& e) {
+            EXPECT_EQ(e.file(), target);
+            EXPECT_EQ(e.reason(), reason);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe")));
+    EXPECT_EQ(FilesInFolder(), 2u);
+}
+
+// A signal that ends the program mid-write takes the temporary file with it: the
+// handler empties the registry of pending names, then the signal ends the process.
+TEST_F(SafeWrite, SignalEndingTheProgramLeavesNoTemporaryFile) {
+    const std::string out = Path("map.png");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TexGlobals::HandleOutputSignals();
+        TexGlobals::OutputFile file(out);
+        file.Write("half", 4);
+        ::raise(SIGTERM);
+        ::_exit(0); // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(FilesInFolder(), 0u);
+}
+
 // A read-only file in a folder the user may write: a temporary file and a rename could
 // replace it, but a plain overwrite would fail, and so must the write. Root may write
 // anything, so the write runs as the user "nobody" then.
@@ -456,7 +531,7 @@ TEST_F(SafeWrite, ReadOnlyFileIsNotReplaced) {
     const auto attempt = [&out]() -> int {
         try {
             const Bytes fresh{9};
-            TexGlobals::WriteFileAtomically(out, fresh.data(), fresh.size());
+            TexGlobals::WriteFileWhole(out, fresh.data(), fresh.size());
             return 1;
         } catch (const TexGlobals::IoError& e) {
             return e.file() == out && e.reason() == std::strerror(EACCES) ? 0 : 2;

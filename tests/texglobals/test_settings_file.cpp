@@ -1,7 +1,12 @@
-// Reading the paths out of Quarnite.ini's lines.
+// Reading the program's text files a line at a time, and the paths out of Quarnite.ini.
+#include "tests/common/scratch_folder.h"
+#include "texglobals/io_error.h"
 #include "texglobals/settings_file.h"
+#include "texglobals/text_encoding.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -46,6 +51,70 @@ TEST(ParseSettings, LinesThatSetNothingOrSomethingElse) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ParseSettings(c.lines).islands, c.islands);
     }
+}
+
+} // namespace
+
+namespace {
+
+class TextFileReading : public ScratchFolder {
+  protected:
+    std::string File(const std::string& bytes) {
+        const std::string path = Path("text.txt");
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+};
+
+// Read a line at a time, a file gives the lines the whole-file split gives: line ends,
+// encodings and the end of the file alike, across the reader's block boundaries too.
+TEST_F(TextFileReading, LineByLineAgreesWithTheWholeFileSplit) {
+    const std::string longUtf16 = [] {
+        std::string s = "\xFF\xFE";
+        for (int k = 0; k < 40000; ++k) {
+            s += k % 1000 == 999 ? std::string("\r\0\n\0", 4) : std::string("\xE4\0", 2);
+        }
+        return s;
+    }();
+    const std::string cases[] = {
+        "",
+        "\n",
+        "one",
+        "one\r\ntwo\rthree\nfour\n",
+        "\r\r\n\n\r",
+        "Pr\xE4rie\nPr\xC3\xA4rie\n",
+        "\xEF\xBB\xBFwith mark\n",
+        std::string("\xFF\xFEz\0\r\0\n\0y\0", 10),
+        std::string("\xFE\xFF\0z\0\n\0y", 8),
+        std::string("\xFF\xFEz\0\r", 5), // odd last byte
+        "\xFF",
+        std::string(TexGlobals::LongestTextLine, 'a') + "\r" + std::string(65535, 'b') + "\n",
+        longUtf16,
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.substr(0, 20));
+        EXPECT_TRUE(TexGlobals::ReadTextFileLines(File(bytes), 1 << 20) == TexGlobals::TextFileLines(bytes));
+    }
+}
+
+// An over-long line is dropped without being held, and the lines after it still count.
+TEST_F(TextFileReading, OverLongLinesAreSkippedAndReadingGoesOn) {
+    const std::string huge(TexGlobals::LongestTextLine + 1, 'x');
+    const std::string path = File("[PGM-PATHS]\r\nIslands=" + huge + "\r\nFelder=/after\r\n" +
+                                  std::string(TexGlobals::LongestTextLine, 'y'));
+    std::vector<std::pair<std::size_t, bool>> seen;
+    TexGlobals::ForEachTextLine(path, [&seen](std::string&& line, bool tooLong) {
+        seen.emplace_back(line.size(), tooLong);
+        return true;
+    });
+    const std::vector<std::pair<std::size_t, bool>> expected = {
+        {11, false}, {0, true}, {13, false}, {TexGlobals::LongestTextLine, false}};
+    EXPECT_EQ(seen, expected);
+    const auto paths = TexGlobals::ReadSettingsFile(path);
+    EXPECT_EQ(paths.felder, "/after");
+    EXPECT_EQ(paths.islands, "");
+    EXPECT_EQ(TexGlobals::ReadTextFileLines(path, 2).size(), 2u);
+    EXPECT_THROW(TexGlobals::ReadSettingsFile(Path("missing.ini")), TexGlobals::IoError);
 }
 
 } // namespace
