@@ -4,7 +4,8 @@
 // same grid as a TMX map with one tileset image and the rotation codes as flip flags.
 // The tiles are the demo archive's 360 tile pictures in random rotations. It also
 // measures the zlib levels on strips of that map, which is how the writer's level was
-// chosen. Figures are printed as "ratio ..." and "figure ..." lines for bench/run.
+// chosen (in CPU time, which a busy machine distorts less than the wall clock). Figures
+// are printed as "ratio ..." and "figure ..." lines for bench/run.
 //
 //   QUARNITE_MAP_PNG_REPEATS=N  runs at tile size 42 (default 1; tile size 2 runs 5 times)
 #include "inselstuff/island_file.h"
@@ -46,6 +47,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -317,11 +319,16 @@ void WriteTmx(const Grid& grid, const std::vector<uint16_t>& ids, const std::str
 
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakMegabytes = 0;
     bool ok = false;
 };
 
-Run RunProcess(const std::vector<std::string>& arguments) {
+// Runs a program and waits for it. Its peak memory, as wait4 reports it, includes the
+// memory of the process that started it (Linux keeps the high-water mark across exec),
+// so the comparison starts each program through this program's small --timed mode.
+// Its stdout goes to output, its stderr nowhere.
+Run SpawnAndWait(const std::vector<std::string>& arguments, const std::string& output = "/dev/null") {
     std::vector<char*> argv;
     for (const std::string& a : arguments) {
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -329,7 +336,7 @@ Run RunProcess(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -344,7 +351,33 @@ Run RunProcess(const std::vector<std::string>& arguments) {
     wait4(pid, &status, 0, &usage);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// This program's --timed mode: runs the command and prints its figures on stdout.
+int RunTimed(int argc, char** argv) {
+    const Run run = SpawnAndWait(std::vector<std::string>(argv, argv + argc));
+    std::printf("%.6f %.6f %.3f %d\n", run.seconds, run.cpuSeconds, run.peakMegabytes, run.ok ? 1 : 0);
+    return 0;
+}
+
+Run RunProcess(const std::vector<std::string>& arguments) {
+    std::vector<std::string> timed = {fs::read_symlink("/proc/self/exe").string(), "--timed"};
+    timed.insert(timed.end(), arguments.begin(), arguments.end());
+    const fs::path report =
+        fs::temp_directory_path() / ("quarnite_bench_" + std::to_string(::getpid()) + "_timed");
+    SpawnAndWait(timed, report.string());
+    Run run;
+    std::ifstream in(report);
+    int ok = 0;
+    if (in >> run.seconds >> run.cpuSeconds >> run.peakMegabytes >> ok) {
+        run.ok = ok == 1;
+    }
+    std::error_code ec;
+    fs::remove(report, ec);
     return run;
 }
 
@@ -423,15 +456,22 @@ struct Deflated {
     std::size_t bytes = 0;
 };
 
+// CPU time of this thread: on a busy machine the wall clock mostly measures the neighbours.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 Deflated DeflateAll(const std::vector<std::vector<uint8_t>>& strips, int level) {
     Deflated result;
     std::vector<uint8_t> out;
     for (const auto& strip : strips) {
         uLongf size = compressBound(static_cast<uLong>(strip.size()));
         out.resize(size);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         compress2(out.data(), &size, strip.data(), static_cast<uLong>(strip.size()), level);
-        result.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.seconds += ThreadSeconds() - start;
         result.bytes += size;
     }
     return result;
@@ -468,10 +508,16 @@ void MeasureLevels(const std::string& island, const std::string& tiles) {
         levels[level] = DeflateAll(strips, level);
     }
     const Deflated& six = levels[6];
+    double rawBytes = 0;
+    for (const auto& strip : strips) {
+        rawBytes += static_cast<double>(strip.size());
+    }
     for (const auto& [level, d] : levels) {
+        std::printf("figure deflate MB per CPU second, level %d, texture map strips: %.1f\n", level,
+                    rawBytes / 1e6 / d.seconds);
         std::printf("ratio deflate size, level %d / level 6, texture map strips: %.3f\n", level,
                     static_cast<double>(d.bytes) / static_cast<double>(six.bytes));
-        std::printf("ratio deflate time, level %d / level 6, texture map strips: %.3f\n", level,
+        std::printf("ratio deflate CPU time, level %d / level 6, texture map strips: %.3f\n", level,
                     d.seconds / six.seconds);
     }
     for (const int type : {1, 2}) {
@@ -490,6 +536,7 @@ void MeasureLevels(const std::string& island, const std::string& tiles) {
 
 struct Figures {
     Run best;
+    double cpu = 0; // the least CPU time of the runs
     double peak = 0;
     double fileMegabytes = 0;
     bool ok = true;
@@ -595,13 +642,17 @@ int RunComparison() {
                 }
                 f.peak = std::max(f.peak, run.peakMegabytes);
                 f.fileMegabytes = static_cast<double>(fs::file_size(outputs.at(name), ec)) / 1e6;
-                std::fprintf(stderr, "bench_map_png: %s, tile size %d: %.2f s, %.0f MB%s\n", name.c_str(),
-                             tileSize, run.seconds, run.peakMegabytes, run.ok ? "" : " (failed)");
+                f.cpu = k == 0 ? run.cpuSeconds : std::min(f.cpu, run.cpuSeconds);
+                std::fprintf(stderr, "bench_map_png: %s, tile size %d: %.2f s, %.2f s CPU, %.0f MB%s\n",
+                             name.c_str(), tileSize, run.seconds, run.cpuSeconds, run.peakMegabytes,
+                             run.ok ? "" : " (failed)");
             }
         }
         for (const auto& [name, f] : figures) {
             std::printf("figure %s seconds (best of %d), tile size %d: %.3f%s\n", name.c_str(), repeats,
                         tileSize, f.best.seconds, f.ok ? "" : " (a run failed)");
+            std::printf("figure %s CPU seconds (least of %d), tile size %d: %.3f\n", name.c_str(), repeats,
+                        tileSize, f.cpu);
             std::printf("figure %s peak memory MB, tile size %d: %.1f%s\n", name.c_str(), tileSize, f.peak,
                         name == "render-map" && tileSize == 42 ? " (goal at most 100)" : "");
             std::printf("figure %s file MB, tile size %d: %.2f\n", name.c_str(), tileSize, f.fileMegabytes);
@@ -610,6 +661,8 @@ int RunComparison() {
         const Figures& previous = figures["previous writer"];
         std::printf("ratio previous writer / render-map time, tile size %d: %.2f%s\n", tileSize,
                     previous.best.seconds / ours.best.seconds, tileSize == 42 ? " (goal at least 5)" : "");
+        std::printf("ratio previous writer / render-map CPU time, tile size %d: %.2f\n", tileSize,
+                    previous.cpu / ours.cpu);
         std::printf("ratio render-map file / previous writer file, tile size %d: %.3f%s\n", tileSize,
                     ours.fileMegabytes / previous.fileMegabytes, tileSize == 42 ? " (goal at most 1.3)" : "");
         if (figures.count("peer")) {
@@ -633,6 +686,9 @@ int RunComparison() {
 int main(int argc, char** argv) {
     if (argc == 6 && std::string(argv[1]) == "--previous-writer") {
         return RunPreviousWriter(argv + 2);
+    }
+    if (argc > 2 && std::string(argv[1]) == "--timed") {
+        return RunTimed(argc - 2, argv + 2);
     }
     // Takes the options bench/run passes to every benchmark; there is no Google Benchmark
     // case here, the runs are whole processes.

@@ -29,9 +29,9 @@ constexpr std::size_t Window = 32768;       // deflate's reach back into earlier
 constexpr std::size_t SliceBytes = 1 << 20; // input a worker deflates between looks at the stop flag
 constexpr int MaxWorkers = 8;
 
-// Level 3 keeps files within a few per cent of level 6 on texture maps at more than twice
-// the speed; see bench/bench_map_png.cpp for the measurement.
-constexpr int Level = 3;
+// zlib's fastest level: on texture maps about a tenth larger than level 6 at three times
+// its speed (bench/bench_map_png.cpp measures the levels on strips of such a map).
+constexpr int Level = 1;
 
 void PutBigEndian(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v >> 24));
