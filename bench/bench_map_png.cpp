@@ -2,7 +2,8 @@
 // same run: the previous writer (one thread, zlib level 6, kept below and run as this
 // program with --previous-writer) and a tile-map rasterizer (tmxrasterizer), given the
 // same grid as a TMX map with one tileset image and the rotation codes as flip flags.
-// The tiles are the demo archive's 360 tile pictures in random rotations. It also
+// The tiles are the demo archive's tile pictures (those with four-digit IDs, 324) in
+// random rotations. It also
 // measures the zlib levels on strips of that map, which is how the writer's level was
 // chosen (in CPU time, which a busy machine distorts less than the wall clock). Figures
 // are printed as "ratio ..." and "figure ..." lines for bench/run.
@@ -509,8 +510,8 @@ void MeasureLevels(const std::string& island, const std::string& tiles) {
     }
     const Deflated& six = levels[6];
     double rawBytes = 0;
-    for (const auto& strip : strips) {
-        rawBytes += static_cast<double>(strip.size());
+    for (const auto& rows : strips) {
+        rawBytes += static_cast<double>(rows.size());
     }
     for (const auto& [level, d] : levels) {
         std::printf("figure deflate MB per CPU second, level %d, texture map strips: %.1f\n", level,
