@@ -27,6 +27,7 @@ constexpr std::size_t ChunkData = 1 << 18;  // bytes of compressed data per IDAT
 constexpr int64_t PieceBytes = 1 << 21;     // about 2 MB of PNG rows per strip
 constexpr std::size_t Window = 32768;       // deflate's reach back into earlier rows
 constexpr std::size_t SliceBytes = 1 << 20; // input a worker deflates between looks at the stop flag
+constexpr int64_t MaxPieceBytes = 1 << 30;  // the most rows a caller's strip size may put in a piece
 constexpr int MaxWorkers = 8;
 
 // zlib's fastest level: on texture maps about a tenth larger than level 6 at three times
@@ -159,7 +160,7 @@ void Deflate(Piece& piece, const std::atomic<bool>& stop) {
         }
     }
     piece.packed.resize(piece.packed.size() - stream.avail_out);
-    piece.adler = adler32(adler32(0L, Z_NULL, 0), piece.rows.data(), static_cast<uInt>(piece.rows.size()));
+    piece.adler = adler32_z(adler32(0L, Z_NULL, 0), piece.rows.data(), piece.rows.size());
 }
 
 // Worker threads that deflate pieces as they are handed in. The destructor stops the
@@ -295,7 +296,9 @@ bool WritePngInStrips(const std::string& fileName, int width, int height,
     if (stripRows <= 0) {
         stripRows = static_cast<int>(std::clamp<int64_t>(PieceBytes / rowBytes, 1, height));
     }
-    stripRows = std::min(stripRows, height);
+    // A strip's rows and their deflated bytes stay well within zlib's 32-bit counts.
+    stripRows =
+        std::min({stripRows, height, static_cast<int>(std::max<int64_t>(1, MaxPieceBytes / rowBytes))});
     QImage strip(width, stripRows, QImage::Format_RGB32);
     if (strip.isNull()) {
         throw std::runtime_error("not enough memory for a strip of the picture");
