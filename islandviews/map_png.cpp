@@ -169,20 +169,16 @@ void Deflate(Piece& piece, const std::atomic<bool>& stop) {
 class DeflatePool {
   public:
     explicit DeflatePool(int workers) {
-        for (int k = 0; k < workers; ++k) {
-            threads_.emplace_back([this] { Work(); });
+        try {
+            for (int k = 0; k < workers; ++k) {
+                threads_.emplace_back([this] { Work(); });
+            }
+        } catch (...) {
+            Stop(); // the workers already started must not be left running
+            throw;
         }
     }
-    ~DeflatePool() {
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        work_.notify_all();
-        for (std::thread& thread : threads_) {
-            thread.join();
-        }
-    }
+    ~DeflatePool() { Stop(); }
     DeflatePool(const DeflatePool&) = delete;
     DeflatePool& operator=(const DeflatePool&) = delete;
 
@@ -206,6 +202,17 @@ class DeflatePool {
     }
 
   private:
+    void Stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+
     void Work() {
         for (;;) {
             Piece* piece = nullptr;
