@@ -15,37 +15,77 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <memory>
+#include <cstdint>
 #include <exception>
+#include <memory>
 #include <new>
+
+#include <unistd.h>
 
 namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] "
-                                     "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] -o OUT.png");
+const QString Usage =
+    QStringLiteral("quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] "
+                   "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] -o OUT.png");
 
 QString FromLocal(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// "render-map: 45%" on stderr, rewritten in place as rows are written, when stderr is a
+// terminal; a redirected stderr stays free of it.
+class ProgressLine {
+  public:
+    ProgressLine() : shown_(::isatty(STDERR_FILENO) == 1) {}
+
+    IslandViews::PngProgress Callback() {
+        if (!shown_) {
+            return {};
+        }
+        return [this](int rowsDone, int rowsTotal) {
+            const int percent = static_cast<int>(int64_t{rowsDone} * 100 / rowsTotal);
+            if (percent != percent_) {
+                percent_ = percent;
+                WriteStderr(QStringLiteral("\rrender-map: %1%").arg(percent));
+            }
+            return true;
+        };
+    }
+
+    // Ends the line, so what follows starts on a line of its own.
+    void End() {
+        if (percent_ >= 0) {
+            WriteStderr(QStringLiteral("\n"));
+            percent_ = -1;
+        }
+    }
+
+  private:
+    bool shown_;
+    int percent_ = -1;
+};
+
 } // namespace
 
 int RunRenderMap(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription("Draws an island as the window's map does and writes it as a PNG picture of "
-                                     "width x tile size pixels a side.");
+    parser.setApplicationDescription(
+        "Draws an island as the window's map does and writes it as a PNG picture of "
+        "width x tile size pixels a side.");
     parser.addHelpOption();
     parser.addPositionalArgument("ISLAND", "The island file (*.scp).");
-    const QCommandLineOption tilesOption("tiles", "The folder of tile files (<ID>.bmp, as the export writes them).",
-                                         "DIR");
-    const QCommandLineOption kindOption("kind", "texture (the default), fertility or height.", "KIND", "texture");
+    const QCommandLineOption tilesOption(
+        "tiles", "The folder of tile files (<ID>.bmp, as the export writes them).", "DIR");
+    const QCommandLineOption kindOption("kind", "texture (the default), fertility or height.", "KIND",
+                                        "texture");
     const QCommandLineOption tileSizeOption(
-        "tile-size", "Pixels a tile, 2 to 42; by default 800 div the island's width, kept within 2 to 42.", "N");
-    const QCommandLineOption coloursOption(
-        "mark-colours", "Deposit colour, then mining-site colour (default FF0000,FF00FF).", "RRGGBB,RRGGBB",
-        "FF0000,FF00FF");
+        "tile-size", "Pixels a tile, 2 to 42; by default 800 div the island's width, kept within 2 to 42.",
+        "N");
+    const QCommandLineOption coloursOption("mark-colours",
+                                           "Deposit colour, then mining-site colour (default FF0000,FF00FF).",
+                                           "RRGGBB,RRGGBB", "FF0000,FF00FF");
     const QCommandLineOption outputOption(QStringList{"o", "output"}, "The PNG file to write.", "OUT.png");
     parser.addOptions({tilesOption, kindOption, tileSizeOption, coloursOption, outputOption});
     if (!parser.parse(arguments)) {
@@ -56,8 +96,8 @@ int RunRenderMap(const QStringList& arguments) {
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
-        return UsageError(positional.isEmpty() ? "render-map: no ISLAND given" : "render-map: too many arguments",
-                          Usage);
+        return UsageError(
+            positional.isEmpty() ? "render-map: no ISLAND given" : "render-map: too many arguments", Usage);
     }
     if (!parser.isSet(tilesOption)) {
         return UsageError("render-map: --tiles DIR is required", Usage);
@@ -124,9 +164,10 @@ int RunRenderMap(const QStringList& arguments) {
         return FileError(island, "the file gives no island width (no INSEL chunk)");
     }
     if (width > TexGlobals::IslandGridSize) {
-        return FileError(island, QStringLiteral("the island is %1 tiles wide, more than the %2 its layers hold")
-                                     .arg(width)
-                                     .arg(TexGlobals::IslandGridSize));
+        return FileError(island,
+                         QStringLiteral("the island is %1 tiles wide, more than the %2 its layers hold")
+                             .arg(width)
+                             .arg(TexGlobals::IslandGridSize));
     }
     if (tileSize == 0) {
         tileSize = std::clamp(800 / width, 2, 42);
@@ -142,13 +183,19 @@ int RunRenderMap(const QStringList& arguments) {
     style.numberTileSize = tileSize;
     const IslandViews::MapGeometry geometry{width * tileSize, width};
     IslandViews::IslandMapRenderer renderer;
+    ProgressLine progress;
     try {
-        IslandViews::WriteMapPng(LocalPath(output), renderer, *state, pictures, geometry, style);
+        IslandViews::WriteMapPng(LocalPath(output), renderer, *state, pictures, geometry, style,
+                                 progress.Callback());
+        progress.End();
     } catch (const TexGlobals::IoError& error) {
+        progress.End();
         return FileError(output, QString::fromStdString(error.reason()));
     } catch (const std::bad_alloc&) {
+        progress.End();
         return FileError(output, "not enough memory to draw the map");
     } catch (const std::exception& error) {
+        progress.End();
         return FileError(output, QString::fromStdString(error.what()));
     }
     WriteStdout(QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")

@@ -7,15 +7,30 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace IslandViews {
 
 namespace {
 
-constexpr std::size_t ChunkData = 1 << 16; // bytes of compressed data per IDAT chunk
-constexpr int64_t StripPixels = 1 << 22;   // about 16 MB of 32-bit pixels per strip
+constexpr std::size_t ChunkData = 1 << 18;  // bytes of compressed data per IDAT chunk
+constexpr int64_t PieceBytes = 1 << 21;     // about 2 MB of PNG rows per strip
+constexpr std::size_t Window = 32768;       // deflate's reach back into earlier rows
+constexpr std::size_t SliceBytes = 1 << 20; // input a worker deflates between looks at the stop flag
+constexpr int64_t MaxPieceBytes = 1 << 30;  // the most rows a caller's strip size may put in a piece
+constexpr int MaxWorkers = 8;
+
+// zlib's fastest level: on texture maps about a tenth larger than level 6 at three times
+// its speed (bench/bench_map_png.cpp measures the levels on strips of such a map).
+constexpr int Level = 1;
 
 void PutBigEndian(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v >> 24));
@@ -47,49 +62,208 @@ class PngFile {
     TexGlobals::OutputFile file_; // discards its temporary file unless committed
 };
 
-// Deflates rows into IDAT chunks.
-class Compressor {
+// Gathers the zlib stream and writes it as IDAT chunks of ChunkData bytes.
+class IdatWriter {
   public:
-    explicit Compressor(PngFile& png) : png_(png), out_(ChunkData) {
-        if (deflateInit(&stream_, 6) != Z_OK) {
-            throw std::runtime_error("the PNG compressor could not start");
+    explicit IdatWriter(PngFile& png) : png_(png) { buffer_.reserve(ChunkData); }
+
+    void Add(const uint8_t* data, std::size_t size) {
+        while (size > 0) {
+            const std::size_t n = std::min(size, ChunkData - buffer_.size());
+            buffer_.insert(buffer_.end(), data, data + n);
+            data += n;
+            size -= n;
+            if (buffer_.size() == ChunkData) {
+                Flush();
+            }
         }
     }
-    ~Compressor() { deflateEnd(&stream_); }
-    Compressor(const Compressor&) = delete;
-    Compressor& operator=(const Compressor&) = delete;
 
-    void Add(const uint8_t* data, std::size_t size) { Run(data, size, Z_NO_FLUSH); }
-    void Finish() { Run(nullptr, 0, Z_FINISH); }
+    void Flush() {
+        if (!buffer_.empty()) {
+            png_.Chunk("IDAT", buffer_.data(), buffer_.size());
+            buffer_.clear();
+        }
+    }
 
   private:
-    void Run(const uint8_t* data, std::size_t size, int flush) {
-        stream_.next_in = const_cast<Bytef*>(data);
-        stream_.avail_in = static_cast<uInt>(size);
-        for (;;) {
-            stream_.next_out = out_.data() + used_;
-            stream_.avail_out = static_cast<uInt>(out_.size() - used_);
-            const int result = deflate(&stream_, flush);
-            used_ = out_.size() - stream_.avail_out;
-            if (used_ == out_.size() || (result == Z_STREAM_END && used_ > 0)) {
-                png_.Chunk("IDAT", out_.data(), used_);
-                used_ = 0;
+    PngFile& png_;
+    std::vector<uint8_t> buffer_;
+};
+
+// One strip's rows on their way into the file. Each piece is deflated on its own as raw
+// deflate, primed with the last 32 KB of the rows before it so it compresses as if the
+// stream had run on, and ended on a byte boundary (a sync flush; the last piece finishes
+// the stream). Joined in order the pieces are one deflate stream.
+struct Piece {
+    std::vector<uint8_t> rows;       // filter byte and RGB bytes of each row
+    std::vector<uint8_t> dictionary; // the tail of the rows before this piece
+    std::vector<uint8_t> packed;     // the deflated rows
+    uLong adler = 0;                 // Adler-32 of rows
+    bool last = false;
+    int rowsEnd = 0; // rows of the picture finished with this piece
+    bool done = false;
+    std::exception_ptr error;
+};
+
+void Deflate(Piece& piece, const std::atomic<bool>& stop) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("the PNG compressor could not start");
+    }
+    const std::unique_ptr<z_stream, int (*)(z_streamp)> release(&stream, deflateEnd);
+    if (!piece.dictionary.empty() &&
+        deflateSetDictionary(&stream, piece.dictionary.data(), static_cast<uInt>(piece.dictionary.size())) !=
+            Z_OK) {
+        throw std::runtime_error("the PNG compressor failed");
+    }
+    // The bound covers a whole stream; a sync flush adds at most an empty stored block.
+    piece.packed.resize(deflateBound(&stream, piece.rows.size()) + 16);
+    stream.next_out = piece.packed.data();
+    stream.avail_out = static_cast<uInt>(piece.packed.size());
+    std::size_t offset = 0;
+    for (;;) {
+        if (stop) {
+            return;
+        }
+        const std::size_t n = std::min(SliceBytes, piece.rows.size() - offset);
+        stream.next_in = piece.rows.data() + offset;
+        stream.avail_in = static_cast<uInt>(n);
+        offset += n;
+        const bool end = offset == piece.rows.size();
+        const int flush = !end ? Z_NO_FLUSH : piece.last ? Z_FINISH : Z_SYNC_FLUSH;
+        const int result = deflate(&stream, flush);
+        // With room for the whole bound, deflate takes all the input and completes the flush.
+        if (stream.avail_in != 0 || (result != Z_OK && result != Z_STREAM_END) ||
+            (flush == Z_FINISH && result != Z_STREAM_END)) {
+            throw std::runtime_error("the PNG compressor failed");
+        }
+        if (end) {
+            break;
+        }
+    }
+    piece.packed.resize(piece.packed.size() - stream.avail_out);
+    piece.adler = adler32_z(adler32(0L, Z_NULL, 0), piece.rows.data(), piece.rows.size());
+}
+
+// Worker threads that deflate pieces as they are handed in. The destructor stops the
+// workers (a piece being deflated is dropped within a slice) and waits for them, so no
+// worker outlives the pieces it was given.
+class DeflatePool {
+  public:
+    explicit DeflatePool(int workers) {
+        try {
+            for (int k = 0; k < workers; ++k) {
+                threads_.emplace_back([this] { Work(); });
             }
-            if (result == Z_STREAM_END ||
-                (flush == Z_NO_FLUSH && stream_.avail_in == 0 && stream_.avail_out > 0)) {
-                return;
-            }
-            if (result != Z_OK && result != Z_BUF_ERROR) {
-                throw std::runtime_error("the PNG compressor failed");
-            }
+        } catch (...) {
+            Stop(); // the workers already started must not be left running
+            throw;
+        }
+    }
+    ~DeflatePool() { Stop(); }
+    DeflatePool(const DeflatePool&) = delete;
+    DeflatePool& operator=(const DeflatePool&) = delete;
+
+    void Submit(Piece& piece) {
+        piece.done = false;
+        piece.error = nullptr;
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.push_back(&piece);
+        }
+        work_.notify_one();
+    }
+
+    // Waits until piece is deflated; rethrows what went wrong in the worker.
+    void Wait(Piece& piece) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return piece.done; });
+        if (piece.error) {
+            std::rethrow_exception(piece.error);
         }
     }
 
-    PngFile& png_;
-    z_stream stream_{};
-    std::vector<uint8_t> out_;
-    std::size_t used_ = 0;
+  private:
+    void Stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+
+    void Work() {
+        for (;;) {
+            Piece* piece = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+                if (stop_) {
+                    return;
+                }
+                piece = queue_.front();
+                queue_.pop_front();
+            }
+            std::exception_ptr error;
+            try {
+                Deflate(*piece, stop_);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                piece->error = error;
+                piece->done = true;
+            }
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<Piece*> queue_;
+    std::atomic<bool> stop_ = false;
+    std::vector<std::thread> threads_;
 };
+
+int WorkerCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores), 1, MaxWorkers);
+}
+
+// The two-byte zlib header: deflate with a 32 KB window, no preset dictionary, and the
+// level hint that belongs to Level.
+std::array<uint8_t, 2> ZlibHeader() {
+    const int hint = Level <= 1 ? 0 : Level <= 5 ? 1 : Level == 6 ? 2 : 3;
+    const int cmf = 0x78;
+    int flg = hint << 6;
+    flg += 31 - (cmf * 256 + flg) % 31;
+    return {static_cast<uint8_t>(cmf), static_cast<uint8_t>(flg)};
+}
+
+// Fills piece.rows with rows of strip as PNG rows: filter type None, then RGB.
+void PackRows(const QImage& strip, int rows, Piece& piece) {
+    const int width = strip.width();
+    const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * 3;
+    piece.rows.resize(rowBytes * static_cast<std::size_t>(rows));
+    uint8_t* out = piece.rows.data();
+    for (int y = 0; y < rows; ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+        *out++ = 0;
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = pixels[x];
+            out[0] = static_cast<uint8_t>(qRed(p));
+            out[1] = static_cast<uint8_t>(qGreen(p));
+            out[2] = static_cast<uint8_t>(qBlue(p));
+            out += 3;
+        }
+    }
+}
 
 } // namespace
 
@@ -108,35 +282,83 @@ bool WritePngInStrips(const std::string& fileName, int width, int height,
     header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, no filter method, no interlace
     png.Chunk("IHDR", header.data(), header.size());
 
-    Compressor compressor(png);
+    const int64_t rowBytes = 1 + int64_t{width} * 3;
     if (stripRows <= 0) {
-        stripRows = static_cast<int>(std::clamp<int64_t>(StripPixels / width, 1, height));
+        stripRows = static_cast<int>(std::clamp<int64_t>(PieceBytes / rowBytes, 1, height));
     }
-    stripRows = std::min(stripRows, height);
+    // A strip's rows and their deflated bytes stay well within zlib's 32-bit counts.
+    stripRows =
+        std::min({stripRows, height, static_cast<int>(std::max<int64_t>(1, MaxPieceBytes / rowBytes))});
     QImage strip(width, stripRows, QImage::Format_RGB32);
     if (strip.isNull()) {
         throw std::runtime_error("not enough memory for a strip of the picture");
     }
-    std::vector<uint8_t> row(1 + static_cast<std::size_t>(width) * 3);
-    row[0] = 0; // filter type None
+
+    IdatWriter idat(png);
+    const std::array<uint8_t, 2> zlibHeader = ZlibHeader();
+    idat.Add(zlibHeader.data(), zlibHeader.size());
+    uLong adler = adler32(0L, Z_NULL, 0);
+
+    // Pieces in order of the picture: at most one per worker plus one queued, so memory
+    // stays a few strips whatever the picture's size. The pool is declared after them so
+    // its workers are stopped before the pieces go.
+    const int workers = WorkerCount();
+    const std::size_t inFlightLimit = static_cast<std::size_t>(workers) + 1;
+    std::deque<std::unique_ptr<Piece>> inFlight;
+    std::vector<std::unique_ptr<Piece>> spare;
+    DeflatePool pool(workers);
+
+    // Writes the oldest piece once it is deflated; false when progress asks to stop.
+    const auto writeOldest = [&]() -> bool {
+        std::unique_ptr<Piece> piece = std::move(inFlight.front());
+        inFlight.pop_front();
+        pool.Wait(*piece);
+        idat.Add(piece->packed.data(), piece->packed.size());
+        adler = adler32_combine(adler, piece->adler, static_cast<z_off_t>(piece->rows.size()));
+        const int rowsEnd = piece->rowsEnd;
+        spare.push_back(std::move(piece));
+        return !progress || progress(rowsEnd, height);
+    };
+
+    std::vector<uint8_t> tail; // the last Window bytes of the rows handed on so far
     for (int top = 0; top < height; top += stripRows) {
-        drawStrip(strip, top);
-        const int rows = std::min(stripRows, height - top);
-        for (int y = 0; y < rows; ++y) {
-            const auto* pixels = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
-            uint8_t* out = row.data() + 1;
-            for (int x = 0; x < width; ++x) {
-                *out++ = static_cast<uint8_t>(qRed(pixels[x]));
-                *out++ = static_cast<uint8_t>(qGreen(pixels[x]));
-                *out++ = static_cast<uint8_t>(qBlue(pixels[x]));
-            }
-            compressor.Add(row.data(), row.size());
-        }
-        if (progress && !progress(top + rows, height)) {
+        if (inFlight.size() == inFlightLimit && !writeOldest()) {
             return false; // the unfinished temporary file is discarded with png
         }
+        std::unique_ptr<Piece> piece;
+        if (spare.empty()) {
+            piece = std::make_unique<Piece>();
+        } else {
+            piece = std::move(spare.back());
+            spare.pop_back();
+        }
+        drawStrip(strip, top);
+        const int rows = std::min(stripRows, height - top);
+        PackRows(strip, rows, *piece);
+        piece->dictionary = tail;
+        piece->last = top + rows == height;
+        piece->rowsEnd = top + rows;
+        if (piece->rows.size() >= Window) {
+            tail.assign(piece->rows.end() - Window, piece->rows.end());
+        } else {
+            tail.insert(tail.end(), piece->rows.begin(), piece->rows.end());
+            if (tail.size() > Window) {
+                tail.erase(tail.begin(), tail.end() - Window);
+            }
+        }
+        pool.Submit(*piece);
+        inFlight.push_back(std::move(piece));
     }
-    compressor.Finish();
+    while (!inFlight.empty()) {
+        if (!writeOldest()) {
+            return false;
+        }
+    }
+    const std::array<uint8_t, 4> trailer = {static_cast<uint8_t>(adler >> 24),
+                                            static_cast<uint8_t>(adler >> 16),
+                                            static_cast<uint8_t>(adler >> 8), static_cast<uint8_t>(adler)};
+    idat.Add(trailer.data(), trailer.size());
+    idat.Flush();
     png.Chunk("IEND", nullptr, 0);
     png.Commit();
     return true;
@@ -145,10 +367,13 @@ bool WritePngInStrips(const std::string& fileName, int width, int height,
 bool WriteMapPng(const std::string& fileName, IslandMapRenderer& renderer, const TexGlobals::State& s,
                  const ImageDataList& pictures, const MapGeometry& geometry, const MapStyle& style,
                  const PngProgress& progress) {
-    return WritePngInStrips(fileName, geometry.side, geometry.side, [&](QImage& strip, int top) {
-        renderer.DrawRegion(s, pictures, geometry, style, QRect(0, top, geometry.side, strip.height()),
-                            strip);
-    }, 0, progress);
+    return WritePngInStrips(
+        fileName, geometry.side, geometry.side,
+        [&](QImage& strip, int top) {
+            renderer.DrawRegion(s, pictures, geometry, style, QRect(0, top, geometry.side, strip.height()),
+                                strip);
+        },
+        0, progress);
 }
 
 } // namespace IslandViews

@@ -14,7 +14,8 @@ namespace IslandViews {
 // from top on. The file is written under a temporary name and renamed into place when it
 // is complete: on any failure nothing new is left under fileName, an existing file keeps
 // its content, and TexGlobals::IoError names fileName. width and height must be positive.
-// stripRows 0 picks strips of about 16 MB.
+// stripRows 0 picks strips of about 2 MB of PNG rows. Strips are compressed on worker
+// threads while the next one is drawn; drawStrip and progress run on the calling thread.
 // progress, when given, is told the rows finished so far after each strip; when it
 // returns false the write stops, nothing new is left under fileName, and the call
 // returns false. It returns true when the file is in place.

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr QRgb White = 0xFFFFFFFFu;
@@ -27,7 +31,8 @@ class CliRenderMap : public ::testing::Test {
     QString Island(uint16_t width = 12) {
         Tools::IslandPlan plan;
         plan.width = width;
-        plan.tiles = {{0, 0, 3, {Tools::TileId(0x05, 0, 0), Tools::TileId(0x05, 1, 0), Tools::TileId(0x06, 0, 0)}}};
+        plan.tiles = {
+            {0, 0, 3, {Tools::TileId(0x05, 0, 0), Tools::TileId(0x05, 1, 0), Tools::TileId(0x06, 0, 0)}}};
         Tools::Bytes fertility(static_cast<std::size_t>(width) * width, 0);
         if (width > 5) { // a narrower island has no (4, 5)
             fertility[static_cast<std::size_t>(4) * width + 5] = 9;
@@ -68,6 +73,45 @@ class CliRenderMap : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
+// Runs quarnite-cli with its stderr on a pseudo terminal (in raw mode, so bytes pass as
+// written); err holds what it printed there.
+CliRun RunCliOnTerminal(const QStringList& arguments) {
+    CliRun run;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo terminal";
+        return run;
+    }
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    termios mode{};
+    ::tcgetattr(terminal, &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(terminal, TCSANOW, &mode);
+    QProcess process;
+    process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
+    process.start(QUARNITE_CLI_PATH, arguments);
+    const bool finished = process.waitForFinished(60000);
+    ::close(terminal);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "quarnite-cli did not finish";
+    }
+    run.crashed = process.exitStatus() != QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    // What the program wrote stays readable on the master side after it closed.
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    QByteArray err;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
+        err.append(buffer, n);
+    }
+    ::close(master);
+    run.err = QString::fromUtf8(err);
+    return run;
+}
+
 TEST_F(CliRenderMap, TextureMapWithMarksAndMissingTilesNamedOnStderr) {
     const QString tiles = Tiles();
     const QString out = Path("map.png");
@@ -90,6 +134,32 @@ TEST_F(CliRenderMap, TextureMapWithMarksAndMissingTilesNamedOnStderr) {
     EXPECT_EQ(Count(map, map.rect(), qRgb(255, 0, 0)), 100);
     EXPECT_EQ(Count(map, map.rect(), qRgb(255, 0, 255)), 6 * 100);
     EXPECT_TRUE(run.out.contains(out));
+}
+
+TEST_F(CliRenderMap, ProgressLineOnlyWhenStderrIsATerminal) {
+    // 4,200 pixels a side: the map is written in many strips.
+    const QStringList arguments = {"render-map", Island(100),   "--tiles", Path("none"), "--kind",
+                                   "height",     "--tile-size", "42",      "-o",         Path("map.png")};
+    const CliRun piped = RunCli(arguments);
+    ASSERT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_EQ(piped.err, "");
+
+    const CliRun shown = RunCliOnTerminal(arguments);
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_EQ(shown.out, piped.out);
+    // "\rrender-map: N%" rewritten with N rising to 100, then one newline.
+    ASSERT_TRUE(shown.err.endsWith("render-map: 100%\n")) << shown.err.toStdString();
+    const QStringList steps = shown.err.chopped(1).split('\r');
+    ASSERT_GT(steps.size(), 3) << shown.err.toStdString();
+    EXPECT_EQ(steps[0], "");
+    int last = -1;
+    for (qsizetype k = 1; k < steps.size(); ++k) {
+        ASSERT_TRUE(steps[k].startsWith("render-map: ") && steps[k].endsWith('%')) << steps[k].toStdString();
+        const int percent = steps[k].mid(12).chopped(1).toInt();
+        EXPECT_GT(percent, last);
+        last = percent;
+    }
+    EXPECT_EQ(QImage(Path("map.png"), "png").size(), QSize(4200, 4200));
 }
 
 TEST_F(CliRenderMap, KindsAndMarkColours) {
@@ -116,8 +186,8 @@ TEST_F(CliRenderMap, KindsAndMarkColours) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         const QString out = Path("kind.png");
         QFile::remove(out);
-        const CliRun run =
-            RunCli(QStringList{"render-map", island, "--tiles", tiles, "--tile-size", "8", "-o", out} + c.options);
+        const CliRun run = RunCli(
+            QStringList{"render-map", island, "--tiles", tiles, "--tile-size", "8", "-o", out} + c.options);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         // Layer maps read no tile files, so none is reported missing.
         const bool layerMap = c.options.contains("fertility") || c.options.contains("height");
@@ -136,7 +206,8 @@ TEST_F(CliRenderMap, DefaultTileSizeIs800DivWidthWithin2To42) {
     for (const Case c : {Case{10, 420}, Case{100, 800}, Case{300, 600}, Case{3, 126}}) {
         SCOPED_TRACE(c.width);
         const QString out = Path("default.png");
-        const CliRun run = RunCli({"render-map", Island(c.width), "--tiles", Path("none"), "--kind", "height", "-o", out});
+        const CliRun run =
+            RunCli({"render-map", Island(c.width), "--tiles", Path("none"), "--kind", "height", "-o", out});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(QImage(out, "png").size(), QSize(c.side, c.side));
     }

@@ -1,4 +1,5 @@
-// The strip-by-strip PNG writer: what a reader sees, and that a failed write leaves
+// The strip-by-strip PNG writer: what two independent readers (Qt's and pngcheck) see,
+// that its strips join into one stream, and that a failed or cancelled write leaves
 // nothing half written.
 #include "islandviews_test_support.h"
 
@@ -7,13 +8,20 @@
 #include "texglobals/io_error.h"
 #include "tools/game_file_writer.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,6 +30,31 @@ class MapPng : public ScratchFolder {};
 std::string Content(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What pngcheck says about file: empty when it finds the file valid, else its report.
+std::string PngcheckComplaint(const std::string& file) {
+    const QString pngcheck = QStandardPaths::findExecutable("pngcheck");
+    if (pngcheck.isEmpty()) {
+        return "pngcheck is not installed (scripts/setup installs it)";
+    }
+    QProcess process;
+    process.start(pngcheck, {QString::fromStdString(file)});
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+        return "pngcheck did not finish";
+    }
+    if (process.exitCode() != 0) {
+        return process.readAllStandardOutput().toStdString() + process.readAllStandardError().toStdString();
+    }
+    return {};
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
 }
 
 // Copies rows of picture into strips as the writer asks for them.
@@ -34,31 +67,103 @@ auto StripsOf(const QImage& picture) {
     };
 }
 
-TEST_F(MapPng, ReadsBackAsThePictureWhateverTheStrips) {
-    const QImage picture = MapTest::Pattern(50, 23, 9);
-    for (int stripRows : {0, 1, 4, 23, 40}) {
-        const std::string file = Path("strips" + std::to_string(stripRows) + ".png");
-        IslandViews::WritePngInStrips(file, 50, 23, StripsOf(picture), stripRows);
-        QImage back(QString::fromStdString(file), "png");
-        ASSERT_FALSE(back.isNull()) << stripRows;
-        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture) << stripRows << " rows a strip";
+TEST_F(MapPng, ReadsBackAsThePictureWhateverTheStripsAndSize) {
+    struct Case {
+        int width;
+        int height;
+        int stripRows;
+    };
+    // More strips than the writer keeps in flight, a last strip cut short, strips taller
+    // than the picture, and pictures of one row and of one pixel.
+    const Case cases[] = {{50, 23, 0}, {50, 23, 1}, {50, 23, 4}, {50, 23, 23}, {50, 23, 40},
+                          {300, 1, 0}, {300, 1, 5}, {1, 1, 0},   {1, 40, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
+                     std::to_string(c.stripRows) + " rows a strip");
+        const QImage picture = MapTest::Pattern(c.width, c.height, 9);
+        const std::string file = Path("picture.png");
+        EXPECT_TRUE(IslandViews::WritePngInStrips(file, c.width, c.height, StripsOf(picture), c.stripRows));
+        EXPECT_EQ(PngcheckComplaint(file), "");
+        const QImage back(QString::fromStdString(file), "png");
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture);
     }
+}
+
+TEST_F(MapPng, StripsCompressAsOneStream) {
+    // Every row the same noise: a row compresses to almost nothing only when deflate can
+    // reach back into the row before it, across the end of a strip too.
+    const int width = 2000;
+    const int height = 40;
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::mt19937 random(3);
+    for (int x = 0; x < width; ++x) {
+        picture.setPixel(x, 0, static_cast<QRgb>(random()) | 0xFF000000u);
+    }
+    for (int y = 1; y < height; ++y) {
+        std::memcpy(picture.scanLine(y), picture.constScanLine(0), static_cast<std::size_t>(width) * 4);
+    }
+    const std::string whole = Path("whole.png");
+    const std::string rows = Path("rows.png");
+    IslandViews::WritePngInStrips(whole, width, height, StripsOf(picture), height);
+    IslandViews::WritePngInStrips(rows, width, height, StripsOf(picture), 1);
+    EXPECT_EQ(PngcheckComplaint(rows), "");
+    EXPECT_EQ(QImage(QString::fromStdString(rows), "png").convertToFormat(QImage::Format_RGB32), picture);
+    const auto wholeSize = std::filesystem::file_size(whole);
+    // A row of noise alone is 6,000 bytes; the 39 repeats may cost a few bytes each.
+    EXPECT_LT(wholeSize, 2u * 6001u);
+    EXPECT_LT(std::filesystem::file_size(rows), wholeSize + 40u * 64u);
+}
+
+TEST_F(MapPng, ProgressCountsRowsAndCancelLeavesNothing) {
+    const QImage picture = MapTest::Pattern(30, 50, 4);
+    std::vector<std::pair<int, int>> calls;
+    const auto record = [&](int done, int total) {
+        calls.emplace_back(done, total);
+        return true;
+    };
+    EXPECT_TRUE(IslandViews::WritePngInStrips(Path("done.png"), 30, 50, StripsOf(picture), 8, record));
+    // One call per strip, in order, the last one at the end of the picture.
+    const std::vector<std::pair<int, int>> expected = {{8, 50},  {16, 50}, {24, 50}, {32, 50},
+                                                       {40, 50}, {48, 50}, {50, 50}};
+    EXPECT_EQ(calls, expected);
+
+    const std::string old = Path("old.png");
+    Tools::WriteBytes(old, {'o', 'l', 'd'});
+    for (const std::string& file : {old, Path("new.png")}) {
+        SCOPED_TRACE(file);
+        int strips = 0;
+        const auto stopAtThird = [&](int, int) { return ++strips < 3; };
+        EXPECT_FALSE(IslandViews::WritePngInStrips(file, 30, 50, StripsOf(picture), 8, stopAtThird));
+        EXPECT_EQ(strips, 3);
+    }
+    EXPECT_EQ(Content(old), "old");
+    std::vector<std::string> left = FilesIn(dir_);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"done.png", "old.png"})); // no temporary file either
 }
 
 TEST_F(MapPng, TheMapFileMatchesTheDrawnMap) {
     auto s = MapTest::NewState();
     IslandViews::ImageDataList pictures;
     pictures.Append(0x1000, MapTest::Pattern(42, 42, 1));
-    for (int r = 0; r < 7; ++r) {
-        MapTest::SetTile(*s, r, 6 - r, 0x1000, 0, r % 4);
+    pictures.Append(0x1004, MapTest::Pattern(42, 42, 2));
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 25; c += 1 + r % 3) {
+            MapTest::SetTile(*s, r, c, (r + c) % 2 ? 0x1000 : 0x1004, (r + c) % 2, (r * 7 + c) % 4);
+        }
     }
     MapTest::AddMine(s->DepositList, 2.0f, 2.0f);
     IslandViews::IslandMapRenderer renderer;
-    const IslandViews::MapGeometry geometry{7 * 9, 7};
-    const std::string file = Path("map.png");
-    IslandViews::WriteMapPng(file, renderer, *s, pictures, geometry, {});
-    const QImage back(QString::fromStdString(file), "png");
-    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), renderer.DrawMap(*s, pictures, geometry, {}));
+    // A 1,000-pixel map takes more than one of the writer's own strips.
+    for (const IslandViews::MapGeometry geometry : {IslandViews::MapGeometry{25 * 9, 25}, {25 * 40, 25}}) {
+        SCOPED_TRACE(geometry.side);
+        const std::string file = Path("map.png");
+        EXPECT_TRUE(IslandViews::WriteMapPng(file, renderer, *s, pictures, geometry, {}));
+        EXPECT_EQ(PngcheckComplaint(file), "");
+        const QImage back(QString::fromStdString(file), "png");
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), renderer.DrawMap(*s, pictures, geometry, {}));
+    }
 }
 
 TEST_F(MapPng, AFailedWriteLeavesNoFileAndKeepsAnOldOne) {
@@ -71,21 +176,18 @@ TEST_F(MapPng, AFailedWriteLeavesNoFileAndKeepsAnOldOne) {
         EXPECT_EQ(error.file(), inMissingFolder);
     }
 
+    // The drawing fails while earlier strips are still being compressed.
     const std::string old = Path("old.png");
     Tools::WriteBytes(old, {'o', 'l', 'd'});
     const auto failing = [](QImage&, int top) {
-        if (top >= 2) {
+        if (top >= 30) {
             throw std::runtime_error("drawing stopped");
         }
     };
-    EXPECT_THROW(IslandViews::WritePngInStrips(old, 8, 8, failing, 2), std::runtime_error);
+    EXPECT_THROW(IslandViews::WritePngInStrips(old, 8, 40, failing, 2), std::runtime_error);
     EXPECT_EQ(Content(old), "old");
-    EXPECT_THROW(IslandViews::WritePngInStrips(Path("new.png"), 8, 8, failing, 2), std::runtime_error);
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_)) {
-        ++files;
-    }
-    EXPECT_EQ(files, 1); // old.png alone: no new file, no temporary left behind
+    EXPECT_THROW(IslandViews::WritePngInStrips(Path("new.png"), 8, 40, failing, 2), std::runtime_error);
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"old.png"}); // no new file, no temporary left behind
 }
 
 } // namespace
