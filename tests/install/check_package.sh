@@ -85,7 +85,7 @@ for page in quarnite-cli quarnite; do
   codes="0 1 2"
   [[ $page == quarnite ]] && codes="0 2"
   for code in $codes; do
-    grep -qE "^ {7}$code\$" <<<"$status" || fail "$page.1 does not describe exit code $code"
+    grep -qE "^ {7}$code( |\$)" <<<"$status" || fail "$page.1 does not describe exit code $code"
   done
 done
 
@@ -99,9 +99,10 @@ expected=$(printf "%s\n" "${commands[@]}" --help --version | sort)
 [[ $(complete_words quarnite-cli "") == "$expected" ]] ||
   fail "completion of the command differs from quarnite-cli --help: $(complete_words quarnite-cli "" | tr '\n' ' ')"
 for command in "${commands[@]}"; do
-  # Every option of the command's --help but -h, which the completion leaves out.
+  # Every option of the command's --help but -h and the toolkit's --help-all, which the
+  # completion leaves out.
   options=$("$cli" "$command" --help | sed -n '/^Options:/,/^$/p' |
-            grep -oE '^  (-[a-zA-Z], )?--[a-z-]+' | tr -d ' ' | tr ',' '\n' | grep -v '^-h$' | sort)
+            grep -oE '^  (-[a-zA-Z], )?--[a-z-]+' | tr -d ' ' | tr ',' '\n' | grep -vxE -- '-h|--help-all' | sort)
   offered=$(complete_words quarnite-cli "$command" -)
   [[ $offered == "$options" ]] ||
     fail "completion of $command options: offers '$(tr '\n' ' ' <<<"$offered")', --help lists '$(tr '\n' ' ' <<<"$options")'"
@@ -110,7 +111,7 @@ done
 
 # The file types install into a MIME database, and the desktop entry claims exactly them.
 cp -r "$root/usr/share/mime" "$work/mime"
-update-mime-database "$work/mime" >"$work/mime.log" 2>&1 || fail "update-mime-database: $(cat "$work/mime.log")"
+XDG_DATA_HOME=$work update-mime-database "$work/mime" >"$work/mime.log" 2>&1 || fail "update-mime-database: $(cat "$work/mime.log")"
 [[ -s $work/mime.log ]] && fail "update-mime-database warns: $(cat "$work/mime.log")"
 grep -q ':application/x-quarnite-island:\*\.scp$' "$work/mime/globs2" || fail "no *.scp glob"
 grep -q ':application/x-quarnite-archive:Felder\.tex' "$work/mime/globs2" || fail "no Felder.tex glob"
