@@ -5,6 +5,7 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -34,7 +35,50 @@ QStringList LocalFiles(const QMimeData* data) {
     return files;
 }
 
+// Takes drags of local files from the controls that would take them as text (line
+// edits, memos), so a file dropped anywhere on the window opens.
+class FileDropFilter : public QObject {
+  public:
+    explicit FileDropFilter(TForm1* form) : QObject(form), form_(form) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (LocalFiles(drop->mimeData()).isEmpty()) {
+                break;
+            }
+            if (event->type() == QEvent::Drop) {
+                QCoreApplication::sendEvent(form_, event);
+            } else {
+                drop->acceptProposedAction();
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    TForm1* form_;
+};
+
 } // namespace
+
+void TForm1::AcceptFileDrops() {
+    setAcceptDrops(true);
+    auto* filter = new FileDropFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->acceptDrops()) {
+            child->installEventFilter(filter);
+        }
+    }
+}
 
 void TForm1::OpenGivenFiles(const QStringList& paths) {
     QStringList archives, folders, islands;

@@ -17,8 +17,7 @@ TForm1::TForm1(Dialogs& dialogs, const QString& programDir, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), ui(std::make_unique<Ui::TForm1>()) {
     ui->setupUi(this);
     ProgramDir = programDir;
-    // Files dropped anywhere on the window are opened (OpenGivenFiles).
-    setAcceptDrops(true);
+    AcceptFileDrops();
     ConnectHandlers();
 }
 

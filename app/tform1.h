@@ -147,6 +147,8 @@ class TForm1 : public QMainWindow {
     // The palette swatches and the texture page after an archive choice.
     void ShowArchivePalettes();
     void OpenGivenIsland(const QString& fileName);
+    // Files dropped anywhere on the window, on a memo or an edit too, go to OpenGivenFiles.
+    void AcceptFileDrops();
     void ConnectHandlers();
     void connectSwatchGrids();
     void connectStatisticsPages();

@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -134,6 +135,17 @@ class GivenFilesTest : public QObject, WindowFixture {
         QVERIFY(!StringGrid::Cell(ui()->StringGrid1, textures, 0).isEmpty());
         QCOMPARE(ui()->FelderPathPanel->text(), Path("other/"));
         QVERIFY(dialogs.messages.isEmpty());
+
+        // A folder dropped on a line edit, which would take it as text, becomes the island folder.
+        QMimeData folder;
+        folder.setUrls({QUrl::fromLocalFile(Path("other/Islands"))});
+        QDragEnterEvent enterEdit(QPoint(2, 2), Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ui()->NewIDEdit, &enterEdit);
+        QVERIFY(enterEdit.isAccepted());
+        QDropEvent dropOnEdit(QPointF(2, 2), Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ui()->NewIDEdit, &dropOnEdit);
+        QTRY_COMPARE(ui()->InselPathPanel->text(), Path("other/Islands"));
+        QVERIFY(ui()->NewIDEdit->text().isEmpty());
 
         // Something that is no local file is not taken.
         QMimeData remote;
