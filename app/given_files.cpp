@@ -5,7 +5,6 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -35,6 +34,12 @@ QStringList LocalFiles(const QMimeData* data) {
     return files;
 }
 
+// Opened once the drop has ended, so a message box does not hold the drag source.
+void OpenLater(TForm1* form, const QStringList& files) {
+    QMetaObject::invokeMethod(
+        form, [form, files] { form->OpenGivenFiles(files); }, Qt::QueuedConnection);
+}
+
 // Takes drags of local files from the controls that would take them as text (line
 // edits, memos), so a file dropped anywhere on the window opens.
 class FileDropFilter : public QObject {
@@ -48,13 +53,13 @@ class FileDropFilter : public QObject {
         case QEvent::DragMove:
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (LocalFiles(drop->mimeData()).isEmpty()) {
+            const QStringList files = LocalFiles(drop->mimeData());
+            if (files.isEmpty()) {
                 break;
             }
+            drop->acceptProposedAction();
             if (event->type() == QEvent::Drop) {
-                QCoreApplication::sendEvent(form_, event);
-            } else {
-                drop->acceptProposedAction();
+                OpenLater(form_, files);
             }
             return true;
         }
