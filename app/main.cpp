@@ -5,7 +5,11 @@
 #include "texglobals/program_files.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QMessageBox>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -23,13 +27,56 @@ class Application : public QApplication {
     }
 };
 
+void DescribeCommandLine(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        "Browses the texture archive and the island files of the game. Each FILE is opened as if chosen "
+        "in the window: a texture archive (*.tex) is loaded, a folder becomes the island folder, an island "
+        "file (*.scp) is opened on the island check page. Archives are loaded first, islands last.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument("FILE", "A texture archive, an island file or a folder of islands.",
+                                 "[FILE...]");
+}
+
+// --help and --version answer without a window system, so they work without a display.
+std::optional<int> AnswerWithoutWindow(int& argc, char** argv) {
+    const QCoreApplication core(argc, argv);
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    // The toolkit's own options (-platform, -style, ...) are unknown here; the window's
+    // parse below sees the arguments without them.
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // Interrupted writes leave no temporary files; one over the size limit is an error.
     TexGlobals::HandleOutputSignals();
-    Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quarnite"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUARNITE_VERSION));
+    if (const std::optional<int> answered = AnswerWithoutWindow(argc, argv)) {
+        return std::fflush(stdout) == 0 ? *answered : 1;
+    }
+
+    Application app(argc, argv);
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "quarnite: %s\nUsage: quarnite [FILE...]\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+
     QtDialogs dialogs;
     // The text files and the settings lie beside the program, or in the installed share folder.
     const std::string folder =
@@ -39,5 +86,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     form.show();
+    form.OpenGivenFiles(parser.positionalArguments());
     return Application::exec();
 }

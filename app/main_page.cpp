@@ -42,6 +42,10 @@ void TForm1::LoadTextureArchive() {
     if (fileName.isEmpty()) {
         return;
     }
+    LoadTextureArchive(fileName);
+}
+
+void TForm1::LoadTextureArchive(const QString& fileName) {
     WorkDir = QFileInfo(fileName).absolutePath();
     if (!WorkDir.endsWith(QLatin1Char('/'))) {
         WorkDir += QLatin1Char('/');
@@ -80,6 +84,10 @@ void TForm1::LoadTextureArchive() {
 
 void TForm1::FelderPathButtonClick() {
     LoadTextureArchive();
+    ShowArchivePalettes();
+}
+
+void TForm1::ShowArchivePalettes() {
     if (ui->AnzPalettenPanel->text().isEmpty()) {
         return;
     }

@@ -17,6 +17,7 @@ TForm1::TForm1(Dialogs& dialogs, const QString& programDir, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), ui(std::make_unique<Ui::TForm1>()) {
     ui->setupUi(this);
     ProgramDir = programDir;
+    AcceptFileDrops();
     ConnectHandlers();
 }
 

@@ -115,6 +115,13 @@ class TForm1 : public QMainWindow {
 
   public:
     void LoadTextureArchive();
+    // Reads the archive fileName as if the user had chosen it in the dialog.
+    void LoadTextureArchive(const QString& fileName);
+    // Opens what the command line or a drop names: archives (*.tex) first, each as if
+    // chosen with FelderPathButton, then folders, each becoming the island folder, then
+    // islands (*.scp), each opened as the island check opens one. Every path that cannot
+    // be opened gets its own message; the others are opened all the same.
+    void OpenGivenFiles(const QStringList& paths);
     // Resets the island state and the island pages, loads the file and opens it.
     void CheckIsland(const QString& fileName);
     // Reads the island in IslandBuffer and shows it; the map steps run in their place.
@@ -145,10 +152,17 @@ class TForm1 : public QMainWindow {
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void FormShow();
     void FormClose();
+    // The palette swatches and the texture page after an archive choice.
+    void ShowArchivePalettes();
+    void OpenGivenIsland(const QString& fileName);
+    // Files dropped anywhere on the window, on a memo or an edit too, go to OpenGivenFiles.
+    void AcceptFileDrops();
     void ConnectHandlers();
     void connectSwatchGrids();
     void connectStatisticsPages();

@@ -9,6 +9,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <memory>
 
@@ -16,7 +20,7 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli palette-use ARCHIVE PALETTE PATH...");
+const QString Usage = QStringLiteral("quarnite-cli palette-use ARCHIVE PALETTE PATH... [--json]");
 
 // The window refuses palette statistics on an archive with fewer palettes than this.
 constexpr int MinimumPalettes = 30;
@@ -33,6 +37,11 @@ int RunPaletteUse(const QStringList& arguments) {
         "line in the order of the window's island list, then the number of islands. Each PATH is an island "
         "file or a folder searched at any depth for *.scp files.");
     parser.addHelpOption();
+    const QCommandLineOption jsonOption(
+        "json",
+        "Print {\"palette\": P, \"islands\": [file, ...]} instead: the islands as the paths they were "
+        "found under, in the same order.");
+    parser.addOption(jsonOption);
     parser.addPositionalArgument("ARCHIVE", "The texture archive that gives each texture's palette.");
     parser.addPositionalArgument("PALETTE", "The palette number (1 to 65535).");
     parser.addPositionalArgument("PATH", "Island files or folders.", "PATH...");
@@ -72,6 +81,16 @@ int RunPaletteUse(const QStringList& arguments) {
     if (result.outcome.failure) {
         return FileError(QFile::decodeName(QByteArray::fromStdString(result.outcome.failure->file)),
                          QString::fromStdString(result.outcome.failure->reason));
+    }
+    if (parser.isSet(jsonOption)) {
+        QJsonArray files;
+        for (std::size_t index : result.islands) {
+            files.append(IslandViews::ShownPath(scan.files[index]));
+        }
+        WriteStdout(QJsonDocument(QJsonObject{{"palette", palette}, {"islands", files}})
+                        .toJson(QJsonDocument::Indented)
+                        .toStdString());
+        return scan.problems.empty() ? ExitOk : ExitFileError;
     }
     QString out;
     for (std::size_t index : result.islands) {

@@ -9,6 +9,10 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 
@@ -16,7 +20,30 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli texture-use PATH... [--csv FILE]");
+const QString Usage = QStringLiteral("quarnite-cli texture-use PATH... [--csv FILE | --json]");
+
+// The same counts as the table, and the problem islands by the paths they were found under.
+QJsonObject TextureUseJson(const std::vector<std::filesystem::path>& islands,
+                           const IslandViews::TextureUseResult& result) {
+    const std::vector<IslandViews::TextureUseRow> rows = IslandViews::TextureUseRows(result.counts);
+    // The group text is the table's, so both forms name a group alike.
+    const std::vector<std::vector<std::string>> cells = IslandViews::TextureUseCells(rows);
+    QJsonArray groups;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        QJsonArray quarters;
+        for (std::size_t kind = 1; kind <= 4; ++kind) {
+            quarters.append(static_cast<qint64>(rows[r].counts[kind]));
+        }
+        groups.append(QJsonObject{{"group", QString::fromStdString(cells[r + 1][0])},
+                                  {"total", static_cast<qint64>(rows[r].counts[0])},
+                                  {"quarters", quarters}});
+    }
+    QJsonArray problems;
+    for (std::size_t index : result.problemIslands) {
+        problems.append(IslandViews::ShownPath(islands[index]));
+    }
+    return QJsonObject{{"islands", static_cast<qint64>(islands.size())}, {"groups", groups}, {"problemIslands", problems}};
+}
 
 } // namespace
 
@@ -30,6 +57,12 @@ int RunTextureUse(const QStringList& arguments) {
     parser.addHelpOption();
     const QCommandLineOption csvOption("csv", "Write the table to FILE instead of printing it.", "FILE");
     parser.addOption(csvOption);
+    const QCommandLineOption jsonOption(
+        "json",
+        "Print {\"islands\": N, \"groups\": [{\"group\": \"0A\", \"total\": T, \"quarters\": [Q1, Q2, Q3, "
+        "Q4]}], \"problemIslands\": [file, ...]} instead: N islands counted, the groups in ascending "
+        "order, the problem islands as the paths they were found under (nothing on stderr).");
+    parser.addOption(jsonOption);
     parser.addPositionalArgument("PATH", "Island files or folders.", "PATH...");
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
@@ -41,6 +74,9 @@ int RunTextureUse(const QStringList& arguments) {
     if (positional.isEmpty()) {
         return UsageError("texture-use: missing PATH", Usage);
     }
+    if (parser.isSet(csvOption) && parser.isSet(jsonOption)) {
+        return UsageError("texture-use: --csv and --json exclude each other", Usage);
+    }
 
     const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional);
     std::vector<std::string> paths(scan.files.begin(), scan.files.end());
@@ -51,6 +87,11 @@ int RunTextureUse(const QStringList& arguments) {
                          QString::fromStdString(result.outcome.failure->reason));
     }
 
+    if (parser.isSet(jsonOption)) {
+        WriteStdout(
+            QJsonDocument(TextureUseJson(scan.files, result)).toJson(QJsonDocument::Indented).toStdString());
+        return exitCode;
+    }
     QString problems;
     for (std::size_t index : result.problemIslands) {
         problems += IslandViews::ShownPath(scan.files[index].filename()) +

@@ -24,7 +24,7 @@ struct Command {
 const std::array Commands = {
     Command{"textures", Cli::RunTextures, "List the textures of a texture archive (--json for all details)."},
     Command{"export", Cli::RunExport, "Write every texture as a raw bitmap and 36 tile bitmaps into a folder."},
-    Command{"texture-use", Cli::RunTextureUse, "Count the tiles of islands per texture and quarter (CSV)."},
+    Command{"texture-use", Cli::RunTextureUse, "Count island tiles per texture and quarter (CSV or JSON)."},
     Command{"palette-use", Cli::RunPaletteUse, "List the islands whose tiles use a palette."},
     Command{"import", Cli::RunImport, "Take an 8-bit 256 x 256 bitmap as a new texture and write its bitmap files."},
     Command{"upgrade-check", Cli::RunUpgradeCheck, "Report the island tiles that archive version 2 changes."},

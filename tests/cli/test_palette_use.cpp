@@ -1,6 +1,11 @@
 // quarnite-cli palette-use, run as a user would.
 #include "cli_run.h"
+#include "tools/demo_workspace.h"
 #include "tools/game_file_writer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +80,34 @@ TEST_F(CliPaletteUse, AFileThatCannotBeReadEndsTheRunWithNothingOnStdout) {
     const CliRun noArchive = RunCli({"palette-use", dir_.filePath("none.tex"), "7", good});
     EXPECT_EQ(noArchive.exitCode, 1);
     EXPECT_TRUE(noArchive.err.startsWith("quarnite-cli: " + dir_.filePath("none.tex") + ": "));
+}
+
+// Every demo palette: the JSON names the islands the text lists, in the same order.
+TEST_F(CliPaletteUse, JsonAgreesWithTheTextOnTheDemoIslands) {
+    Tools::WriteDemoWorkspace(dir_.filePath("demo").toStdString());
+    const QString archive = dir_.filePath("demo/Felder.tex");
+    const QString islands = dir_.filePath("demo/Islands");
+    int palettesUsed = 0;
+    for (int palette = 1; palette <= 6; ++palette) {
+        const QString number = QString::number(palette);
+        const CliRun text = RunCli({"palette-use", archive, number, islands});
+        const CliRun json = RunCli({"palette-use", archive, number, islands, "--json"});
+        ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+        ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+
+        const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        EXPECT_EQ(root.value("palette").toInt(), palette);
+        QString lines;
+        const QJsonArray files = root.value("islands").toArray();
+        for (const QJsonValue& file : files) {
+            EXPECT_TRUE(QFileInfo::exists(file.toString())) << file.toString().toStdString();
+            lines += QFileInfo(file.toString()).fileName() + '\n';
+        }
+        EXPECT_EQ(lines + QStringLiteral("%1 islands\n").arg(files.size()), text.out)
+            << "palette " << palette;
+        palettesUsed += files.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GE(palettesUsed, 2) << "the demo islands use several palettes";
 }
 
 TEST_F(CliPaletteUse, BadUsage) {

@@ -1,8 +1,13 @@
 // quarnite-cli texture-use, run as a user would.
 #include "cli_run.h"
+#include "tools/demo_workspace.h"
 #include "tools/game_file_writer.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -117,6 +122,45 @@ TEST(CliStandardOutput, AFullDeviceFailsEveryCommandThatPrints) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "quarnite-cli: standard output: No space left on device\n");
     }
+// The JSON form turned back into the table and the stderr lines of the text form.
+TEST_F(CliTextureUse, JsonAgreesWithTheTextOnTheDemoIslandsAndAProblemIsland) {
+    Tools::WriteDemoWorkspace(dir_.filePath("demo").toStdString());
+    Island("demo/Islands/Problem.scp", {TileId(0x33, 0, 0), TileId(0x0A, 5, 5)});
+    const QString islands = dir_.filePath("demo/Islands");
+
+    const CliRun text = RunCli({"texture-use", islands});
+    const CliRun json = RunCli({"texture-use", islands, "--json"});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    EXPECT_TRUE(json.err.isEmpty()) << "the problem islands are in the JSON, not on stderr";
+
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    EXPECT_EQ(root.value("islands").toInt(), 4);
+
+    QString table = "ID,Total,1,2,3,4\n";
+    for (const QJsonValue& group : root.value("groups").toArray()) {
+        QStringList cells{group["group"].toString(), QString::number(group["total"].toInteger())};
+        const QJsonArray quarters = group["quarters"].toArray();
+        EXPECT_EQ(quarters.size(), 4);
+        for (const QJsonValue& quarter : quarters) {
+            cells.append(QString::number(quarter.toInteger()));
+        }
+        table += cells.join(',') + '\n';
+    }
+    EXPECT_GT(root.value("groups").toArray().size(), 3);
+    EXPECT_EQ(table, text.out);
+
+    QString problems;
+    for (const QJsonValue& file : root.value("problemIslands").toArray()) {
+        EXPECT_TRUE(file.toString().startsWith(islands + "/")) << file.toString().toStdString();
+        problems += QFileInfo(file.toString()).fileName() + ": uses a texture identical to another one\n";
+    }
+    EXPECT_EQ(problems, text.err);
+    EXPECT_TRUE(text.err.contains("Problem.scp"));
+
+    EXPECT_EQ(RunCli({"texture-use", islands, "--json", "--csv", dir_.filePath("t.csv")}).exitCode, 2);
 }
 
 } // namespace

@@ -1,0 +1,161 @@
+// Opening what the window is given: files and folders named on its command line or
+// dropped on it. Each kind goes the way the user would take it by hand: an archive as
+// if chosen with FelderPathButton, a folder as if chosen with IslandPathButton, an
+// island as the island check opens one.
+#include "tform1.h"
+#include "ui_tform1.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The archive a first island is read with when none has been read yet: the one in the
+// folder the user last chose an archive in.
+const QString RememberedArchiveName = QStringLiteral("Felder.tex");
+
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr) {
+        return files;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            files.append(url.toLocalFile());
+        }
+    }
+    return files;
+}
+
+// Opened once the drop has ended, so a message box does not hold the drag source.
+void OpenLater(TForm1* form, const QStringList& files) {
+    QMetaObject::invokeMethod(
+        form, [form, files] { form->OpenGivenFiles(files); }, Qt::QueuedConnection);
+}
+
+// Takes drags of local files from the controls that would take them as text (line
+// edits, memos), so a file dropped anywhere on the window opens.
+class FileDropFilter : public QObject {
+  public:
+    explicit FileDropFilter(TForm1* form) : QObject(form), form_(form) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList files = LocalFiles(drop->mimeData());
+            if (files.isEmpty()) {
+                break;
+            }
+            drop->acceptProposedAction();
+            if (event->type() == QEvent::Drop) {
+                OpenLater(form_, files);
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    TForm1* form_;
+};
+
+} // namespace
+
+void TForm1::AcceptFileDrops() {
+    setAcceptDrops(true);
+    auto* filter = new FileDropFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->acceptDrops()) {
+            child->installEventFilter(filter);
+        }
+    }
+}
+
+void TForm1::OpenGivenFiles(const QStringList& paths) {
+    QStringList archives, folders, islands;
+    for (const QString& path : paths) {
+        // A relative path means the folder the program was started in; the panels and
+        // the settings hold absolute ones.
+        const QFileInfo info(path);
+        const QString absolute = info.absoluteFilePath();
+        const QString suffix = info.suffix().toLower();
+        if (info.isDir()) {
+            folders.append(absolute);
+        } else if (!info.exists()) {
+            // The dialogs never return a missing file; named by hand, it says so.
+            ShowError(path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
+        } else if (suffix == QLatin1String("tex")) {
+            archives.append(absolute);
+        } else if (suffix == QLatin1String("scp")) {
+            islands.append(absolute);
+        } else {
+            ShowError(path +
+                      QStringLiteral(": not a texture archive (*.tex), an island file (*.scp) or a folder"));
+        }
+    }
+    // Archives first, so the islands opened after them show their textures' names.
+    for (const QString& archive : archives) {
+        guarded([this, &archive] {
+            LoadTextureArchive(archive);
+            ShowArchivePalettes();
+        });
+    }
+    for (const QString& folder : folders) {
+        guarded([this, &folder] {
+            ListIslandFiles(folder);
+            WriteSettings(true);
+        });
+    }
+    for (const QString& island : islands) {
+        guarded([this, &island] { OpenGivenIsland(island); });
+    }
+}
+
+void TForm1::OpenGivenIsland(const QString& fileName) {
+    // An island given alone (a double-click in a file manager) is read with the archive
+    // the user last chose, when its folder still holds one.
+    if (ui->AnzPalettenPanel->text().isEmpty() && !ui->FelderPathPanel->text().isEmpty()) {
+        const QString remembered = QDir(ui->FelderPathPanel->text()).filePath(RememberedArchiveName);
+        if (QFileInfo(remembered).isFile()) {
+            LoadTextureArchive(remembered);
+            ShowArchivePalettes();
+        }
+    }
+    // From here on as the island check: no archive, no island.
+    if (ui->AnzPalettenPanel->text().isEmpty()) {
+        dialogs_.message(this, MainString(171));
+        return;
+    }
+    CheckIsland(fileName);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened once the drop has ended, so a message box does not hold the drag source.
+    QMetaObject::invokeMethod(
+        this, [this, files] { OpenGivenFiles(files); }, Qt::QueuedConnection);
+}

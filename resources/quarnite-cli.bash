@@ -1,0 +1,63 @@
+# bash completion for quarnite-cli: the commands, each command's options, the values
+# of --kind, folders where a folder is asked for and files everywhere else.
+
+_quarnite_cli() {
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=${COMP_WORDS[COMP_CWORD - 1]}
+    COMPREPLY=()
+
+    # The command is the first word after the program's name that is not an option.
+    local command="" i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+        -*) ;;
+        *)
+            command=${COMP_WORDS[i]}
+            break
+            ;;
+        esac
+    done
+    if [[ -z $command ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "textures export texture-use palette-use import upgrade-check island render-map --help --version" -- "$cur")
+        return
+    fi
+
+    # The value of an option that takes one.
+    case $prev in
+    --kind)
+        mapfile -t COMPREPLY < <(compgen -W "texture fertility height" -- "$cur")
+        return
+        ;;
+    --tiles | --out)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+        ;;
+    --archive | --csv | -o | --output)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return
+        ;;
+    --name | --owner | --tile-size | --mark-colours)
+        return
+        ;;
+    esac
+
+    local options=""
+    case $command in
+    textures | palette-use | upgrade-check) options="--json" ;;
+    texture-use) options="--csv --json" ;;
+    import) options="--archive --out --name --owner" ;;
+    island) options="--archive" ;;
+    render-map) options="--tiles --kind --tile-size --mark-colours -o --output" ;;
+    esac
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$options --help" -- "$cur")
+        return
+    fi
+    # Archives, islands, bitmaps and folders.
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+}
+
+complete -F _quarnite_cli quarnite-cli

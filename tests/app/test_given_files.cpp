@@ -1,0 +1,208 @@
+// The files the window is given on its command line or by a drop: each opens as the
+// user would open it by hand, and one that cannot be opened says so as the dialogs' way does.
+#include "scripted_dialogs.h"
+#include "window_test_support.h"
+
+#include "app/string_grid.h"
+#include "app/tform1.h"
+#include "ui_tform1.h"
+
+#include "tools/demo_workspace.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QUrl>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QStringList Rows(const QTableWidget* grid) {
+    QStringList rows;
+    for (int r = 1; r < StringGrid::RowCount(grid); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            cells.append(StringGrid::Cell(grid, r, c));
+        }
+        rows.append(cells.join(','));
+    }
+    return rows;
+}
+
+// What opening an island shows: the panels and the texture list.
+QStringList IslandShown(Ui::TForm1* ui) {
+    return QStringList{ui->IslandCheckPanel->text(), ui->IslandSizePanel->text(), ui->StufenPanel->text()} +
+           Rows(ui->InselTexGrid);
+}
+
+} // namespace
+
+class GivenFilesTest : public QObject, WindowFixture {
+    Q_OBJECT
+
+    // A window whose program folder also holds the demo workspace, shown as main() shows it.
+    void StartBesideDemo() {
+        Tools::WriteDemoWorkspace(dir->path().toStdString());
+        CopyResources();
+        QVERIFY(Start());
+        form->show();
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+  private slots:
+    void init() { NewProgramFolder(); }
+    void cleanup() { Release(); }
+
+    // "quarnite Klein.scp", started in the island's folder: the island opens with the
+    // archive of the settings' archive folder, exactly as the island check opens it.
+    void anIslandOnTheCommandLineOpensAsTheIslandCheckOpensIt() {
+        StartBesideDemo();
+        const QString island = Path("Islands/Klein.scp");
+        const QString started = QDir::currentPath();
+        QDir::setCurrent(Path("Islands"));
+        form->OpenGivenFiles({QStringLiteral("Klein.scp")});
+        QDir::setCurrent(started);
+
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        QCOMPARE(ui()->MainControl->currentWidget(), ui()->EditorSheet);
+        QCOMPARE(ui()->IslandCheckPanel->text(), island);
+        QVERIFY(!form->noArchiveLoaded());
+        const QStringList shown = IslandShown(ui());
+        QVERIFY(StringGrid::RowCount(ui()->InselTexGrid) > 2);
+        int named = 0;
+        for (int r = 1; r < StringGrid::RowCount(ui()->InselTexGrid); ++r) {
+            named += StringGrid::Cell(ui()->InselTexGrid, r, 1) != QLatin1String("-") ? 1 : 0;
+        }
+        QVERIFY2(named > 0, "the island's textures are named from the archive");
+
+        // The same island through the archive button and the island check.
+        NewProgramFolder();
+        StartBesideDemo();
+        dialogs.openAnswers = {Path("Felder.tex"), Path("Islands/Klein.scp")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        QTest::mouseClick(ui()->IslandCheckButton, Qt::LeftButton);
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(IslandShown(ui()).mid(1), shown.mid(1));
+    }
+
+    // Archives load before islands whatever the order; a folder becomes the island
+    // folder; the settings change as with the buttons.
+    void anArchiveAFolderAndAnIslandInAnyOrder() {
+        CopyResources();
+        QVERIFY(Start());
+        form->show();
+        dialogs.messages.clear(); // the default island folder does not exist
+        Tools::WriteDemoWorkspace(Path("demo").toStdString());
+        const QString islands = Path("demo/Islands");
+        form->OpenGivenFiles({Path("demo/Islands/Sued/Suedinsel.scp"), islands, Path("demo/Felder.tex")});
+
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        QCOMPARE(ui()->FelderPathPanel->text(), Path("demo/"));
+        QCOMPARE(form->workDir(), Path("demo/"));
+        QVERIFY(StringGrid::RowCount(ui()->StringGrid1) > 2);
+        QCOMPARE(ui()->PageControl1->currentWidget(), ui()->FelderSheet);
+        QCOMPARE(ui()->InselPathPanel->text(), islands);
+        QCOMPARE(MemoLines(ui()->InselMemo).size(), 3);
+        QCOMPARE(ui()->IslandCheckPanel->text(), Path("demo/Islands/Sued/Suedinsel.scp"));
+        QVERIFY(StringGrid::RowCount(ui()->InselTexGrid) > 2);
+        const QByteArray settings = ReadAll(Path("Quarnite.ini"));
+        QVERIFY(settings.contains(("Felder=" + Path("demo/") + "\r\n").toUtf8()));
+        QVERIFY(settings.contains(("Islands=" + islands + "\r\n").toUtf8()));
+    }
+
+    void anArchiveDroppedOnTheWindowFillsTheTextureTable() {
+        StartBesideDemo();
+        Tools::WriteDemoWorkspace(Path("other").toStdString());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(Path("other/Felder.tex"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QVERIFY(drop.isAccepted());
+
+        QTRY_VERIFY(!form->noArchiveLoaded());
+        const int textures = ui()->AnzTexturesPanel->text().toInt();
+        QVERIFY(textures > 1);
+        QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), textures + 1);
+        QVERIFY(!StringGrid::Cell(ui()->StringGrid1, textures, 0).isEmpty());
+        QCOMPARE(ui()->FelderPathPanel->text(), Path("other/"));
+        QVERIFY(dialogs.messages.isEmpty());
+
+        // A folder dropped on a line edit, which would take it as text, becomes the island folder.
+        QMimeData folder;
+        folder.setUrls({QUrl::fromLocalFile(Path("other/Islands"))});
+        QDragEnterEvent enterEdit(QPoint(2, 2), Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ui()->NewIDEdit, &enterEdit);
+        QVERIFY(enterEdit.isAccepted());
+        QDropEvent dropOnEdit(QPointF(2, 2), Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ui()->NewIDEdit, &dropOnEdit);
+        QTRY_COMPARE(ui()->InselPathPanel->text(), Path("other/Islands"));
+        QVERIFY(ui()->NewIDEdit->text().isEmpty());
+
+        // Something that is no local file is not taken.
+        QMimeData remote;
+        remote.setUrls({QUrl(QStringLiteral("https://host.invalid/Felder.tex"))});
+        QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+        refused.setAccepted(false);
+        QApplication::sendEvent(form.get(), &refused);
+        QVERIFY(!refused.isAccepted());
+    }
+
+    // A FIFO named like an archive or an island: the message is the one the dialogs'
+    // way gives for it.
+    void aFileThatCannotBeReadGivesTheDialogsMessage_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("archive") << "pipe.tex";
+        QTest::newRow("island") << "pipe.scp";
+    }
+    void aFileThatCannotBeReadGivesTheDialogsMessage() {
+        QFETCH(QString, name);
+        StartBesideDemo();
+        const QString pipe = Path(name);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        dialogs.openAnswers = {Path("Felder.tex"), pipe};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        QTest::mouseClick(name.endsWith(".tex") ? ui()->FelderPathButton : ui()->IslandCheckButton,
+                          Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        const QString throughDialog = dialogs.messages.takeFirst();
+        QVERIFY(throughDialog.startsWith(pipe + ": "));
+
+        form->OpenGivenFiles({pipe});
+        QCOMPARE(dialogs.messages, QStringList{throughDialog});
+    }
+
+    // Paths that name nothing to open are each named; the rest still opens.
+    void pathsThatNameNothingToOpenAreNamed() {
+        CopyResources();
+        QVERIFY(Start());
+        Tools::WriteDemoWorkspace(Path("demo").toStdString());
+        WriteAll(Path("notes.txt"), "text");
+        form->show();
+        dialogs.messages.clear();
+
+        // No archive read and none in the settings' archive folder: the island check's refusal.
+        form->OpenGivenFiles({Path("demo/Islands/Klein.scp")});
+        QCOMPARE(dialogs.messages, QStringList{form->MainString(171)});
+        QVERIFY(ui()->IslandCheckPanel->text().isEmpty());
+        dialogs.messages.clear();
+
+        form->OpenGivenFiles({Path("gone.tex"), Path("notes.txt"), Path("demo/Felder.tex")});
+        QCOMPARE(dialogs.messages,
+                 QStringList({Path("gone.tex") + ": No such file or directory",
+                              Path("notes.txt") +
+                                  ": not a texture archive (*.tex), an island file (*.scp) or a folder"}));
+        QVERIFY(!form->noArchiveLoaded());
+    }
+};
+
+QTEST_MAIN(GivenFilesTest)
+#include "test_given_files.moc"
