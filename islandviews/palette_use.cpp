@@ -28,11 +28,11 @@ uint64_t LittleEndian64(const uint8_t* bytes) {
     return value;
 }
 
-// Whether one of n tiles from tile on has a texture marked in usesPalette. Every tile is
+// Whether one of n tiles from tile on has a texture marked (1) in usesPalette. Every tile is
 // looked at, also after a hit, without a branch per tile; the high byte of the
 // little-endian ID names the texture.
-bool AnyTileUses(const std::array<bool, 256>& usesPalette, const uint8_t* tile, int64_t n) {
-    bool hit = false;
+bool AnyTileUses(const std::array<uint8_t, 256>& usesPalette, const uint8_t* tile, int64_t n) {
+    unsigned hit = 0;
     int64_t i = 0;
     // Four tiles per 8-byte read; their high bytes are bits 8, 24, 40 and 56 on.
     for (; i + 4 <= n; i += 4) {
@@ -43,7 +43,7 @@ bool AnyTileUses(const std::array<bool, 256>& usesPalette, const uint8_t* tile, 
     for (; i < n; ++i) {
         hit |= usesPalette[tile[2 * i + 1]];
     }
-    return hit;
+    return hit != 0;
 }
 
 } // namespace
@@ -65,11 +65,11 @@ void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, i
 bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
                            const TexturePaletteTableType& table) {
     // A tile's texture is its ID's high byte, so only the first 256 entries can match.
-    std::array<bool, 256> usesPalette{};
+    std::array<uint8_t, 256> usesPalette{};
     bool any = false;
     for (std::size_t g = 0; g < usesPalette.size(); ++g) {
-        usesPalette[g] = table[g] == palette;
-        any = any || usesPalette[g];
+        usesPalette[g] = table[g] == palette ? 1 : 0;
+        any = any || usesPalette[g] != 0;
     }
     const int64_t length = buffer.fileLength;
     if (!any || length <= HeaderRoom) {
