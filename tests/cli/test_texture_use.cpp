@@ -122,6 +122,8 @@ TEST(CliStandardOutput, AFullDeviceFailsEveryCommandThatPrints) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "quarnite-cli: standard output: No space left on device\n");
     }
+}
+
 // The JSON form turned back into the table and the stderr lines of the text form.
 TEST_F(CliTextureUse, JsonAgreesWithTheTextOnTheDemoIslandsAndAProblemIsland) {
     Tools::WriteDemoWorkspace(dir_.filePath("demo").toStdString());
