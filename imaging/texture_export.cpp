@@ -4,6 +4,8 @@
 #include "tile_cuts.h"
 
 #include "texglobals/file_buffers.h"
+#include "texglobals/io_error.h"
+#include "texglobals/output_file.h"
 #include "texglobals/texture_registry.h"
 
 #include <charconv>
@@ -60,8 +62,10 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return EndsWithSeparator(folder) ? folder + name : folder + Separator + name;
 }
 
-void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView pixels,
-                    const ColourTable& rawColours) {
+namespace {
+
+void AddRawBitmap(TexGlobals::State& s, TexGlobals::OutputBatch& batch, const std::string& fileName,
+                  PixelView pixels, const ColourTable& rawColours) {
     using namespace TexGlobals;
     // Room for the whole file up front, so the buffer never grows in between.
     if (s.OutputBuffer.size() < 74000) {
@@ -90,15 +94,36 @@ void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView
     }
     AppendString(s, std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
     PatchDWord(s, 2, s.OutputPosition);
-    WriteOutputFile(s, fileName);
+    const auto count = static_cast<std::size_t>(std::max<int32_t>(0, s.OutputPosition));
+    batch.Add(fileName, s.OutputBuffer.data(), std::min(count, s.OutputBuffer.size()));
+}
+
+} // namespace
+
+void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView pixels,
+                    const ColourTable& rawColours) {
+    TexGlobals::OutputBatch batch;
+    AddRawBitmap(s, batch, fileName, pixels, rawColours);
+    batch.Commit();
 }
 
 void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
                         const ColourTable& rawColours, const ColourTable& displayColours) {
-    WriteRawBitmap(s, baseName + "raw.bmp", pixels, rawColours);
-    for (const TileCut& cut : TileCuts()) {
-        WriteBmp24File(baseName + cut.label + ".bmp", RenderTile(pixels, displayColours, cut));
+    // The 37 files of a texture are committed together: one sync for all of them. A file
+    // that cannot be written stops the run there, with the files before it in place, as
+    // when each file was written on its own.
+    TexGlobals::OutputBatch batch;
+    try {
+        AddRawBitmap(s, batch, baseName + "raw.bmp", pixels, rawColours);
+        for (const TileCut& cut : TileCuts()) {
+            const std::vector<uint8_t> bytes = EncodeBmp24(RenderTile(pixels, displayColours, cut));
+            batch.Add(baseName + cut.label + ".bmp", bytes.data(), bytes.size());
+        }
+    } catch (const TexGlobals::IoError&) {
+        batch.Commit();
+        throw;
     }
+    batch.Commit();
 }
 
 void SelectArchiveRow(TexGlobals::State& s, const std::string& idText, const std::string& paletteText) {

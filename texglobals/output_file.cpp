@@ -2,6 +2,7 @@
 
 #include "io_error.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -23,7 +24,7 @@ namespace {
 // sees half a name. Names longer than a slot are not registered: such a path cannot be
 // given to unlink() anyway.
 enum SlotState : int { Free = 0, Filling = 1, Ready = 2 };
-constexpr std::size_t PendingSlots = 32;
+constexpr std::size_t PendingSlots = 64; // room for a whole batch and more
 constexpr std::size_t LongestPendingName = 4096;
 
 struct PendingName {
@@ -183,14 +184,27 @@ void OutputFile::Write(const void* data, std::size_t size) {
 }
 
 void OutputFile::Commit() {
+    CheckOpen();
+    SyncData();
+    CloseAndRename();
+    SyncFolder();
+}
+
+void OutputFile::CheckOpen() const {
     if (fd_ < 0) {
         throw IoError(targetText_, "write", committed_ ? "already written" : "the write failed before");
     }
+}
+
+void OutputFile::SyncData() {
     // Synced before the rename, so after a crash the name holds the old file or the new
     // one, never an empty one.
     if (::fsync(fd_) != 0) {
         Fail("write", errno);
     }
+}
+
+void OutputFile::CloseAndRename() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
@@ -211,6 +225,9 @@ void OutputFile::Commit() {
     temporary_.clear();
     UnregisterPending(slot_);
     slot_ = -1;
+}
+
+void OutputFile::SyncFolder() const noexcept {
     // The rename itself reaches the disk with the folder; a folder that cannot be synced
     // (some file systems refuse) does not make the written file any less whole.
     const std::filesystem::path folder = target_.parent_path();
@@ -219,6 +236,45 @@ void OutputFile::Commit() {
         ::fsync(folderFd);
         ::close(folderFd);
     }
+}
+
+void OutputBatch::Add(const std::filesystem::path& target, const uint8_t* data, std::size_t size) {
+    auto file = std::make_unique<OutputFile>(target);
+    file->Write(data, size);
+    files_.push_back(std::move(file));
+}
+
+void OutputBatch::Commit() {
+    for (const auto& file : files_) {
+        file->CheckOpen();
+    }
+    // The first file of each folder stands for its folder: one syncfs through it reaches
+    // every file on that file system; where the system refuses, each file is synced alone.
+    std::vector<OutputFile*> firstInFolder;
+    for (const auto& file : files_) {
+        const auto sameFolder = [&file](const OutputFile* other) {
+            return other->target_.parent_path() == file->target_.parent_path();
+        };
+        if (std::find_if(firstInFolder.begin(), firstInFolder.end(), sameFolder) == firstInFolder.end()) {
+            firstInFolder.push_back(file.get());
+        }
+    }
+    bool synced = true;
+    for (OutputFile* file : firstInFolder) {
+        synced = synced && ::syncfs(file->fd_) == 0;
+    }
+    if (!synced) {
+        for (const auto& file : files_) {
+            file->SyncData();
+        }
+    }
+    for (const auto& file : files_) {
+        file->CloseAndRename();
+    }
+    for (OutputFile* file : firstInFolder) {
+        file->SyncFolder();
+    }
+    files_.clear();
 }
 
 void WriteFileWhole(const std::filesystem::path& target, const uint8_t* data, std::size_t size) {

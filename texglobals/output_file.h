@@ -18,7 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace TexGlobals {
 
@@ -35,8 +37,14 @@ class OutputFile {
     const std::filesystem::path& Target() const { return target_; }
 
   private:
+    friend class OutputBatch;
     [[noreturn]] void Fail(const char* operation, int error);
     void Discard() noexcept;
+    void CheckOpen() const;
+    // The steps of Commit: the data to the disk, the rename, the rename to the disk.
+    void SyncData();
+    void CloseAndRename();
+    void SyncFolder() const noexcept;
 
     std::filesystem::path target_;
     std::string targetText_; // for messages
@@ -44,6 +52,20 @@ class OutputFile {
     int fd_ = -1;
     int slot_ = -1; // registry slot of the temporary name, -1 when it has none
     bool committed_ = false;
+};
+
+// Several files that belong together (the 37 bitmaps of one exported texture), each
+// written whole into its own temporary file and then committed together: one sync of
+// the file system for all of them instead of one fsync per file, which on most disks is
+// what writing a small file costs, then a rename each. Until Commit, none of them is in
+// place; a failure while adding or committing discards every file not yet renamed.
+class OutputBatch {
+  public:
+    void Add(const std::filesystem::path& target, const uint8_t* data, std::size_t size); // throws IoError
+    void Commit();                                                                     // throws IoError
+
+  private:
+    std::vector<std::unique_ptr<OutputFile>> files_;
 };
 
 // Writes size bytes whole to target through an OutputFile.

@@ -475,6 +475,33 @@ TEST_F(SafeWrite, StreamedFileAppearsOnlyWhenCommitted) {
     EXPECT_EQ(FilesInFolder(), 1u);
 }
 
+// A batch puts its files in place together: none before Commit, all after it, and a
+// failure while adding discards the files added before it.
+TEST_F(SafeWrite, BatchAppearsWholeOnCommitAndNotAtAllOnFailure) {
+    const std::string kept = Path("05raw.bmp");
+    Tools::WriteBytes(kept, Bytes{9});
+    {
+        TexGlobals::OutputBatch batch;
+        batch.Add(kept, Bytes{1}.data(), 1);
+        batch.Add(Path("05A0.bmp"), Bytes{2, 2}.data(), 2);
+        EXPECT_EQ(ReadBack(kept), Bytes{9});
+        EXPECT_FALSE(std::filesystem::exists(Path("05A0.bmp")));
+        batch.Commit();
+    }
+    EXPECT_EQ(ReadBack(kept), Bytes{1});
+    EXPECT_EQ(ReadBack(Path("05A0.bmp")), (Bytes{2, 2}));
+    EXPECT_EQ(FilesInFolder(), 2u);
+
+    std::filesystem::create_directories(Path("folder"));
+    {
+        TexGlobals::OutputBatch batch;
+        batch.Add(kept, Bytes{7}.data(), 1);
+        EXPECT_THROW(batch.Add(Path("folder"), Bytes{7}.data(), 1), TexGlobals::IoError);
+    }
+    EXPECT_EQ(ReadBack(kept), Bytes{1});
+    EXPECT_EQ(FilesInFolder(), 3u); // the two files and the folder, no temporary file
+}
+
 // What is not a regular file or a link is refused before anything is written, with the
 // system's reason for what cannot be done at all.
 TEST_F(SafeWrite, RefusesWhatCannotBeReplacedWithTheReason) {
