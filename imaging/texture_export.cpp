@@ -131,7 +131,8 @@ void SelectArchiveRow(TexGlobals::State& s, const std::string& idText, const std
     TexGlobals::FindPalette(s, ParseNumber(paletteText, 10));
 }
 
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText) {
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder,
+                                   const std::string& idText) {
     const TexGlobals::TextureRecord* texture = s.CurrentTexture;
     if (texture == nullptr) {
         return ExportOutcome::NoTexture;

@@ -2,6 +2,7 @@
 
 #include "texglobals/file_buffers.h"
 #include "texglobals/io_error.h"
+#include "texglobals/little_endian.h"
 #include "texglobals/tile_chunk_walker.h"
 
 #include <algorithm>
@@ -18,16 +19,6 @@ namespace {
 constexpr int64_t HeaderRoom = 20;
 constexpr int32_t ResumeStep = 10;
 
-// Eight bytes as one little-endian value, whatever the byte order of the machine.
-uint64_t LittleEndian64(const uint8_t* bytes) {
-    uint64_t value = 0;
-    std::memcpy(&value, bytes, sizeof value);
-    if constexpr (std::endian::native == std::endian::big) {
-        value = __builtin_bswap64(value);
-    }
-    return value;
-}
-
 // Whether one of n tiles from tile on has a texture marked (1) in usesPalette. Every tile is
 // looked at, also after a hit, without a branch per tile; the high byte of the
 // little-endian ID names the texture.
@@ -36,7 +27,7 @@ bool AnyTileUses(const std::array<uint8_t, 256>& usesPalette, const uint8_t* til
     int64_t i = 0;
     // Four tiles per 8-byte read; their high bytes are bits 8, 24, 40 and 56 on.
     for (; i + 4 <= n; i += 4) {
-        const uint64_t four = LittleEndian64(tile + 2 * i);
+        const uint64_t four = TexGlobals::LittleEndian64(tile + 2 * i);
         hit |= usesPalette[(four >> 8) & 0xFF] | usesPalette[(four >> 24) & 0xFF] |
                usesPalette[(four >> 40) & 0xFF] | usesPalette[four >> 56];
     }

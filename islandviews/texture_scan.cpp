@@ -1,6 +1,9 @@
 #include "texture_scan.h"
 
+#include "texarchive/texture_row.h"
 #include "texglobals/file_buffers.h"
+#include "texglobals/little_endian.h"
+#include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 #include "texglobals/tile_chunk_walker.h"
 
@@ -66,16 +69,6 @@ void StoreBlock(State& s, const TexGlobals::TileChunk& chunk, const uint8_t* dat
     }
 }
 
-// Eight bytes as one little-endian value, whatever the byte order of the machine.
-uint64_t LittleEndian64(const uint8_t* bytes) {
-    uint64_t value = 0;
-    std::memcpy(&value, bytes, sizeof value);
-    if constexpr (std::endian::native == std::endian::big) {
-        value = __builtin_bswap64(value);
-    }
-    return value;
-}
-
 // Where a tile ID is counted: IDs above 0x9FFF count as 0xA000; each entry holds the
 // group times 8 plus the tile's own kind (0 for none), so one lookup replaces the
 // clamp, the split and the kind table.
@@ -116,7 +109,7 @@ class ScanCounts {
         int64_t i = 0;
         // Four tiles per 8-byte read: fewer loads leave the load ports to the counters.
         for (; i + 4 <= n; i += 4) {
-            const uint64_t four = LittleEndian64(tiles + 2 * i);
+            const uint64_t four = TexGlobals::LittleEndian64(tiles + 2 * i);
             countOne(0, static_cast<uint32_t>(four & 0xFFFF));
             countOne(1, static_cast<uint32_t>((four >> 16) & 0xFFFF));
             countOne(2, static_cast<uint32_t>((four >> 32) & 0xFFFF));
@@ -207,18 +200,7 @@ TextureScanResult ProcessBodenTiles(State& s, bool showResults) {
 }
 
 std::string ProblemGroupLine(const std::string& fileName, const std::string& text) {
-    // Count characters, not bytes: a UTF-8 continuation byte does not start one.
-    std::size_t characters = 0;
-    for (const char c : fileName) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++characters;
-        }
-    }
-    std::string line = fileName;
-    if (characters < 40) {
-        line.append(40 - characters, ' ');
-    }
-    return line + text;
+    return TexGlobals::PadToCharacters(fileName, 40) + text;
 }
 
 std::vector<TextureListRow> TextureListRows(State& s, int32_t maxGroup) {
@@ -230,9 +212,7 @@ std::vector<TextureListRow> TextureListRows(State& s, int32_t maxGroup) {
         }
         TextureListRow row;
         row.group = static_cast<uint8_t>(g);
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(g));
-        row.groupHex = hex;
+        row.groupHex = TexArchive::TextureIdText(g);
         row.name = "-";
         if (g == 0) {
             row.statusLine = 167;

@@ -2,6 +2,7 @@
 
 #include "texture_scan.h"
 
+#include "texarchive/texture_row.h"
 #include "texglobals/file_buffers.h"
 #include "texglobals/state.h"
 
@@ -68,10 +69,8 @@ std::vector<TextureUseRow> TextureUseRows(const TextureUseTable& counts) {
 std::vector<std::vector<std::string>> TextureUseCells(const std::vector<TextureUseRow>& rows) {
     std::vector<std::vector<std::string>> cells = {{"ID", "Total", "1", "2", "3", "4"}};
     for (const TextureUseRow& row : rows) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(row.group));
         std::vector<std::string>& line = cells.emplace_back();
-        line.emplace_back(hex);
+        line.push_back(TexArchive::TextureIdText(row.group));
         for (uint32_t c : row.counts) {
             line.push_back(std::to_string(c));
         }

@@ -1,6 +1,7 @@
 #include "archive_upgrade.h"
 
 #include "texglobals/file_buffers.h"
+#include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 #include "texglobals/tile_chunk_walker.h"
 
@@ -148,14 +149,8 @@ std::string UpgradeDisplayName(const std::string& fileName) {
 #else
     const std::size_t slash = fileName.find_last_of('/');
 #endif
-    std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    // Count characters, not bytes: a UTF-8 continuation byte does not start one.
-    const auto characters = static_cast<std::size_t>(std::count_if(
-        name.begin(), name.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
-    if (characters < 50) {
-        name.append(50 - characters, ' ');
-    }
-    return name;
+    return TexGlobals::PadToCharacters(slash == std::string::npos ? fileName : fileName.substr(slash + 1),
+                                       50);
 }
 
 ReportLine IslandCheckStartLine(const std::string& displayName) {

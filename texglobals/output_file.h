@@ -62,7 +62,7 @@ class OutputFile {
 class OutputBatch {
   public:
     void Add(const std::filesystem::path& target, const uint8_t* data, std::size_t size); // throws IoError
-    void Commit();                                                                     // throws IoError
+    void Commit();                                                                        // throws IoError
 
   private:
     std::vector<std::unique_ptr<OutputFile>> files_;
