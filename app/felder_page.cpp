@@ -196,7 +196,7 @@ void TForm1::SaveTexturesButtonClick() {
     for (int row = 1; row <= last; ++row) {
         const QString idText = StringGrid::Cell(ui->StringGrid1, row, 0);
         const QString paletteText = StringGrid::Cell(ui->StringGrid1, row, 5);
-        const std::string baseName = Imaging::JoinPath(folder.toStdString(), idText.toStdString());
+        const std::string baseName = Imaging::JoinPath(PathOf(folder).string(), idText.toStdString());
         progress.setLabelText(QStringLiteral("Writing texture %1 (%2 of %3)\n%4")
                                   .arg(idText)
                                   .arg(row)
@@ -217,7 +217,7 @@ void TForm1::SaveTexturesButtonClick() {
         RenderTexture(false);
         ui->FullImage->repaint();
         const Imaging::ExportOutcome outcome =
-            Imaging::ExportCurrentTexture(State, folder.toStdString(), idText.toStdString());
+            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString());
         if (outcome == Imaging::ExportOutcome::WrittenGrey) {
             ui->ProcessingMemo->appendPlainText(
                 QStringLiteral(

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     // The text files and the settings lie beside the program, or in the installed share folder.
     const std::string folder =
-        TexGlobals::ProgramTextFolder(QCoreApplication::applicationDirPath().toStdString());
+        TexGlobals::ProgramTextFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     TForm1 form(dialogs, QString::fromStdString(folder));
     if (!form.FormCreate()) {
         return 0;
