@@ -1,5 +1,6 @@
 // quarnite-cli export ARCHIVE OUTDIR
 #include "cli_commands.h"
+#include "terminal.h"
 
 #include "imaging/texture_export.h"
 #include "texarchive/archive_reader.h"
@@ -8,8 +9,6 @@
 
 #include <QCommandLineParser>
 #include <QFile>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -59,7 +58,7 @@ int RunExport(const QStringList& arguments) {
         return FileError(outDir, QString::fromStdString(ec.message()));
     }
 
-    const bool showProgress = ::isatty(2) != 0;
+    const bool showProgress = StandardErrorIsTerminal();
     const auto total = rows.size();
     std::size_t grey = 0;
     for (std::size_t i = 0; i < total; ++i) {

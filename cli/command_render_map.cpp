@@ -1,6 +1,7 @@
 // quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] [--tile-size N]
 //                         [--mark-colours RRGGBB,RRGGBB] -o OUT.png
 #include "cli_commands.h"
+#include "terminal.h"
 
 #include "inselstuff/island_file.h"
 #include "islandviews/island_map_renderer.h"
@@ -20,8 +21,6 @@
 #include <memory>
 #include <new>
 
-#include <unistd.h>
-
 namespace Cli {
 
 namespace {
@@ -38,7 +37,7 @@ QString FromLocal(const std::string& path) {
 // terminal; a redirected stderr stays free of it.
 class ProgressLine {
   public:
-    ProgressLine() : shown_(::isatty(STDERR_FILENO) == 1) {}
+    ProgressLine() : shown_(StandardErrorIsTerminal()) {}
 
     IslandViews::PngProgress Callback() {
         if (!shown_) {

@@ -2,10 +2,10 @@
 
 #include "io_error.h"
 #include "output_file.h"
+#include "readable_file.h"
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -13,10 +13,6 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -76,82 +72,33 @@ uint8_t* PrepareBlock(ChunkBuffer& buffer, std::size_t length, bool growOnly, bo
     return data;
 }
 
-// An open file descriptor, closed when it goes.
-class OpenFile {
-  public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int fd() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
-
-void RefuseAllButRegularFiles(const struct stat& info, const std::string& fileName) {
-    if (S_ISDIR(info.st_mode)) {
-        throw IoError(fileName, "open", "is a folder, not a file");
-    }
-    if (!S_ISREG(info.st_mode)) {
-        throw IoError(fileName, "open", "not a regular file");
-    }
-}
-
-// Opens a regular file for reading. Anything else is refused before it is opened: a
-// FIFO without a writer would block the open, a device could pour out bytes without end.
-// The open itself does not block, and the opened file is checked again in case the name
-// was given to something else in between.
-OpenFile OpenRegularFile(const std::string& fileName, struct stat& info) {
-    if (::stat(fileName.c_str(), &info) != 0) {
-        throw IoError::fromErrno(fileName, "open");
-    }
-    RefuseAllButRegularFiles(info, fileName);
-    OpenFile file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.fd() < 0) {
-        throw IoError::fromErrno(fileName, "open");
-    }
-    if (::fstat(file.fd(), &info) != 0) {
-        throw IoError::fromErrno(fileName, "size");
-    }
-    RefuseAllButRegularFiles(info, fileName);
-    return file;
-}
-
-// The same, and sizes it: lengths and positions of the game files are 32-bit signed.
-OpenFile OpenRegularFile(const std::string& fileName, int32_t& length) {
-    struct stat info {};
-    OpenFile file = OpenRegularFile(fileName, info);
-    if (info.st_size >= std::numeric_limits<int32_t>::max()) {
+// Opens a regular file and checks its size: lengths and positions of the game files are
+// 32-bit signed.
+ReadableFile OpenRegularFile(const std::string& fileName, int32_t& length) {
+    ReadableFile file(fileName);
+    if (file.Size() >= std::numeric_limits<int32_t>::max()) {
         throw IoError(fileName, "read", "file is too large (2 GB or more)");
     }
-    length = static_cast<int32_t>(info.st_size);
+    length = static_cast<int32_t>(file.Size());
     return file;
 }
 
 // Reads exactly length bytes; the error says why not.
-std::optional<IoError> ReadExactly(const OpenFile& file, uint8_t* target, int32_t length,
+std::optional<IoError> ReadExactly(const ReadableFile& file, uint8_t* target, int32_t length,
                                    const std::string& fileName) {
     auto left = static_cast<std::size_t>(length);
     while (left > 0) {
-        const ssize_t got = ::read(file.fd(), target, left);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return IoError::fromErrno(fileName, "read");
+        std::size_t got = 0;
+        try {
+            got = file.ReadSome(target, left);
+        } catch (const IoError& error) {
+            return error;
         }
         if (got == 0) {
             return IoError(fileName, "read", "file changed size while being read");
         }
         target += got;
-        left -= static_cast<std::size_t>(got);
+        left -= got;
     }
     return std::nullopt;
 }
@@ -212,16 +159,6 @@ int32_t ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes) 
     }
     bytes[static_cast<std::size_t>(length)] = 0;
     return length;
-}
-
-int OpenForReading(const std::string& fileName) {
-    struct stat info {};
-    return OpenRegularFile(fileName, info).release();
-}
-
-bool IsRegularFile(const std::string& fileName) {
-    struct stat info {};
-    return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void LoadBytes(State& s, BufferSlot slot, const uint8_t* data, std::size_t size) {

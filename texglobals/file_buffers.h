@@ -4,6 +4,7 @@
 //
 // Reads never leave a buffer: a byte outside reads as 0, offsets are 64-bit so no
 // sum overflows. File errors throw IoError.
+#include "readable_file.h"
 #include "state.h"
 
 #include <cstdint>
@@ -43,12 +44,7 @@ int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName);
 // grows to at least length + 1 bytes (never shrinks) and bytes[length] is zero.
 int32_t ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes);
 
-// Opens a regular file for reading (of any size) and returns its descriptor, which the
-// caller closes.
-int OpenForReading(const std::string& fileName);
-
-// Whether the name (following symbolic links) is a regular file.
-bool IsRegularFile(const std::string& fileName);
+// Opening a file of any size for reading, and IsRegularFile, are in readable_file.h.
 
 // Puts bytes held in memory into the slot's buffer by the same rule as a file load and
 // sets the slot's length. Throws std::length_error for 2 GB or more.

@@ -6,7 +6,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -287,37 +286,6 @@ void RemovePendingOutputFiles() noexcept {
     for (PendingName& pending : PendingNames()) {
         if (pending.state.load() == Ready) {
             ::unlink(pending.name);
-        }
-    }
-}
-
-namespace {
-
-extern "C" void RemovePendingAndRaise(int signal) {
-    const int savedErrno = errno;
-    RemovePendingOutputFiles();
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    ::sigaction(signal, &fallback, nullptr);
-    errno = savedErrno;
-    ::raise(signal);
-}
-
-} // namespace
-
-void HandleOutputSignals() {
-    ::signal(SIGXFSZ, SIG_IGN);
-    static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free slots");
-    struct sigaction action {};
-    action.sa_handler = RemovePendingAndRaise;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        struct sigaction previous {};
-        ::sigaction(signal, nullptr, &previous);
-        // A signal the caller's parent chose to ignore (nohup, a background job) stays ignored.
-        if (previous.sa_handler != SIG_IGN) {
-            ::sigaction(signal, &action, nullptr);
         }
     }
 }

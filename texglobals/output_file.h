@@ -15,6 +15,9 @@
 // A process may be ended by a signal while a temporary file exists: each one is kept in
 // a small registry that a signal handler can empty without allocating (see
 // RemovePendingOutputFiles and HandleOutputSignals).
+//
+// The writer's system calls all sit in output_file.cpp, and the signal handling in
+// output_signals_posix.cpp: another system replaces those two files and keeps this header.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

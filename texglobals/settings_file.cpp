@@ -2,13 +2,11 @@
 
 #include "file_buffers.h"
 #include "io_error.h"
+#include "readable_file.h"
 #include "text_encoding.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <string_view>
-
-#include <unistd.h>
 
 namespace TexGlobals {
 
@@ -220,24 +218,15 @@ class LineSplitter {
 } // namespace
 
 void ForEachTextLine(const std::string& fileName, const TextLineSink& take, std::size_t longestLine) {
-    const int fd = OpenForReading(fileName);
+    const ReadableFile file(fileName);
     LineSplitter splitter(take, longestLine);
     std::vector<uint8_t> block(64 * 1024);
     for (;;) {
-        const ssize_t got = ::read(fd, block.data(), block.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            const IoError error = IoError::fromErrno(fileName, "read");
-            ::close(fd);
-            throw error;
-        }
-        if (got == 0 || !splitter.Feed(block.data(), static_cast<std::size_t>(got))) {
+        const std::size_t got = file.ReadSome(block.data(), block.size());
+        if (got == 0 || !splitter.Feed(block.data(), got)) {
             break;
         }
     }
-    ::close(fd);
     splitter.Finish();
 }
 

@@ -1,0 +1,46 @@
+// The signal handling that goes with the safe writer: a process ended by a signal removes
+// its pending temporary files first. Kept apart from output_file.cpp because it is the
+// one piece of a program's start that another system would do differently (a console
+// control handler instead of signals).
+#include "output_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+#include <signal.h>
+
+namespace TexGlobals {
+
+namespace {
+
+extern "C" void RemovePendingAndRaise(int signal) {
+    const int savedErrno = errno;
+    RemovePendingOutputFiles();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    errno = savedErrno;
+    ::raise(signal);
+}
+
+} // namespace
+
+void HandleOutputSignals() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free slots");
+    struct sigaction action {};
+    action.sa_handler = RemovePendingAndRaise;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction previous {};
+        ::sigaction(signal, nullptr, &previous);
+        // A signal the caller's parent chose to ignore (nohup, a background job) stays ignored.
+        if (previous.sa_handler != SIG_IGN) {
+            ::sigaction(signal, &action, nullptr);
+        }
+    }
+}
+
+} // namespace TexGlobals
