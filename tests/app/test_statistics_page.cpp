@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
+#include <cstdio>
 
 namespace {
 
@@ -235,6 +236,12 @@ class StatisticsPageTest : public QObject, WindowFixture {
     void islandWhoseNameIsNotUtf8IsListedAndCounted() {
         using Tools::TileId;
         const std::string latin1 = Path("islands").toStdString() + "/Insel\xE9.scp";
+        // The scratch folder is removed through Qt, which cannot name this file: it goes
+        // by its bytes when the test ends, however it ends.
+        const struct RemoveAtEnd {
+            std::string name;
+            ~RemoveAtEnd() { std::remove(name.c_str()); }
+        } removeAtEnd{latin1};
         Tools::WriteBytes(
             latin1, Island({TileId(0x33, 5, 5), TileId(0x21, 1, 5), TileId(0x0A, 0, 0), TileId(0x0A, 4, 1)}));
         WriteIsland("plain.scp", {TileId(0x0A, 0, 0)});
