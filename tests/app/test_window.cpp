@@ -32,6 +32,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SanitizedBuild = true;
+#else
+constexpr bool SanitizedBuild = false;
+#endif
+#else
+constexpr bool SanitizedBuild = false;
+#endif
+
 namespace {
 
 // An archive with `palettes` palettes (IDs 1..n) and textures of the given IDs, each
@@ -221,7 +234,10 @@ class WindowTest : public QObject, WindowFixture {
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const qint64 elapsed = clock.elapsed();
-            QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms to the first frame").arg(elapsed)));
+            // AddressSanitizer's shadow memory and checks make both bounds meaningless in the
+            // sanitized build; there the test checks only what the window reads.
+            QVERIFY2(SanitizedBuild || elapsed < 1000,
+                     qPrintable(QStringLiteral("%1 ms to the first frame").arg(elapsed)));
             QCOMPARE(window.form()->TexturePathPanel->text(), QStringLiteral("/after/the/long/line"));
             QVERIFY(window.form()->FelderPathPanel->text().isEmpty());
             return;
@@ -248,7 +264,8 @@ class WindowTest : public QObject, WindowFixture {
         // The largest peak of the children waited for; this test program starts no other.
         struct rusage usage {};
         QCOMPARE(::getrusage(RUSAGE_CHILDREN, &usage), 0);
-        QVERIFY2(usage.ru_maxrss < 100 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(usage.ru_maxrss)));
+        QVERIFY2(SanitizedBuild || usage.ru_maxrss < 100 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB").arg(usage.ru_maxrss)));
     }
 
     void pathsAreShownElidedWithTheWholePathAsTooltip() {
