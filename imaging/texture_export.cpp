@@ -94,8 +94,8 @@ void AddRawBitmap(TexGlobals::State& s, TexGlobals::OutputBatch& batch, const st
     }
     AppendString(s, std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
     PatchDWord(s, 2, s.OutputPosition);
-    const auto count = static_cast<std::size_t>(std::max<int32_t>(0, s.OutputPosition));
-    batch.Add(fileName, s.OutputBuffer.data(), std::min(count, s.OutputBuffer.size()));
+    const std::span<const uint8_t> bytes = OutputBytes(s);
+    batch.Add(fileName, bytes.data(), bytes.size());
 }
 
 } // namespace

@@ -376,9 +376,14 @@ void PatchDWord(State& s, int64_t offset, int64_t value) {
     }
 }
 
-void WriteOutputFile(const State& s, const std::filesystem::path& fileName) {
+std::span<const uint8_t> OutputBytes(const State& s) {
     const auto count = static_cast<std::size_t>(std::max<int32_t>(0, s.OutputPosition));
-    WriteFileWhole(fileName, s.OutputBuffer.data(), std::min(count, s.OutputBuffer.size()));
+    return {s.OutputBuffer.data(), std::min(count, s.OutputBuffer.size())};
+}
+
+void WriteOutputFile(const State& s, const std::filesystem::path& fileName) {
+    const std::span<const uint8_t> bytes = OutputBytes(s);
+    WriteFileWhole(fileName, bytes.data(), bytes.size());
 }
 
 } // namespace TexGlobals

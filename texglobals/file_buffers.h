@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,8 @@ void AppendDWord(State& s, int64_t d); // low 32 bits, two's complement for nega
 void AppendString(State& s, std::string_view text);
 void PatchDWord(State& s, int64_t offset, int64_t value);
 // Writes the first OutputPosition bytes whole through WriteFileWhole (output_file.h).
+// The bytes assembled so far: the first OutputPosition bytes of the output buffer.
+std::span<const uint8_t> OutputBytes(const State& s);
 void WriteOutputFile(const State& s, const std::filesystem::path& fileName);
 
 } // namespace TexGlobals
