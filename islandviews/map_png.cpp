@@ -32,26 +32,33 @@ constexpr int MaxWorkers = 8;
 // its speed (bench/bench_map_png.cpp measures the levels on strips of such a map).
 constexpr int Level = 1;
 
-void PutBigEndian(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 24));
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
+void PutBigEndian(uint8_t* out, uint32_t v) {
+    out[0] = static_cast<uint8_t>(v >> 24);
+    out[1] = static_cast<uint8_t>(v >> 16);
+    out[2] = static_cast<uint8_t>(v >> 8);
+    out[3] = static_cast<uint8_t>(v);
 }
 
 class PngFile {
   public:
     explicit PngFile(const std::string& fileName) : file_(fileName) {}
 
+    // Writes the chunk's length and type, its data straight from where it lies, and the CRC.
     void Chunk(const char (&type)[5], const uint8_t* data, std::size_t size) {
-        std::vector<uint8_t> bytes;
-        bytes.reserve(size + 12);
-        PutBigEndian(bytes, static_cast<uint32_t>(size));
-        bytes.insert(bytes.end(), type, type + 4);
-        bytes.insert(bytes.end(), data, data + size);
-        const uLong crc = crc32(crc32(0L, Z_NULL, 0), bytes.data() + 4, static_cast<uInt>(size + 4));
-        PutBigEndian(bytes, static_cast<uint32_t>(crc));
-        Write(bytes.data(), bytes.size());
+        std::array<uint8_t, 8> head{};
+        PutBigEndian(head.data(), static_cast<uint32_t>(size));
+        std::copy(type, type + 4, head.begin() + 4);
+        uLong crc = crc32(crc32(0L, Z_NULL, 0), head.data() + 4, 4);
+        if (size > 0) { // zlib takes a null buffer as a request for the starting value
+            crc = crc32_z(crc, data, size);
+        }
+        std::array<uint8_t, 4> tail{};
+        PutBigEndian(tail.data(), static_cast<uint32_t>(crc));
+        Write(head.data(), head.size());
+        if (size > 0) {
+            Write(data, size);
+        }
+        Write(tail.data(), tail.size());
     }
 
     void Write(const uint8_t* data, std::size_t size) { file_.Write(data, size); }
@@ -62,21 +69,27 @@ class PngFile {
     TexGlobals::OutputFile file_; // discards its temporary file unless committed
 };
 
-// Gathers the zlib stream and writes it as IDAT chunks of ChunkData bytes.
+// Writes the zlib stream as IDAT chunks of ChunkData bytes. Whole chunks are written
+// straight from the caller's bytes; only what is left over waits in the buffer.
 class IdatWriter {
   public:
     explicit IdatWriter(PngFile& png) : png_(png) { buffer_.reserve(ChunkData); }
 
     void Add(const uint8_t* data, std::size_t size) {
-        while (size > 0) {
+        if (!buffer_.empty()) {
             const std::size_t n = std::min(size, ChunkData - buffer_.size());
             buffer_.insert(buffer_.end(), data, data + n);
             data += n;
             size -= n;
-            if (buffer_.size() == ChunkData) {
-                Flush();
+            if (buffer_.size() < ChunkData) {
+                return;
             }
+            Flush();
         }
+        for (; size >= ChunkData; data += ChunkData, size -= ChunkData) {
+            png_.Chunk("IDAT", data, ChunkData);
+        }
+        buffer_.assign(data, data + size);
     }
 
     void Flush() {
@@ -98,7 +111,11 @@ class IdatWriter {
 struct Piece {
     std::vector<uint8_t> rows;       // filter byte and RGB bytes of each row
     std::vector<uint8_t> dictionary; // the tail of the rows before this piece
-    std::vector<uint8_t> packed;     // the deflated rows
+    // The deflated rows: the first packedSize bytes of a buffer kept from piece to piece and
+    // left uninitialised, as deflate writes every byte that is used.
+    std::unique_ptr<uint8_t[]> packed;
+    std::size_t packedCapacity = 0;
+    std::size_t packedSize = 0;
     uLong adler = 0;                 // Adler-32 of rows
     bool last = false;
     int rowsEnd = 0; // rows of the picture finished with this piece
@@ -106,21 +123,47 @@ struct Piece {
     std::exception_ptr error;
 };
 
-void Deflate(Piece& piece, const std::atomic<bool>& stop) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw std::runtime_error("the PNG compressor could not start");
+// A raw deflate stream kept by one worker for all its pieces: resetting it between pieces
+// spares zlib allocating and faulting in its window and tables for every strip.
+class Compressor {
+  public:
+    Compressor() {
+        if (deflateInit2(&stream_, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            throw std::runtime_error("the PNG compressor could not start");
+        }
     }
-    const std::unique_ptr<z_stream, int (*)(z_streamp)> release(&stream, deflateEnd);
+    ~Compressor() { deflateEnd(&stream_); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    z_stream& Fresh() {
+        if (deflateReset(&stream_) != Z_OK) {
+            throw std::runtime_error("the PNG compressor failed");
+        }
+        return stream_;
+    }
+
+  private:
+    z_stream stream_{};
+};
+
+void Deflate(Piece& piece, Compressor& compressor, const std::atomic<bool>& stop) {
+    z_stream& stream = compressor.Fresh();
     if (!piece.dictionary.empty() &&
         deflateSetDictionary(&stream, piece.dictionary.data(), static_cast<uInt>(piece.dictionary.size())) !=
             Z_OK) {
         throw std::runtime_error("the PNG compressor failed");
     }
     // The bound covers a whole stream; a sync flush adds at most an empty stored block.
-    piece.packed.resize(deflateBound(&stream, piece.rows.size()) + 16);
-    stream.next_out = piece.packed.data();
-    stream.avail_out = static_cast<uInt>(piece.packed.size());
+    const std::size_t bound = deflateBound(&stream, piece.rows.size()) + 16;
+    if (piece.packedCapacity < bound) {
+        piece.packed.reset();
+        piece.packedCapacity = 0;
+        piece.packed.reset(new uint8_t[bound]);
+        piece.packedCapacity = bound;
+    }
+    stream.next_out = piece.packed.get();
+    stream.avail_out = static_cast<uInt>(bound);
     std::size_t offset = 0;
     for (;;) {
         if (stop) {
@@ -142,7 +185,7 @@ void Deflate(Piece& piece, const std::atomic<bool>& stop) {
             break;
         }
     }
-    piece.packed.resize(piece.packed.size() - stream.avail_out);
+    piece.packedSize = bound - stream.avail_out;
     piece.adler = adler32_z(adler32(0L, Z_NULL, 0), piece.rows.data(), piece.rows.size());
 }
 
@@ -197,6 +240,7 @@ class DeflatePool {
     }
 
     void Work() {
+        std::unique_ptr<Compressor> compressor; // made with the first piece, so its failure is that piece's
         for (;;) {
             Piece* piece = nullptr;
             {
@@ -210,7 +254,10 @@ class DeflatePool {
             }
             std::exception_ptr error;
             try {
-                Deflate(*piece, stop_);
+                if (!compressor) {
+                    compressor = std::make_unique<Compressor>();
+                }
+                Deflate(*piece, *compressor, stop_);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -276,10 +323,10 @@ bool WritePngInStrips(const std::string& fileName, int width, int height,
     PngFile png(fileName);
     static constexpr std::array<uint8_t, 8> Signature = {137, 80, 78, 71, 13, 10, 26, 10};
     png.Write(Signature.data(), Signature.size());
-    std::vector<uint8_t> header;
-    PutBigEndian(header, static_cast<uint32_t>(width));
-    PutBigEndian(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, no filter method, no interlace
+    std::array<uint8_t, 13> header = {0, 0, 0, 0, 0, 0, 0, 0,
+                                      8, 2, 0, 0, 0}; // 8 bits, RGB, deflate, no filter method, no interlace
+    PutBigEndian(header.data(), static_cast<uint32_t>(width));
+    PutBigEndian(header.data() + 4, static_cast<uint32_t>(height));
     png.Chunk("IHDR", header.data(), header.size());
 
     const int64_t rowBytes = 1 + int64_t{width} * 3;
@@ -303,7 +350,7 @@ bool WritePngInStrips(const std::string& fileName, int width, int height,
     // stays a few strips whatever the picture's size. The pool is declared after them so
     // its workers are stopped before the pieces go.
     const int workers = WorkerCount();
-    const std::size_t inFlightLimit = static_cast<std::size_t>(workers) + 1;
+    const std::size_t inFlightLimit = 2 * static_cast<std::size_t>(workers) + 1;
     std::deque<std::unique_ptr<Piece>> inFlight;
     std::vector<std::unique_ptr<Piece>> spare;
     DeflatePool pool(workers);
@@ -313,7 +360,7 @@ bool WritePngInStrips(const std::string& fileName, int width, int height,
         std::unique_ptr<Piece> piece = std::move(inFlight.front());
         inFlight.pop_front();
         pool.Wait(*piece);
-        idat.Add(piece->packed.data(), piece->packed.size());
+        idat.Add(piece->packed.get(), piece->packedSize);
         adler = adler32_combine(adler, piece->adler, static_cast<z_off_t>(piece->rows.size()));
         const int rowsEnd = piece->rowsEnd;
         spare.push_back(std::move(piece));

@@ -179,7 +179,23 @@ void OutputFile::Write(const void* data, std::size_t size) {
         }
         bytes += written;
         size -= static_cast<std::size_t>(written);
+        written_ += static_cast<uint64_t>(written);
     }
+    StartWriteBack();
+}
+
+void OutputFile::StartWriteBack() noexcept {
+#ifdef __linux__
+    // A large file's pages start on their way to the disk while the rest is still being
+    // made, so the sync at the end waits for little. Only a hint: a failure here shows
+    // again, and is reported, at that sync.
+    constexpr uint64_t Step = uint64_t{8} << 20;
+    if (written_ - writeBackFrom_ >= Step) {
+        ::sync_file_range(fd_, static_cast<off_t>(writeBackFrom_), static_cast<off_t>(written_ - writeBackFrom_),
+                          SYNC_FILE_RANGE_WRITE);
+        writeBackFrom_ = written_;
+    }
+#endif
 }
 
 void OutputFile::Commit() {

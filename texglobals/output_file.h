@@ -48,6 +48,7 @@ class OutputFile {
     void SyncData();
     void CloseAndRename();
     void SyncFolder() const noexcept;
+    void StartWriteBack() noexcept;
 
     std::filesystem::path target_;
     std::string targetText_; // for messages
@@ -55,6 +56,8 @@ class OutputFile {
     int fd_ = -1;
     int slot_ = -1; // registry slot of the temporary name, -1 when it has none
     bool committed_ = false;
+    uint64_t written_ = 0;       // bytes written so far
+    uint64_t writeBackFrom_ = 0; // where the bytes not yet handed to write-back begin
 };
 
 // Several files that belong together (the 37 bitmaps of one exported texture), each
