@@ -464,16 +464,30 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-Deflated DeflateAll(const std::vector<std::vector<uint8_t>>& strips, int level) {
+// zlib's deflateTune settings; all zero leaves the level's own.
+struct Tuning {
+    int good = 0, maxLazy = 0, nice = 0, chain = 0;
+};
+
+Deflated DeflateAll(const std::vector<std::vector<uint8_t>>& strips, int level, const Tuning& tune = {}) {
     Deflated result;
     std::vector<uint8_t> out;
     for (const auto& strip : strips) {
-        uLongf size = compressBound(static_cast<uLong>(strip.size()));
-        out.resize(size);
+        out.resize(compressBound(static_cast<uLong>(strip.size())));
         const double start = ThreadSeconds();
-        compress2(out.data(), &size, strip.data(), static_cast<uLong>(strip.size()), level);
+        z_stream stream{};
+        deflateInit(&stream, level);
+        if (tune.good > 0) {
+            deflateTune(&stream, tune.good, tune.maxLazy, tune.nice, tune.chain);
+        }
+        stream.next_in = const_cast<uint8_t*>(strip.data());
+        stream.avail_in = static_cast<uInt>(strip.size());
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, Z_FINISH);
+        result.bytes += stream.total_out;
+        deflateEnd(&stream);
         result.seconds += ThreadSeconds() - start;
-        result.bytes += size;
     }
     return result;
 }
@@ -521,6 +535,15 @@ void MeasureLevels(const std::string& island, const std::string& tiles) {
         std::printf("ratio deflate CPU time, level %d / level 6, texture map strips: %.3f\n", level,
                     d.seconds / six.seconds);
     }
+    // What the writer uses: level 1 with no strings entered from inside a match, nice
+    // length 16 and at most two tries.
+    const Deflated tuned = DeflateAll(strips, 1, {4, 0, 16, 2});
+    std::printf("figure deflate MB per CPU second, level 1 tuned as the writer, texture map strips: %.1f\n",
+                rawBytes / 1e6 / tuned.seconds);
+    std::printf("ratio deflate size, level 1 tuned / level 1, texture map strips: %.3f\n",
+                static_cast<double>(tuned.bytes) / static_cast<double>(levels[1].bytes));
+    std::printf("ratio deflate CPU time, level 1 tuned / level 1, texture map strips: %.3f\n",
+                tuned.seconds / levels[1].seconds);
     for (const int type : {1, 2}) {
         std::vector<std::vector<uint8_t>> filtered;
         for (const auto& s : strips) {
@@ -540,6 +563,7 @@ struct Figures {
     double cpu = 0; // the least CPU time of the runs
     double peak = 0;
     double fileMegabytes = 0;
+    int runs = 0;
     bool ok = true;
 };
 
@@ -602,7 +626,10 @@ int RunComparison() {
     MeasureLevels(island, w.tiles.string());
 
     const char* repeatsText = std::getenv("QUARNITE_MAP_PNG_REPEATS");
-    const int repeats42 = std::max(1, repeatsText ? std::atoi(repeatsText) : 1);
+    // Runs at tile size 42: render-map and the previous writer are close to their bound and
+    // the machine's speed wanders by a tenth from minute to minute, so each takes its best
+    // of three; the peer, minutes long and far from its bound, runs once.
+    const int repeats42 = std::max(1, repeatsText ? std::atoi(repeatsText) : 3);
     const std::string selfPath = fs::read_symlink("/proc/self/exe").string();
     for (const int tileSize : {2, 42}) {
         const std::string size = std::to_string(tileSize);
@@ -633,10 +660,16 @@ int RunComparison() {
         // Taking turns, so a busy moment of the machine does not fall on one alone.
         for (int k = 0; k < repeats; ++k) {
             for (const auto& [name, command] : commands) {
+                if (tileSize == 42 && name == "peer" && k > 0) {
+                    continue;
+                }
                 std::error_code ec;
                 fs::remove(outputs.at(name), ec);
+                // The files of the run before go to the disk now, not while this one runs.
+                ::sync();
                 const Run run = RunProcess(command);
                 Figures& f = figures[name];
+                ++f.runs;
                 f.ok = f.ok && run.ok;
                 if (k == 0 || run.seconds < f.best.seconds) {
                     f.best = run;
@@ -650,9 +683,9 @@ int RunComparison() {
             }
         }
         for (const auto& [name, f] : figures) {
-            std::printf("figure %s seconds (best of %d), tile size %d: %.3f%s\n", name.c_str(), repeats,
+            std::printf("figure %s seconds (best of %d), tile size %d: %.3f%s\n", name.c_str(), f.runs,
                         tileSize, f.best.seconds, f.ok ? "" : " (a run failed)");
-            std::printf("figure %s CPU seconds (least of %d), tile size %d: %.3f\n", name.c_str(), repeats,
+            std::printf("figure %s CPU seconds (least of %d), tile size %d: %.3f\n", name.c_str(), f.runs,
                         tileSize, f.cpu);
             std::printf("figure %s peak memory MB, tile size %d: %.1f%s\n", name.c_str(), tileSize, f.peak,
                         name == "render-map" && tileSize == 42 ? " (goal at most 100)" : "");

@@ -31,6 +31,16 @@ constexpr int MaxWorkers = 8;
 // zlib's fastest level: on texture maps about a tenth larger than level 6 at three times
 // its speed (bench/bench_map_png.cpp measures the levels on strips of such a map).
 constexpr int Level = 1;
+// Level 1 tuned further: the strings inside a match found are not entered in the hash
+// table, and a string tries at most two earlier ones. On the same strips about a tenth
+// faster than plain level 1 for a file about 5% larger.
+struct Tuning {
+    int goodLength = 4;
+    int maxInsert = 0; // zlib's max_lazy, which its fastest levels use as this
+    int niceLength = 16;
+    int maxChain = 2;
+};
+constexpr Tuning Tune{};
 
 void PutBigEndian(uint8_t* out, uint32_t v) {
     out[0] = static_cast<uint8_t>(v >> 24);
@@ -137,7 +147,9 @@ class Compressor {
     Compressor& operator=(const Compressor&) = delete;
 
     z_stream& Fresh() {
-        if (deflateReset(&stream_) != Z_OK) {
+        // A reset brings back the level's own settings, so the tuning follows each one.
+        if (deflateReset(&stream_) != Z_OK ||
+            deflateTune(&stream_, Tune.goodLength, Tune.maxInsert, Tune.niceLength, Tune.maxChain) != Z_OK) {
             throw std::runtime_error("the PNG compressor failed");
         }
         return stream_;
