@@ -115,6 +115,34 @@ TEST_F(MapPng, StripsCompressAsOneStream) {
     EXPECT_LT(std::filesystem::file_size(rows), wholeSize + 40u * 64u);
 }
 
+TEST_F(MapPng, NoiseLongerThanAChunkSpansSeveralIdatChunks) {
+    // 720 KB of noise deflates to about as much: the stream runs over several IDAT chunks,
+    // written both from whole pieces and from pieces that end inside a chunk.
+    const int width = 600;
+    const int height = 400;
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::mt19937 random(5);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            row[x] = static_cast<QRgb>(random()) | 0xFF000000u;
+        }
+    }
+    for (const int stripRows : {0, 100, 7}) {
+        SCOPED_TRACE(std::to_string(stripRows) + " rows a strip");
+        const std::string file = Path("noise.png");
+        EXPECT_TRUE(IslandViews::WritePngInStrips(file, width, height, StripsOf(picture), stripRows));
+        EXPECT_EQ(PngcheckComplaint(file), "");
+        EXPECT_EQ(QImage(QString::fromStdString(file), "png").convertToFormat(QImage::Format_RGB32), picture);
+        const std::string content = Content(file);
+        int idats = 0;
+        for (std::size_t at = content.find("IDAT"); at != std::string::npos; at = content.find("IDAT", at + 4)) {
+            ++idats;
+        }
+        EXPECT_GE(idats, 3);
+    }
+}
+
 TEST_F(MapPng, ProgressCountsRowsAndCancelLeavesNothing) {
     const QImage picture = MapTest::Pattern(30, 50, 4);
     std::vector<std::pair<int, int>> calls;
