@@ -64,8 +64,13 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
     }
     const int n = std::min(islandWidth, TexGlobals::IslandGridSize);
     TexGlobals::IslandGrid& grid = *s.IslandGrid;
-    // What the file system said about each tile file, so each is asked once per check.
-    std::unordered_map<uint16_t, FileState> files;
+    // Each tile file's name and what the file system said about it, so each name is made
+    // and each file asked for once per check, not once per cell.
+    struct TileFile {
+        FileState state;
+        std::string name;
+    };
+    std::unordered_map<uint16_t, TileFile> files;
     for (int c = 0; c < n; ++c) {
         for (int r = 0; r < n; ++r) {
             const uint16_t id = grid.TileTexture[r][c];
@@ -73,22 +78,24 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
                 grid.TileTexture[r][c] = 0;
                 continue;
             }
-            const std::string fileName = TileFileName(textureFolder, id);
             auto known = files.find(id);
             if (known == files.end()) {
+                std::string name = TileFileName(textureFolder, id);
                 std::error_code ec;
-                const bool exists = std::filesystem::exists(fileName, ec);
-                known = files.emplace(id, exists ? FileState::Present : FileState::Missing).first;
+                const bool exists = std::filesystem::exists(name, ec);
                 if (!exists) {
-                    report.missingFiles.push_back(fileName);
+                    report.missingFiles.push_back(name);
                 }
+                known = files.emplace(id, TileFile{exists ? FileState::Present : FileState::Missing, std::move(name)})
+                            .first;
             }
-            if (known->second == FileState::Missing) {
+            const std::string& fileName = known->second.name;
+            if (known->second.state == FileState::Missing) {
                 ++report.missing;
                 report.lines.push_back(texts.notFound + fileName);
                 continue;
             }
-            if (known->second == FileState::Unreadable) {
+            if (known->second.state == FileState::Unreadable) {
                 ++report.unreadable;
                 continue;
             }
@@ -101,7 +108,7 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
                 break;
             case TilePicture::Unreadable:
                 ++report.unreadable;
-                known->second = FileState::Unreadable;
+                known->second.state = FileState::Unreadable;
                 report.unreadableFiles.push_back(fileName);
                 report.lines.push_back(fileName + " is no readable bitmap; its tiles stay white");
                 break;
