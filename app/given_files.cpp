@@ -155,7 +155,5 @@ void TForm1::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    // Opened once the drop has ended, so a message box does not hold the drag source.
-    QMetaObject::invokeMethod(
-        this, [this, files] { OpenGivenFiles(files); }, Qt::QueuedConnection);
+    OpenLater(this, files);
 }

@@ -10,6 +10,7 @@
 #include "islandviews/tile_pictures.h"
 #include "texarchive/texture_row.h"
 #include "texglobals/text_encoding.h"
+#include "texglobals/texture_registry.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -322,10 +323,9 @@ void TForm1::ShowMapCell(int x, int y) {
     const uint16_t id = grid.TileTexture[row][column];
     const int group = id >> 8;
     QString groupText = QString::fromStdString(TexArchive::TextureIdText(group));
-    const auto texture = std::find_if(State.TextureList.begin(), State.TextureList.end(),
-                                      [group](const auto& record) { return record->ID == group; });
-    groupText += texture != State.TextureList.end()
-                     ? QLatin1Char(' ') + QString::fromStdString(TexGlobals::ToDisplayText((*texture)->Name))
+    const TexGlobals::TextureRecord* texture = TexGlobals::TextureWithId(State, group);
+    groupText += texture != nullptr
+                     ? QLatin1Char(' ') + QString::fromStdString(TexGlobals::ToDisplayText(texture->Name))
                      : QStringLiteral(" (not in the archive)");
     status->setText(QStringLiteral("Row %1, column %2 · tile 0x%3 · group %4 · rotation %5 · height %6 · "
                                    "fertility %7")

@@ -1,7 +1,9 @@
 #include "island_files.h"
 
+#include "texglobals/text_encoding.h"
+
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace IslandViews {
@@ -103,36 +105,14 @@ QString ShownText(const QString& text) {
 }
 
 QString ArgumentText(const char* argument) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(argument);
-    const std::size_t size = std::strlen(argument);
+    const std::string_view bytes(argument);
     QString text;
-    text.reserve(static_cast<qsizetype>(size));
-    std::size_t k = 0;
-    while (k < size) {
-        // The length of the valid UTF-8 sequence at k, 0 when there is none.
-        const unsigned char lead = bytes[k];
-        std::size_t length = 0;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t k = 0; k < bytes.size();) {
         char32_t code = 0;
-        if (lead < 0x80) {
-            length = 1;
-            code = lead;
-        } else if (lead >= 0xC2 && lead <= 0xF4) {
-            length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            code = lead & (lead < 0xE0 ? 0x1F : lead < 0xF0 ? 0x0F : 0x07);
-            for (std::size_t j = 1; j < length; ++j) {
-                if (k + j >= size || (bytes[k + j] & 0xC0) != 0x80) {
-                    length = 0;
-                    break;
-                }
-                code = (code << 6) | (bytes[k + j] & 0x3F);
-            }
-            const char32_t least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
-            if (length > 0 && (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
-                length = 0;
-            }
-        }
+        const std::size_t length = TexGlobals::Utf8SequenceAt(bytes, k, code);
         if (length == 0) {
-            text += QChar(static_cast<char16_t>(0xDC00 + lead));
+            text += QChar(static_cast<char16_t>(0xDC00 + static_cast<uint8_t>(bytes[k])));
             ++k;
             continue;
         }

@@ -133,11 +133,12 @@ class Workers {
 
 } // namespace
 
+unsigned WorkersPerCore() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, MaxWorkers);
+}
+
 unsigned WorkerCount(unsigned workers, std::size_t islands) {
-    if (workers == 0) {
-        workers = std::max(1u, std::thread::hardware_concurrency());
-    }
-    workers = std::min(workers, MaxWorkers);
+    workers = workers == 0 ? WorkersPerCore() : std::min(workers, MaxWorkers);
     return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(workers, islands)));
 }
 

@@ -1,5 +1,6 @@
 #include "map_png.h"
 
+#include "island_run.h"
 #include "texglobals/io_error.h"
 #include "texglobals/output_file.h"
 
@@ -26,7 +27,6 @@ constexpr int64_t PieceBytes = 1 << 21;     // about 2 MB of PNG rows per strip
 constexpr std::size_t Window = 32768;       // deflate's reach back into earlier rows
 constexpr std::size_t SliceBytes = 1 << 20; // input a worker deflates between looks at the stop flag
 constexpr int64_t MaxPieceBytes = 1 << 30;  // the most rows a caller's strip size may put in a piece
-constexpr int MaxWorkers = 8;
 
 // zlib's fastest level: on texture maps about a tenth larger than level 6 at three times
 // its speed (bench/bench_map_png.cpp measures the levels on strips of such a map).
@@ -126,7 +126,7 @@ struct Piece {
     std::unique_ptr<uint8_t[]> packed;
     std::size_t packedCapacity = 0;
     std::size_t packedSize = 0;
-    uLong adler = 0;                 // Adler-32 of rows
+    uLong adler = 0; // Adler-32 of rows
     bool last = false;
     int rowsEnd = 0; // rows of the picture finished with this piece
     bool done = false;
@@ -290,11 +290,6 @@ class DeflatePool {
     std::vector<std::thread> threads_;
 };
 
-int WorkerCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores), 1, MaxWorkers);
-}
-
 // The two-byte zlib header: deflate with a 32 KB window, no preset dictionary, and the
 // level hint that belongs to Level.
 std::array<uint8_t, 2> ZlibHeader() {
@@ -335,8 +330,8 @@ bool WritePngInStrips(const std::string& fileName, int width, int height,
     PngFile png(fileName);
     static constexpr std::array<uint8_t, 8> Signature = {137, 80, 78, 71, 13, 10, 26, 10};
     png.Write(Signature.data(), Signature.size());
-    std::array<uint8_t, 13> header = {0, 0, 0, 0, 0, 0, 0, 0,
-                                      8, 2, 0, 0, 0}; // 8 bits, RGB, deflate, no filter method, no interlace
+    std::array<uint8_t, 13> header = {
+        0, 0, 0, 0, 0, 0, 0, 0, 8, 2, 0, 0, 0}; // 8 bits, RGB, deflate, no filter method, no interlace
     PutBigEndian(header.data(), static_cast<uint32_t>(width));
     PutBigEndian(header.data() + 4, static_cast<uint32_t>(height));
     png.Chunk("IHDR", header.data(), header.size());
@@ -358,10 +353,11 @@ bool WritePngInStrips(const std::string& fileName, int width, int height,
     idat.Add(zlibHeader.data(), zlibHeader.size());
     uLong adler = adler32(0L, Z_NULL, 0);
 
-    // Pieces in order of the picture: at most one per worker plus one queued, so memory
-    // stays a few strips whatever the picture's size. The pool is declared after them so
+    // Pieces in order of the picture: at most two per worker and one more, so a worker
+    // finds the next piece waiting while the oldest is written, and memory stays a few
+    // strips whatever the picture's size. The pool is declared after them so
     // its workers are stopped before the pieces go.
-    const int workers = WorkerCount();
+    const int workers = static_cast<int>(WorkersPerCore());
     const std::size_t inFlightLimit = 2 * static_cast<std::size_t>(workers) + 1;
     std::deque<std::unique_ptr<Piece>> inFlight;
     std::vector<std::unique_ptr<Piece>> spare;
@@ -413,9 +409,8 @@ bool WritePngInStrips(const std::string& fileName, int width, int height,
             return false;
         }
     }
-    const std::array<uint8_t, 4> trailer = {static_cast<uint8_t>(adler >> 24),
-                                            static_cast<uint8_t>(adler >> 16),
-                                            static_cast<uint8_t>(adler >> 8), static_cast<uint8_t>(adler)};
+    std::array<uint8_t, 4> trailer{};
+    PutBigEndian(trailer.data(), static_cast<uint32_t>(adler));
     idat.Add(trailer.data(), trailer.size());
     idat.Flush();
     png.Chunk("IEND", nullptr, 0);

@@ -29,16 +29,12 @@ bool IsProblemGroup(int32_t group) {
     return group == 0x33 || group == 0x36 || group == 0x37 || group == 0x74;
 }
 
-uint16_t WordAt(const uint8_t* data, int64_t offset) {
-    return static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
-}
-
 // Writes the tiles of a chunk from its first one handed over into the layers. Tile i lies
 // in row y0 + i / Wb, column x0 + i % Wb; the walk steps through the rows instead of
 // dividing, and leaves out the cells beyond the layers.
 void StoreBlock(State& s, const TexGlobals::TileChunk& chunk, const uint8_t* data) {
-    const int64_t x0 = WordAt(data, chunk.position + 16);
-    const int64_t y0 = WordAt(data, chunk.position + 18);
+    const int64_t x0 = TexGlobals::LittleEndian16(data + chunk.position + 16);
+    const int64_t y0 = TexGlobals::LittleEndian16(data + chunk.position + 18);
     const int64_t rowWidth = data[chunk.position + 20];
     if (rowWidth == 0 || x0 >= IslandGridSize) {
         return;
@@ -54,7 +50,7 @@ void StoreBlock(State& s, const TexGlobals::TileChunk& chunk, const uint8_t* dat
         uint8_t* rotation = grid.TileRotation[static_cast<std::size_t>(row)].data() + x0;
         uint16_t* image = grid.TileImage[static_cast<std::size_t>(row)].data() + x0;
         for (int64_t k = column; k < insideEnd; ++k) {
-            int32_t id = WordAt(data, chunk.TileOffset(i + (k - column)));
+            int32_t id = TexGlobals::LittleEndian16(data + chunk.TileOffset(i + (k - column)));
             if (id > HighestStoredId) {
                 id = 0;
             }
@@ -116,7 +112,7 @@ class ScanCounts {
             countOne(3, static_cast<uint32_t>(four >> 48));
         }
         for (; i < n; ++i) {
-            countOne(0, uint32_t{tiles[2 * i]} | (uint32_t{tiles[2 * i + 1]} << 8));
+            countOne(0, TexGlobals::LittleEndian16(tiles + 2 * i));
         }
         return static_cast<int>(carried);
     }

@@ -1,6 +1,7 @@
 #include "archive_upgrade.h"
 
 #include "texglobals/file_buffers.h"
+#include "texglobals/little_endian.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 #include "texglobals/tile_chunk_walker.h"
@@ -96,7 +97,7 @@ class UpgradeScan {
   private:
     void ReadTile(int64_t at) {
         uint8_t* tile = data_ + at;
-        uint16_t v = static_cast<uint16_t>(tile[0] | (tile[1] << 8));
+        uint16_t v = TexGlobals::LittleEndian16(tile);
         if (v == ClearedValue) {
             tile[0] = 0;
             tile[1] = 0;

@@ -165,9 +165,7 @@ void OutputFile::Fail(const char* operation, int error) {
 }
 
 void OutputFile::Write(const void* data, std::size_t size) {
-    if (fd_ < 0) {
-        throw IoError(targetText_, "write", committed_ ? "already written" : "the write failed before");
-    }
+    CheckOpen();
     const auto* bytes = static_cast<const uint8_t*>(data);
     while (size > 0) {
         const ssize_t written = ::write(fd_, bytes, size);
@@ -191,8 +189,8 @@ void OutputFile::StartWriteBack() noexcept {
     // again, and is reported, at that sync.
     constexpr uint64_t Step = uint64_t{8} << 20;
     if (written_ - writeBackFrom_ >= Step) {
-        ::sync_file_range(fd_, static_cast<off_t>(writeBackFrom_), static_cast<off_t>(written_ - writeBackFrom_),
-                          SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(fd_, static_cast<off_t>(writeBackFrom_),
+                          static_cast<off_t>(written_ - writeBackFrom_), SYNC_FILE_RANGE_WRITE);
         writeBackFrom_ = written_;
     }
 #endif

@@ -77,44 +77,52 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 } // namespace
 
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint) {
+    const auto b0 = static_cast<uint8_t>(text[at]);
+    if (b0 < 0x80) {
+        codePoint = b0;
+        return 1;
+    }
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        cp = b0 & 0x1Fu;
+        minimum = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        cp = b0 & 0x0Fu;
+        minimum = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        cp = b0 & 0x07u;
+        minimum = 0x10000;
+    } else {
+        return 0; // stray continuation byte, C0/C1 overlong lead, or F5..FF
+    }
+    if (text.size() - at < length) {
+        return 0;
+    }
+    for (std::size_t j = 1; j < length; ++j) {
+        const auto b = static_cast<uint8_t>(text[at + j]);
+        if ((b & 0xC0) != 0x80) {
+            return 0;
+        }
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return 0;
+    }
+    codePoint = cp;
+    return length;
+}
+
 bool IsValidUtf8(std::string_view text) {
-    std::size_t k = 0;
-    const std::size_t n = text.size();
-    while (k < n) {
-        const auto b0 = static_cast<uint8_t>(text[k]);
-        if (b0 < 0x80) {
-            ++k;
-            continue;
-        }
-        std::size_t length = 0;
-        uint32_t cp = 0;
-        uint32_t minimum = 0;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2;
-            cp = b0 & 0x1Fu;
-            minimum = 0x80;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            cp = b0 & 0x0Fu;
-            minimum = 0x800;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            cp = b0 & 0x07u;
-            minimum = 0x10000;
-        } else {
-            return false; // stray continuation byte, C0/C1 overlong lead, or F5..FF
-        }
-        if (n - k < length) {
-            return false;
-        }
-        for (std::size_t j = 1; j < length; ++j) {
-            const auto b = static_cast<uint8_t>(text[k + j]);
-            if ((b & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (b & 0x3Fu);
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    char32_t cp = 0;
+    for (std::size_t k = 0; k < text.size();) {
+        const std::size_t length = Utf8SequenceAt(text, k, cp);
+        if (length == 0) {
             return false;
         }
         k += length;
@@ -212,11 +220,6 @@ int Windows1252Byte(uint32_t cp) {
     return -1;
 }
 
-// Length of the UTF-8 sequence that starts with b (1 for anything else).
-std::size_t SequenceLength(uint8_t b) {
-    return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-}
-
 } // namespace
 
 std::string IslandText(std::string_view raw) {
@@ -244,12 +247,8 @@ std::string ToArchiveText(std::string_view utf8, std::size_t maxBytes) {
     std::string encoded;
     encoded.reserve(utf8.size());
     for (std::size_t k = 0; k < utf8.size();) {
-        const std::size_t length = SequenceLength(static_cast<uint8_t>(utf8[k]));
-        uint32_t cp =
-            length == 1 ? static_cast<uint8_t>(utf8[k]) : static_cast<uint8_t>(utf8[k]) & (0x7Fu >> length);
-        for (std::size_t j = 1; j < length; ++j) {
-            cp = (cp << 6) | (static_cast<uint8_t>(utf8[k + j]) & 0x3Fu);
-        }
+        char32_t cp = 0;
+        const std::size_t length = Utf8SequenceAt(utf8, k, cp); // valid text: never 0
         const int b = Windows1252Byte(cp);
         if (b < 0) {
             // One character without a code: the whole text stays UTF-8, cut at a character start.

@@ -10,6 +10,10 @@ namespace TexGlobals {
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
+// The length (1 to 4) of the strict UTF-8 sequence that starts at text[at] < text.size(),
+// with its code point; 0 when none starts there (a stray byte, an overlong form, a
+// surrogate, a sequence cut short).
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint);
 
 // Every byte taken as one Windows-1252 character. The five codes that code page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value, so

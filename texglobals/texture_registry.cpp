@@ -6,14 +6,17 @@
 
 namespace TexGlobals {
 
-void FindTexture(State& s, int64_t id) {
-    s.CurrentTexture = nullptr;
+TextureRecord* TextureWithId(const State& s, int64_t id) {
     for (const auto& record : s.TextureList) {
         if (record->ID == id) {
-            s.CurrentTexture = record.get();
-            return;
+            return record.get();
         }
     }
+    return nullptr;
+}
+
+void FindTexture(State& s, int64_t id) {
+    s.CurrentTexture = TextureWithId(s, id);
 }
 
 void FindPalette(State& s, int64_t id) {

@@ -9,6 +9,8 @@
 
 namespace TexGlobals {
 
+// The first texture record with that ID, or none; nothing is made current.
+TextureRecord* TextureWithId(const State& s, int64_t id);
 // Make the first record with that ID current, or none.
 void FindTexture(State& s, int64_t id);
 void FindPalette(State& s, int64_t id);

@@ -1,6 +1,7 @@
 #include "tile_chunk_walker.h"
 
 #include "file_buffers.h"
+#include "little_endian.h"
 
 #include <algorithm>
 
@@ -12,11 +13,6 @@ constexpr std::string_view Tag = "GFXID";
 // A chunk is read only when its tag starts below the file length - 20, and the walk goes
 // on only from below the file length - 21.
 constexpr int64_t HeaderRoom = 20;
-
-int32_t SignedDWordAt(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                                (uint32_t{p[3]} << 24));
-}
 
 } // namespace
 
@@ -45,7 +41,9 @@ bool TileChunkWalker::Next(TileChunk& chunk) {
     }
 
     chunk.position = position_;
-    const int64_t claimed = (int64_t{SignedDWordAt(data_ + position_ + TileChunk::LengthOffset)} - 6) / 2;
+    const auto lengthField =
+        static_cast<int32_t>(LittleEndian32(data_ + position_ + TileChunk::LengthOffset));
+    const int64_t claimed = (int64_t{lengthField} - 6) / 2;
     const int64_t present = (length_ - (position_ + TileChunk::TilesOffset)) / 2;
     chunk.tileCount = std::max<int64_t>(std::min(claimed, present), 0);
     chunk.firstTile = 0;
