@@ -34,10 +34,18 @@ QString FromLocal(const std::string& path) {
 }
 
 // "render-map: 45%" on stderr, rewritten in place as rows are written, when stderr is a
-// terminal; a redirected stderr stays free of it.
+// terminal; a redirected stderr stays free of it. The line is ended when it goes, so what
+// follows (the result or an error) starts on a line of its own.
 class ProgressLine {
   public:
     ProgressLine() : shown_(StandardErrorIsTerminal()) {}
+    ~ProgressLine() {
+        if (percent_ >= 0) {
+            WriteStderr(QStringLiteral("\n"));
+        }
+    }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
 
     IslandViews::PngProgress Callback() {
         if (!shown_) {
@@ -51,14 +59,6 @@ class ProgressLine {
             }
             return true;
         };
-    }
-
-    // Ends the line, so what follows starts on a line of its own.
-    void End() {
-        if (percent_ >= 0) {
-            WriteStderr(QStringLiteral("\n"));
-            percent_ = -1;
-        }
     }
 
   private:
@@ -182,19 +182,16 @@ int RunRenderMap(const QStringList& arguments) {
     style.numberTileSize = tileSize;
     const IslandViews::MapGeometry geometry{width * tileSize, width};
     IslandViews::IslandMapRenderer renderer;
-    ProgressLine progress;
     try {
+        // Ended before a handler below or the result line runs.
+        ProgressLine progress;
         IslandViews::WriteMapPng(LocalPath(output), renderer, *state, pictures, geometry, style,
                                  progress.Callback());
-        progress.End();
     } catch (const TexGlobals::IoError& error) {
-        progress.End();
         return FileError(output, QString::fromStdString(error.reason()));
     } catch (const std::bad_alloc&) {
-        progress.End();
         return FileError(output, "not enough memory to draw the map");
     } catch (const std::exception& error) {
-        progress.End();
         return FileError(output, QString::fromStdString(error.what()));
     }
     WriteStdout(QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")

@@ -86,7 +86,9 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
                 if (!exists) {
                     report.missingFiles.push_back(name);
                 }
-                known = files.emplace(id, TileFile{exists ? FileState::Present : FileState::Missing, std::move(name)})
+                known = files
+                            .emplace(id, TileFile{exists ? FileState::Present : FileState::Missing,
+                                                  std::move(name)})
                             .first;
             }
             const std::string& fileName = known->second.name;

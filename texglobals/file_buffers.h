@@ -86,9 +86,9 @@ void AppendWord(State& s, uint16_t w);
 void AppendDWord(State& s, int64_t d); // low 32 bits, two's complement for negatives
 void AppendString(State& s, std::string_view text);
 void PatchDWord(State& s, int64_t offset, int64_t value);
-// Writes the first OutputPosition bytes whole through WriteFileWhole (output_file.h).
 // The bytes assembled so far: the first OutputPosition bytes of the output buffer.
 std::span<const uint8_t> OutputBytes(const State& s);
+// Writes them whole through WriteFileWhole (output_file.h).
 void WriteOutputFile(const State& s, const std::filesystem::path& fileName);
 
 } // namespace TexGlobals

@@ -159,18 +159,15 @@ class LineSplitter {
     }
 
     void Unit(uint16_t unit, const uint8_t* bytes, std::size_t size) {
-        const bool lineEnd = unit == '\r' || unit == '\n';
         if (unit == '\n' && afterCr_) {
             afterCr_ = false;
             return; // the second half of CR LF
         }
         afterCr_ = unit == '\r';
-        if (lineEnd) {
-            open_ = true;
+        if (unit == '\r' || unit == '\n') {
             Emit();
             return;
         }
-        open_ = true;
         Append(bytes, size);
     }
 

@@ -136,7 +136,8 @@ TEST_F(MapPng, NoiseLongerThanAChunkSpansSeveralIdatChunks) {
         EXPECT_EQ(QImage(QString::fromStdString(file), "png").convertToFormat(QImage::Format_RGB32), picture);
         const std::string content = Content(file);
         int idats = 0;
-        for (std::size_t at = content.find("IDAT"); at != std::string::npos; at = content.find("IDAT", at + 4)) {
+        for (std::size_t at = content.find("IDAT"); at != std::string::npos;
+             at = content.find("IDAT", at + 4)) {
             ++idats;
         }
         EXPECT_GE(idats, 3);
