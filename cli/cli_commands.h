@@ -13,6 +13,8 @@
 #include "texarchive/archive_reader.h"
 #include "texarchive/report_line.h"
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +72,14 @@ int ShowHelp(const QCommandLineParser& parser, const QString& invocation);
 // cannot be read.
 QString MainStringsFile();
 QStringList MainStringsBesideProgram();
+// The game-file rule for an output named on the command line: when output is one of
+// inputs (links followed) or a game file's name, prints "quarnite-cli: <output>: <reason>"
+// and returns true; the command then exits with ExitFileError before writing anything.
+bool OutputRefused(const QString& output, const std::vector<std::filesystem::path>& inputs);
+// The same for a command that writes files of its own naming into folder: every entry
+// there that writes(name) says will be written is checked.
+bool FolderOutputRefused(const QString& folder, const std::vector<std::filesystem::path>& inputs,
+                         const std::function<bool(const std::string&)>& writes);
 // One line of it, or fallback when the file is missing or too short.
 QString MainStringBesideProgram(int line, const QString& fallback);
 // A report line as text, its main string taken from mainStrings (empty when it lacks the line).

@@ -2,7 +2,9 @@
 
 #include "texglobals/file_buffers.h"
 #include "texglobals/io_error.h"
+#include "texglobals/output_file.h"
 #include "texglobals/program_files.h"
+#include "texglobals/settings_file.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
 
@@ -78,26 +80,50 @@ int ShowHelp(const QCommandLineParser& parser, const QString& invocation) {
 }
 
 QString MainStringsFile() {
-    // Beside the program, or in the installed share folder.
-    const std::string folder =
-        TexGlobals::ProgramTextFolder(QCoreApplication::applicationDirPath().toStdString());
-    return QString::fromStdString(folder) + QStringLiteral("TMainStrings.txt");
+    // Beside the program, or in the installed share folder; the folder's name is taken as
+    // bytes and kept so (see ArgumentText), whatever it holds.
+    const std::filesystem::path program =
+        TexGlobals::ProgramFolder(LocalPath(QCoreApplication::applicationFilePath()));
+    const std::string folder = TexGlobals::ProgramTextFolder(program.string());
+    return IslandViews::ArgumentText((folder + "TMainStrings.txt").c_str());
 }
 
 QStringList MainStringsBesideProgram() {
-    std::vector<uint8_t> bytes;
-    int32_t length = 0;
+    // The window's bounds: lines of 64 KiB at most, and no more than 65,536 of them, so a
+    // huge or damaged file costs little time and no memory to speak of.
+    constexpr std::size_t MostLines = 1 << 16;
+    std::vector<std::string> read;
     try {
-        length = TexGlobals::ReadWholeFile(LocalPath(MainStringsFile()), bytes);
+        read = TexGlobals::ReadTextFileLines(LocalPath(MainStringsFile()), MostLines);
     } catch (const TexGlobals::IoError&) {
         return {};
     }
     QStringList lines;
-    const auto text = std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
-    for (const std::string& line : TexGlobals::TextFileLines(text)) {
+    for (const std::string& line : read) {
         lines.append(QString::fromStdString(line));
     }
     return lines;
+}
+
+bool OutputRefused(const QString& output, const std::vector<std::filesystem::path>& inputs) {
+    try {
+        TexGlobals::CheckOutputTarget(LocalPath(output), inputs);
+    } catch (const TexGlobals::IoError& error) {
+        FileError(output, QString::fromStdString(error.reason()));
+        return true;
+    }
+    return false;
+}
+
+bool FolderOutputRefused(const QString& folder, const std::vector<std::filesystem::path>& inputs,
+                         const std::function<bool(const std::string&)>& writes) {
+    try {
+        TexGlobals::CheckOutputFolder(LocalPath(folder), inputs, writes);
+    } catch (const TexGlobals::IoError& error) {
+        FileError(IslandViews::ArgumentText(error.file().c_str()), QString::fromStdString(error.reason()));
+        return true;
+    }
+    return false;
 }
 
 QString MainStringBesideProgram(int line, const QString& fallback) {

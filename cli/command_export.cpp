@@ -2,6 +2,7 @@
 #include "cli_commands.h"
 #include "terminal.h"
 
+#include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "texarchive/archive_reader.h"
 #include "texglobals/io_error.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 
 namespace Cli {
 
@@ -23,8 +25,9 @@ const QString Usage = QStringLiteral("quarnite-cli export ARCHIVE OUTDIR");
 
 int RunExport(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription("Writes every texture of an archive as <ID>raw.bmp and the 36 tile bitmaps "
-                                     "<ID><label>.bmp into OUTDIR, as the window's export does.");
+    parser.setApplicationDescription(
+        "Writes every texture of an archive as <ID>raw.bmp and the 36 tile bitmaps "
+        "<ID><label>.bmp into OUTDIR, as the window's export does.");
     parser.addHelpOption();
     parser.addPositionalArgument("ARCHIVE", "The texture archive to read.");
     parser.addPositionalArgument("OUTDIR", "The folder for the bitmap files (created when missing).");
@@ -36,7 +39,8 @@ int RunExport(const QStringList& arguments) {
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2) {
-        return UsageError(positional.size() < 2 ? "export: missing ARCHIVE or OUTDIR" : "export: too many arguments",
+        return UsageError(positional.size() < 2 ? "export: missing ARCHIVE or OUTDIR"
+                                                : "export: too many arguments",
                           Usage);
     }
     const QString archive = positional[0];
@@ -51,6 +55,15 @@ int RunExport(const QStringList& arguments) {
     const std::vector<TexArchive::TextureRow>& rows = *loaded;
     WarnIfNothingFound(archive, *state);
 
+    std::unordered_set<std::string> ids;
+    for (const TexArchive::TextureRow& row : rows) {
+        ids.insert(row.idText);
+    }
+    if (FolderOutputRefused(outDir, {LocalPath(archive)}, [&ids](const std::string& name) {
+            return Imaging::IsExportFileName(name, ids);
+        })) {
+        return ExitFileError;
+    }
     const std::string folder = LocalPath(outDir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -81,7 +94,8 @@ int RunExport(const QStringList& arguments) {
                 break;
             case Imaging::ExportOutcome::NoTexture:
                 // Every row comes from the registry just read, so this cannot happen; say so if it does.
-                WriteStderr(QStringLiteral("quarnite-cli: texture %1 not found; nothing written for it\n").arg(idText));
+                WriteStderr(QStringLiteral("quarnite-cli: texture %1 not found; nothing written for it\n")
+                                .arg(idText));
                 break;
             }
         } catch (const TexGlobals::IoError& error) {

@@ -1,6 +1,7 @@
 // quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME]
 #include "cli_commands.h"
 
+#include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/bitmap_import.h"
@@ -126,6 +127,12 @@ int RunImport(const QStringList& arguments) {
     }
     WriteStdout(report.toStdString());
 
+    const std::string idText = TexArchive::TextureIdText(state->NewTexture->ID);
+    if (FolderOutputRefused(
+            outDir, {LocalPath(archive), LocalPath(bitmap)},
+            [&idText](const std::string& file) { return Imaging::IsExportFileName(file, {idText}); })) {
+        return ExitFileError;
+    }
     const std::string folder = LocalPath(outDir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -9,6 +9,7 @@
 #include "islandviews/map_png.h"
 #include "islandviews/tile_pictures.h"
 #include "texglobals/io_error.h"
+#include "texglobals/output_file.h"
 #include "texglobals/state.h"
 
 #include <QCommandLineParser>
@@ -179,6 +180,23 @@ int RunRenderMap(const QStringList& arguments) {
         WriteStderr(QStringLiteral("quarnite-cli: %1: no readable bitmap; its tiles stay white\n")
                         .arg(FromLocal(file)));
     }
+    // Neither the island nor a tile file it reads may be the picture's name.
+    std::vector<std::filesystem::path> inputs{LocalPath(island)};
+    if (style.kind == IslandViews::MapKind::Texture) {
+        std::vector<bool> seen(65536, false);
+        for (int c = 0; c < width; ++c) {
+            for (int r = 0; r < width; ++r) {
+                const uint16_t id = state->IslandGrid->TileTexture[r][c];
+                if (id >= 256 && !seen[id]) {
+                    seen[id] = true;
+                    inputs.emplace_back(IslandViews::TileFileName(LocalPath(tiles), id));
+                }
+            }
+        }
+    }
+    if (OutputRefused(output, inputs)) {
+        return ExitFileError;
+    }
     style.numberTileSize = tileSize;
     const IslandViews::MapGeometry geometry{width * tileSize, width};
     IslandViews::IslandMapRenderer renderer;
@@ -194,12 +212,18 @@ int RunRenderMap(const QStringList& arguments) {
     } catch (const std::exception& error) {
         return FileError(output, QString::fromStdString(error.what()));
     }
-    WriteStdout(QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")
-                    .arg(IslandViews::ShownText(output), kind)
-                    .arg(width)
-                    .arg(tileSize)
-                    .arg(geometry.side)
-                    .toStdString());
+    const QString wrote =
+        QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")
+            .arg(IslandViews::ShownText(output), kind)
+            .arg(width)
+            .arg(tileSize)
+            .arg(geometry.side);
+    // A picture written to standard output keeps it for the picture alone.
+    if (TexGlobals::DescriptorOfName(LocalPath(output)) == 1) {
+        WriteStderr(wrote);
+    } else {
+        WriteStdout(wrote.toStdString());
+    }
     return ExitOk;
 }
 

@@ -42,7 +42,8 @@ QJsonObject TextureUseJson(const std::vector<std::filesystem::path>& islands,
     for (std::size_t index : result.problemIslands) {
         problems.append(IslandViews::ShownPath(islands[index]));
     }
-    return QJsonObject{{"islands", static_cast<qint64>(islands.size())}, {"groups", groups}, {"problemIslands", problems}};
+    return QJsonObject{
+        {"islands", static_cast<qint64>(islands.size())}, {"groups", groups}, {"problemIslands", problems}};
 }
 
 } // namespace
@@ -106,6 +107,13 @@ int RunTextureUse(const QStringList& arguments) {
         return exitCode;
     }
     const QString csvFile = parser.value(csvOption);
+    std::vector<std::filesystem::path> inputs(scan.files.begin(), scan.files.end());
+    for (const QString& path : positional) {
+        inputs.push_back(LocalPath(path));
+    }
+    if (OutputRefused(csvFile, inputs)) {
+        return ExitFileError;
+    }
     try {
         TexGlobals::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(table.data()),
                                    table.size());
