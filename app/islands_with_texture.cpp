@@ -144,7 +144,7 @@ void TForm1::DrillIslandDblClick(int row) {
         return;
     }
     CheckIsland(fileName);
-    ui->MainControl->setCurrentWidget(ui->IslandCheckSheet);
+    ui->PageControl1->setCurrentWidget(ui->IslandCheckSheet);
     QTableWidget* list = ui->InselTexGrid;
     for (int r = 1; r < StringGrid::RowCount(list); ++r) {
         if (GroupOfRow(list, r) == group) {
