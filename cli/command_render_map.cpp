@@ -1,5 +1,6 @@
 // quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] [--tile-size N]
-//                         [--mark-colours RRGGBB,RRGGBB] -o OUT.png
+//                         [--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems]
+//                         [--highlight-colour RRGGBB] -o OUT.png
 #include "cli_commands.h"
 #include "terminal.h"
 
@@ -28,7 +29,8 @@ namespace {
 
 const QString Usage =
     QStringLiteral("quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] "
-                   "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] -o OUT.png");
+                   "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] "
+                   "[--highlight-colour RRGGBB] -o OUT.png");
 
 QString FromLocal(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -86,8 +88,16 @@ int RunRenderMap(const QStringList& arguments) {
     const QCommandLineOption coloursOption("mark-colours",
                                            "Deposit colour, then mining-site colour (default FF0000,FF00FF).",
                                            "RRGGBB,RRGGBB", "FF0000,FF00FF");
+    const QCommandLineOption highlightOption(
+        "highlight",
+        "Highlight every cell of these texture groups (hexadecimal, comma-separated, or problems for "
+        "33,36,37,74), as the window highlights the group picked in the island's texture list.",
+        "GG[,GG...]|problems");
+    const QCommandLineOption highlightColourOption(
+        "highlight-colour", "The highlight's colour (default 00FFFF).", "RRGGBB", "00FFFF");
     const QCommandLineOption outputOption(QStringList{"o", "output"}, "The PNG file to write.", "OUT.png");
-    parser.addOptions({tilesOption, kindOption, tileSizeOption, coloursOption, outputOption});
+    parser.addOptions({tilesOption, kindOption, tileSizeOption, coloursOption, highlightOption,
+                       highlightColourOption, outputOption});
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
     }
@@ -131,6 +141,21 @@ int RunRenderMap(const QStringList& arguments) {
     }
     style.depositColour = 0xFF000000u | colours.captured(1).toUInt(nullptr, 16);
     style.miningColour = 0xFF000000u | colours.captured(2).toUInt(nullptr, 16);
+    if (parser.isSet(highlightOption)) {
+        const auto groups = IslandViews::ParseGroupList(parser.value(highlightOption).toStdString());
+        if (!groups) {
+            return UsageError("render-map: --highlight takes texture groups in hexadecimal (00 to FF), "
+                              "comma-separated, or problems",
+                              Usage);
+        }
+        style.highlightGroups = *groups;
+    }
+    static const QRegularExpression colourPattern("^[0-9A-Fa-f]{6}$");
+    const QString highlightColour = parser.value(highlightColourOption);
+    if (!colourPattern.match(highlightColour).hasMatch()) {
+        return UsageError("render-map: --highlight-colour takes a colour as RRGGBB", Usage);
+    }
+    style.highlightColour = 0xFF000000u | highlightColour.toUInt(nullptr, 16);
 
     const QString island = positional[0];
     const QString tiles = parser.value(tilesOption);

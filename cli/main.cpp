@@ -27,6 +27,7 @@ const std::array Commands = {
     Command{"export", Cli::RunExport,
             "Write every texture as a raw bitmap and 36 tile bitmaps into a folder."},
     Command{"texture-use", Cli::RunTextureUse, "Count island tiles per texture and quarter (CSV or JSON)."},
+    Command{"find-texture", Cli::RunFindTexture, "List the map cells of chosen texture groups in every island."},
     Command{"palette-use", Cli::RunPaletteUse, "List the islands whose tiles use a palette."},
     Command{"import", Cli::RunImport,
             "Take an 8-bit 256 x 256 bitmap as a new texture and write its bitmap files."},
