@@ -19,6 +19,9 @@ int RunExport(const QStringList& arguments);
 int RunPaletteUse(const QStringList& arguments);
 // "quarnite-cli texture-use PATH... [--csv FILE]": tiles per texture and quarter, as comma-separated text.
 int RunTextureUse(const QStringList& arguments);
+// "quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]": every map cell of those
+// texture groups in every island.
+int RunFindTexture(const QStringList& arguments);
 // "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME]": checks and
 // takes a bitmap as the window's import does and writes the new texture's bitmap files.
 int RunImport(const QStringList& arguments);

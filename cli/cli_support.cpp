@@ -2,6 +2,7 @@
 
 #include "texglobals/file_buffers.h"
 #include "texglobals/io_error.h"
+#include "texglobals/output_file.h"
 #include "texglobals/readable_file.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
@@ -189,6 +190,27 @@ bool IslandOrReport(const QString& file) {
         FileError(path, NotAnIslandReason(path));
     } catch (const TexGlobals::IoError& error) {
         FileError(path, QString::fromStdString(error.reason()));
+    }
+    return false;
+}
+
+bool OutputRefused(const QString& output, const std::vector<std::filesystem::path>& inputs) {
+    try {
+        TexGlobals::CheckOutputTarget(LocalPath(output), inputs);
+    } catch (const TexGlobals::IoError& error) {
+        FileError(output, QString::fromStdString(error.reason()));
+        return true;
+    }
+    return false;
+}
+
+bool FolderOutputRefused(const QString& folder, const std::vector<std::filesystem::path>& inputs,
+                         const std::function<bool(const std::string&)>& writes) {
+    try {
+        TexGlobals::CheckOutputFolder(LocalPath(folder), inputs, writes);
+    } catch (const TexGlobals::IoError& error) {
+        FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
+        return true;
     }
     return false;
 }

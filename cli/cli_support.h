@@ -15,6 +15,7 @@
 #include "texarchive/archive_reader.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,6 +103,17 @@ IslandViews::IslandFileScan FindIslandFilesOrReport(const QStringList& paths);
 // An archive with neither palettes nor textures gets a warning and is taken as it is.
 std::optional<std::vector<TexArchive::TextureRow>> LoadArchiveOrReport(TexGlobals::State& s,
                                                                        const QString& archive);
+
+// ---- Outputs
+
+// The game-file rule for an output named on the command line: when output is one of
+// inputs (links followed) or a game file's name, prints "quarnite-cli: <output>: <reason>"
+// and returns true; the command then exits with ExitFileError before writing anything.
+bool OutputRefused(const QString& output, const std::vector<std::filesystem::path>& inputs);
+// The same for a command that writes files of its own naming into folder: every entry
+// there that writes(name) says will be written is checked.
+bool FolderOutputRefused(const QString& folder, const std::vector<std::filesystem::path>& inputs,
+                         const std::function<bool(const std::string&)>& writes);
 
 // ---- Standard output
 

@@ -2,6 +2,7 @@
 #include "cli_commands.h"
 #include "terminal.h"
 
+#include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "texarchive/archive_reader.h"
 #include "texglobals/io_error.h"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 
 namespace Cli {
 
@@ -49,6 +51,15 @@ int RunExport(const QStringList& arguments) {
     }
     const std::vector<TexArchive::TextureRow>& rows = *loaded;
 
+    std::unordered_set<std::string> ids;
+    for (const TexArchive::TextureRow& row : rows) {
+        ids.insert(row.idText);
+    }
+    if (FolderOutputRefused(outDir, {LocalPath(archive)}, [&ids](const std::string& name) {
+            return Imaging::IsExportFileName(name, ids);
+        })) {
+        return ExitFileError;
+    }
     const std::string folder = LocalPath(outDir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -1,6 +1,7 @@
 // quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME]
 #include "cli_commands.h"
 
+#include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "imaging/tile_cuts.h"
 #include "texarchive/archive_reader.h"
@@ -232,6 +233,12 @@ int RunImport(const QStringList& arguments) {
                                  "without compression and with its own palette");
     }
 
+    const std::string idText = TexArchive::TextureIdText(state->NewTexture->ID);
+    if (FolderOutputRefused(
+            outDir, {LocalPath(archive), LocalPath(bitmap)},
+            [&idText](const std::string& file) { return Imaging::IsExportFileName(file, {idText}); })) {
+        return ExitFileError;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
@@ -239,7 +246,6 @@ int RunImport(const QStringList& arguments) {
     }
     const TexGlobals::TextureRecord& texture = *state->NewTexture;
     const TexGlobals::PaletteRecord& palette = *state->NewPalette;
-    const std::string idText = TexArchive::TextureIdText(texture.ID);
     try {
         Imaging::ExportTextureFiles(*state, Imaging::JoinPath(folder, idText), texture.Pixels,
                                     palette.RawColours, palette.DisplayColours);

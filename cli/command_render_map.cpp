@@ -1,5 +1,6 @@
 // quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] [--tile-size N]
-//                         [--mark-colours RRGGBB,RRGGBB] -o OUT.png
+//                         [--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems]
+//                         [--highlight-colour RRGGBB] -o OUT.png
 #include "cli_commands.h"
 #include "terminal.h"
 
@@ -9,6 +10,7 @@
 #include "islandviews/map_png.h"
 #include "islandviews/tile_pictures.h"
 #include "texglobals/io_error.h"
+#include "texglobals/output_file.h"
 #include "texglobals/state.h"
 
 #include <QCommandLineParser>
@@ -29,7 +31,8 @@ namespace {
 
 const QString Usage =
     QStringLiteral("quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] "
-                   "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] -o OUT.png");
+                   "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] "
+                   "[--highlight-colour RRGGBB] -o OUT.png");
 
 // "7B00.bmp, 7B01.bmp, ..." for the first five files of a list, by their names alone
 // (the folder leads the message).
@@ -101,8 +104,16 @@ int RunRenderMap(const QStringList& arguments) {
     const QCommandLineOption coloursOption("mark-colours",
                                            "Deposit colour, then mining-site colour (default FF0000,FF00FF).",
                                            "RRGGBB,RRGGBB", "FF0000,FF00FF");
+    const QCommandLineOption highlightOption(
+        "highlight",
+        "Highlight every cell of these texture groups (hexadecimal, comma-separated, or problems for "
+        "33,36,37,74), as the window highlights the group picked in the island's texture list.",
+        "GG[,GG...]|problems");
+    const QCommandLineOption highlightColourOption(
+        "highlight-colour", "The highlight's colour (default 00FFFF).", "RRGGBB", "00FFFF");
     const QCommandLineOption outputOption(QStringList{"o", "output"}, "The PNG file to write.", "OUT.png");
-    parser.addOptions({tilesOption, kindOption, tileSizeOption, coloursOption, outputOption});
+    parser.addOptions({tilesOption, kindOption, tileSizeOption, coloursOption, highlightOption,
+                       highlightColourOption, outputOption});
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
     }
@@ -145,6 +156,21 @@ int RunRenderMap(const QStringList& arguments) {
     }
     style.depositColour = 0xFF000000u | colours.captured(1).toUInt(nullptr, 16);
     style.miningColour = 0xFF000000u | colours.captured(2).toUInt(nullptr, 16);
+    if (parser.isSet(highlightOption)) {
+        const auto groups = IslandViews::ParseGroupList(parser.value(highlightOption).toStdString());
+        if (!groups) {
+            return UsageError("render-map: --highlight takes texture groups in hexadecimal (00 to FF), "
+                              "comma-separated, or problems",
+                              Usage);
+        }
+        style.highlightGroups = *groups;
+    }
+    static const QRegularExpression colourPattern("^[0-9A-Fa-f]{6}$");
+    const QString highlightColour = parser.value(highlightColourOption);
+    if (!colourPattern.match(highlightColour).hasMatch()) {
+        return UsageError("render-map: --highlight-colour takes a colour as RRGGBB", Usage);
+    }
+    style.highlightColour = 0xFF000000u | highlightColour.toUInt(nullptr, 16);
 
     const QString island = positional[0];
     const QString tiles = parser.value(tilesOption);
@@ -222,6 +248,23 @@ int RunRenderMap(const QStringList& arguments) {
         FileWarning(tiles, QStringLiteral("%1 unreadable (%2); their tiles stay white")
                                .arg(FileCount(unreadable), FirstNames(tileCheck.unreadableFiles)));
     }
+    // Neither the island nor a tile file it reads may be the picture's name.
+    std::vector<std::filesystem::path> inputs{LocalPath(island)};
+    if (style.kind == IslandViews::MapKind::Texture) {
+        std::vector<bool> seen(65536, false);
+        for (int c = 0; c < width; ++c) {
+            for (int r = 0; r < width; ++r) {
+                const uint16_t id = state->IslandGrid->TileTexture[r][c];
+                if (id >= 256 && !seen[id]) {
+                    seen[id] = true;
+                    inputs.emplace_back(IslandViews::TileFileName(LocalPath(tiles), id));
+                }
+            }
+        }
+    }
+    if (OutputRefused(output, inputs)) {
+        return ExitFileError;
+    }
     style.numberTileSize = tileSize;
     const IslandViews::MapGeometry geometry{width * tileSize, width};
     IslandViews::IslandMapRenderer renderer;
@@ -237,12 +280,18 @@ int RunRenderMap(const QStringList& arguments) {
     } catch (const std::exception& error) {
         return FileError(output, QString::fromStdString(error.what()));
     }
-    WriteStdout(QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")
-                    .arg(ShownName(output), kind)
-                    .arg(width)
-                    .arg(tileSize)
-                    .arg(geometry.side)
-                    .toStdString());
+    const QString wrote =
+        QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")
+            .arg(ShownName(output), kind)
+            .arg(width)
+            .arg(tileSize)
+            .arg(geometry.side);
+    // A picture written to standard output keeps it for the picture alone.
+    if (TexGlobals::DescriptorOfName(LocalPath(output)) == 1) {
+        WriteStderr(wrote);
+    } else {
+        WriteStdout(wrote.toStdString());
+    }
     return ExitOk;
 }
 

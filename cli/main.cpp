@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,6 +27,8 @@ const std::array Commands = {
     Command{"export", Cli::RunExport,
             "Write every texture as a raw bitmap and 36 tile bitmaps into a folder."},
     Command{"texture-use", Cli::RunTextureUse, "Count island tiles per texture and quarter (CSV or JSON)."},
+    Command{"find-texture", Cli::RunFindTexture,
+            "List the map cells of chosen texture groups in every island."},
     Command{"palette-use", Cli::RunPaletteUse, "List the islands whose tiles use a palette."},
     Command{"import", Cli::RunImport,
             "Take an 8-bit 256 x 256 bitmap as a new texture and write its bitmap files."},
@@ -53,6 +56,13 @@ QString CommandList() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A closed standard descriptor is opened on /dev/null for reading before anything
+    // else could take its number: a write to a closed standard output then fails with
+    // "Bad file descriptor", and nothing meant for a file lands there.
+    TexGlobals::OpenClosedStandardDescriptors();
+    // Into a closed pipe the program ends quietly, as text filters do ("| head"), even
+    // when its parent ignored the signal.
+    std::signal(SIGPIPE, SIG_DFL);
     // An interrupted write leaves no temporary file, and one over the size limit fails
     // with a message instead of killing the program.
     TexGlobals::HandleOutputSignals();
