@@ -139,7 +139,7 @@ int RunRenderMap(const QStringList& arguments) {
     } else if (kind == "height") {
         style.kind = IslandViews::MapKind::Height;
     } else {
-        return UsageError(QStringLiteral("unknown kind '%1'").arg(ShownName(kind)), Usage);
+        return UsageError(QStringLiteral("unknown kind '%1'").arg(kind), Usage);
     }
     int tileSize = 0;
     if (parser.isSet(tileSizeOption)) {

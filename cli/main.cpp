@@ -114,5 +114,5 @@ int main(int argc, char* argv[]) {
             return command.run(rest);
         }
     }
-    return Cli::UsageError(QStringLiteral("unknown command '%1'").arg(Cli::ShownName(name)), Usage);
+    return Cli::UsageError(QStringLiteral("unknown command '%1'").arg(name), Usage);
 }

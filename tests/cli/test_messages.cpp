@@ -179,6 +179,12 @@ TEST_F(CliMessages, ControlCharactersInNamesAreEscapedInPlainText) {
                                "/gone\\n.scp: No such file or "
                                "directory\n");
 
+    // What was typed, quoted in a usage error.
+    const CliRun option = RunCli({"textures", "--x\ny", archive_});
+    EXPECT_EQ(option.exitCode, 2);
+    EXPECT_TRUE(option.err.startsWith("quarnite-cli: textures: unknown option 'x\\ny'; see"))
+        << option.err.toStdString();
+
     // The texture table escapes names by the same rule.
     Tools::ArchivePlan plan;
     plan.palettes = {Tools::GradientPalette(1)};
