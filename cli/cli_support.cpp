@@ -248,7 +248,8 @@ IslandViews::IslandFileScan FindIslandFilesOrReport(const QStringList& paths) {
             kept.problems.push_back({std::move(file), refusal.toStdString()});
         }
     }
-    if (!kept.problems.empty()) {
+    // Each name has its own message; their number is worth a line only when there are several.
+    if (kept.problems.size() > 1) {
         const std::size_t count = kept.problems.size();
         WriteStderr(QStringLiteral("quarnite-cli: %1 %2 could not be used; the result leaves %3 out\n")
                         .arg(count)

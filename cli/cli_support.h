@@ -94,8 +94,9 @@ bool IslandOrReport(const QString& file);
 //   and left out, and so is a name found in a folder that cannot be read;
 // - a "*.scp" found in a folder without an INSEL chunk is kept, because the window counts
 //   every "*.scp" of its folder, with a warning naming it.
-// Every name left out is in problems, and their count is said on stderr at the end; the
-// command reports its result for the others and exits with ExitFileError.
+// Every name left out is in problems, and when there are several their count is said on
+// stderr at the end; the command reports its result for the others (none when every name
+// was left out) and exits with ExitFileError.
 IslandViews::IslandFileScan FindIslandFilesOrReport(const QStringList& paths);
 
 // Reads the texture archive into s and returns its table rows. When it cannot be read,

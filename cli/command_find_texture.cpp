@@ -157,6 +157,9 @@ int RunFindTexture(const QStringList& arguments) {
     }
 
     const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional);
+    if (scan.files.empty() && !scan.problems.empty()) {
+        return ExitFileError; // every name was refused, each with its message: no result to print
+    }
     const std::vector<std::string> paths(scan.files.begin(), scan.files.end());
     const IslandViews::TextureCellsResult found = IslandViews::FindTextureCellsInIslands(paths, *groups);
     if (found.outcome.failure) {

@@ -84,6 +84,9 @@ int RunPaletteUse(const QStringList& arguments) {
     }
 
     const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional.mid(2));
+    if (scan.files.empty() && !scan.problems.empty()) {
+        return ExitFileError; // every name was refused, each with its message: no result to print
+    }
     const std::vector<std::string> paths(scan.files.begin(), scan.files.end());
     const IslandViews::PaletteUseResult result =
         IslandViews::FindPaletteUse(paths, palette, state->TexturePaletteTable);

@@ -121,6 +121,9 @@ int RunTextureUse(const QStringList& arguments) {
     }
 
     const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional);
+    if (scan.files.empty() && !scan.problems.empty()) {
+        return ExitFileError; // every name was refused, each with its message: no result to print
+    }
     std::vector<std::string> paths(scan.files.begin(), scan.files.end());
     const IslandViews::TextureUseResult result = IslandViews::CountTextureUse(paths);
     const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;

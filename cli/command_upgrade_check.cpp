@@ -55,6 +55,9 @@ int RunUpgradeCheck(const QStringList& arguments) {
     const bool json = parser.isSet(jsonOption);
 
     const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(paths);
+    if (scan.files.empty() && !scan.problems.empty()) {
+        return ExitFileError; // every name was refused, each with its message: no result to print
+    }
     if (scan.files.empty() && scan.problems.empty()) {
         return CommandError("upgrade-check", "no island files found");
     }

@@ -90,12 +90,16 @@ TEST_F(CliMessages, FilesThatAreNoIslandsAreRefusedByNameAndCountedInAFolder) {
                 EXPECT_FALSE(QFile::exists(png));
                 continue;
             }
-            // Named directly: refused and left out, the real island still reported.
+            // Named alone: one message, and no result for no island.
+            const CliRun alone = RunCli(command.head + QStringList{named} + command.tail);
+            EXPECT_EQ(alone.exitCode, 1);
+            EXPECT_EQ(alone.err, message);
+            EXPECT_EQ(alone.out, "");
+            // Named beside an island: refused and left out, the island still reported.
             const CliRun direct = RunCli(command.head + QStringList{named, island_} + command.tail);
             EXPECT_EQ(direct.exitCode, 1);
-            EXPECT_TRUE(direct.err.startsWith(message + "quarnite-cli: 1 name could not be used; the result "
-                                                        "leaves it out\n"))
-                << direct.err.toStdString();
+            EXPECT_TRUE(direct.err.startsWith(message)) << direct.err.toStdString();
+            EXPECT_FALSE(direct.err.contains("could not be used")) << direct.err.toStdString();
             EXPECT_TRUE(direct.out.contains(command.head.front() == "texture-use" ? "0A,1,1,0,0,0" : island_))
                 << direct.out.toStdString();
             // Found in a folder: counted as the window counts it, with a warning.

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -69,8 +70,7 @@ TEST_F(CliTextureUse, AFileThatCannotBeReadIsLeftOutAndTheRunFails) {
     const CliRun run = RunCli({"texture-use", good, missing, "--csv", csv});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "quarnite-cli: " + missing + ": No such file or directory\n" +
-                           "quarnite-cli: 1 name could not be used; the result leaves it out\n");
+    EXPECT_EQ(run.err, "quarnite-cli: " + missing + ": No such file or directory\n");
     EXPECT_EQ(ReadAll(csv), "ID,Total,1,2,3,4\n0A,1,1,0,0,0\n");
 
     EXPECT_EQ(RunCli({"texture-use"}).exitCode, 2);
@@ -93,13 +93,20 @@ TEST_F(CliTextureUse, FolderScanCountsEveryNameAndNamesWhatItCannotUse) {
     EXPECT_EQ(run.err, "quarnite-cli: " + dir_.filePath("isl") +
                            "/Insel\\xE9.scp: uses a texture identical to another one\n");
 
+    // Two names it cannot use: each named, then their number.
     ASSERT_EQ(::mkfifo((dir_.filePath("isl").toStdString() + "/pipe.scp").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir_.filePath("isl").toStdString() + "/pipe2.scp").c_str(), 0600), 0);
     const CliRun withFifo = RunCli({"texture-use", dir_.filePath("isl")});
     EXPECT_EQ(withFifo.exitCode, 1);
     EXPECT_EQ(withFifo.out, run.out);
-    EXPECT_EQ(withFifo.err, "quarnite-cli: " + dir_.filePath("isl") + "/pipe.scp: not a regular file\n" +
-                                "quarnite-cli: 1 name could not be used; the result leaves it out\n" +
-                                run.err);
+    // The folder's own order decides which of the two comes first.
+    QStringList lines = withFifo.err.split('\n');
+    ASSERT_EQ(lines.takeLast(), "");
+    ASSERT_EQ(lines.size(), 4) << withFifo.err.toStdString();
+    const QString fifo = "quarnite-cli: " + dir_.filePath("isl") + "/pipe%1.scp: not a regular file";
+    EXPECT_EQ(QSet<QString>(lines.begin(), lines.begin() + 2), (QSet<QString>{fifo.arg(""), fifo.arg("2")}));
+    EXPECT_EQ(lines[2], "quarnite-cli: 2 names could not be used; the result leaves them out");
+    EXPECT_EQ(lines[3] + '\n', run.err);
 }
 
 // Output that cannot be written to standard output is an error, not a silent success.
