@@ -91,10 +91,9 @@ QString MainStringsFile() {
 QStringList MainStringsBesideProgram() {
     // The window's bounds: lines of 64 KiB at most, and no more than 65,536 of them, so a
     // huge or damaged file costs little time and no memory to speak of.
-    constexpr std::size_t MostLines = 1 << 16;
     std::vector<std::string> read;
     try {
-        read = TexGlobals::ReadTextFileLines(LocalPath(MainStringsFile()), MostLines);
+        read = TexGlobals::ReadTextFileLines(LocalPath(MainStringsFile()), TexGlobals::MostTextLines);
     } catch (const TexGlobals::IoError&) {
         return {};
     }
