@@ -18,7 +18,7 @@ _quarnite_cli() {
         esac
     done
     if [[ -z $command ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "textures export texture-use palette-use import upgrade-check island render-map --help --version" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "textures export texture-use find-texture palette-use import upgrade-check island render-map --help --version" -- "$cur")
         return
     fi
 
@@ -38,7 +38,16 @@ _quarnite_cli() {
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
-    --name | --owner | --tile-size | --mark-colours)
+    --highlight)
+        mapfile -t COMPREPLY < <(compgen -W "problems" -- "$cur")
+        return
+        ;;
+    --name | --owner | --tile-size | --mark-colours | --highlight-colour)
+        return
+        ;;
+    find-texture)
+        # The groups come first: hexadecimal, or the four problem textures.
+        mapfile -t COMPREPLY < <(compgen -W "problems" -- "$cur")
         return
         ;;
     esac
@@ -46,10 +55,11 @@ _quarnite_cli() {
     local options=""
     case $command in
     textures | palette-use | upgrade-check) options="--json" ;;
-    texture-use) options="--csv --json" ;;
+    texture-use) options="--by-island --csv --json" ;;
+    find-texture) options="--csv --json" ;;
     import) options="--archive --out --name --owner" ;;
     island) options="--archive" ;;
-    render-map) options="--tiles --kind --tile-size --mark-colours -o --output" ;;
+    render-map) options="--tiles --kind --tile-size --mark-colours --highlight --highlight-colour -o --output" ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options --help" -- "$cur")
