@@ -124,7 +124,8 @@ QString CommandOfUsage(const QString& usage) {
 
 int UsageError(const QString& reason, const QString& usage) {
     const QString command = CommandOfUsage(usage);
-    QString text = reason.trimmed();
+    // The reason may quote what was typed (an option, a value), so it is shown safely.
+    QString text = ShownName(reason.trimmed());
     // The option parser's sentences ("Unknown option 'jsn'.") in the form of ours.
     if (text.size() > 1 && text[0].isUpper() && text[1].isLower()) {
         text[0] = text[0].toLower();

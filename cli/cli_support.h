@@ -59,8 +59,9 @@ void FileWarning(const std::filesystem::path& file, const QString& reason);
 // empty for the program's own usage.
 QString CommandOfUsage(const QString& usage);
 // "quarnite-cli: <command>: <reason>; see 'quarnite-cli <command> --help'" and the
-// usage line; returns ExitUsage. The command is taken from the usage line. A reason as
-// the option parser words it ("Unknown option 'x'.") is put in the same form as ours.
+// usage line; returns ExitUsage. The command is taken from the usage line. The reason is
+// shown safely, as it may quote what was typed; one as the option parser words it
+// ("Unknown option 'x'.") is put in the same form as ours.
 int UsageError(const QString& reason, const QString& usage);
 
 // ---- Help

@@ -146,7 +146,7 @@ int RunFindTexture(const QStringList& arguments) {
     if (!groups) {
         return UsageError(QStringLiteral("'%1' is no texture group: give groups in hexadecimal "
                                          "(00 to FF), comma-separated, or problems")
-                              .arg(ShownName(groupText)),
+                              .arg(groupText),
                           Usage);
     }
     if (positional.isEmpty()) {

@@ -59,9 +59,8 @@ int RunPaletteUse(const QStringList& arguments) {
     bool ok = false;
     const int palette = positional[1].toInt(&ok);
     if (!ok || palette < 1 || palette > 0xFFFF) {
-        return UsageError(QStringLiteral("PALETTE must be a number from 1 to 65535, not '%1'")
-                              .arg(ShownName(positional[1])),
-                          Usage);
+        return UsageError(
+            QStringLiteral("PALETTE must be a number from 1 to 65535, not '%1'").arg(positional[1]), Usage);
     }
     const QString archive = positional[0];
 

@@ -139,7 +139,7 @@ int RunRenderMap(const QStringList& arguments) {
     } else if (kind == "height") {
         style.kind = IslandViews::MapKind::Height;
     } else {
-        return UsageError(QStringLiteral("unknown kind '%1'").arg(ShownName(kind)), Usage);
+        return UsageError(QStringLiteral("unknown kind '%1'").arg(kind), Usage);
     }
     int tileSize = 0;
     if (parser.isSet(tileSizeOption)) {
@@ -233,12 +233,15 @@ int RunRenderMap(const QStringList& arguments) {
     if (tileCheck.loaded == 0 && missing + unreadable > 0) {
         // Not one tile could be drawn: the folder is the wrong one.
         return FileError(tiles, unreadable == 0
-                                    ? QStringLiteral("holds none of the %1 this island needs (%2)")
-                                          .arg(FileCount(missing), FirstNames(tileCheck.missingFiles))
-                                    : QStringLiteral("holds no readable tile file for this island (%1 "
-                                                     "missing, %2 unreadable)")
+                                    ? QStringLiteral("holds none of the tile files this island needs (%1 "
+                                                     "missing: %2)")
                                           .arg(missing)
-                                          .arg(unreadable));
+                                          .arg(FirstNames(tileCheck.missingFiles))
+                                    : QStringLiteral("holds no readable tile file for this island (%1 "
+                                                     "missing, %2 unreadable: %3)")
+                                          .arg(missing)
+                                          .arg(unreadable)
+                                          .arg(FirstNames(tileCheck.unreadableFiles)));
     }
     if (missing > 0) {
         FileWarning(tiles, QStringLiteral("%1 missing (%2); their tiles stay white")

@@ -46,10 +46,7 @@ QString CommandList() {
     for (const Command& command : Commands) {
         text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(command.name), -14).arg(command.summary);
     }
-    text += QStringLiteral("  %1  %2\n")
-                .arg(QStringLiteral("help"), -14)
-                .arg("Print this help, or with a command its help.");
-    text += "Run 'quarnite-cli <command> --help' for a command's options.";
+    text += "Run 'quarnite-cli <command> --help' or 'quarnite-cli help <command>' for a command's options.";
     return text;
 }
 
@@ -117,5 +114,5 @@ int main(int argc, char* argv[]) {
             return command.run(rest);
         }
     }
-    return Cli::UsageError(QStringLiteral("unknown command '%1'").arg(Cli::ShownName(name)), Usage);
+    return Cli::UsageError(QStringLiteral("unknown command '%1'").arg(name), Usage);
 }
