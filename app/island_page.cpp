@@ -116,6 +116,7 @@ void TForm1::CheckIsland(const QString& fileName) {
     TexGlobals::ResetIslandState(State);
     ui->OldIDPanel->clear();
     ui->NewIDEdit->clear();
+    ClearTextureHighlight();
     StringGrid::SetRowCount(ui->InselTexGrid, 1);
     MapTileSize = static_cast<uint16_t>(ui->TileSizeSpin->value());
     ui->IslandCheckPanel->setText(fileName);

@@ -205,6 +205,7 @@ void TForm1::DrawIslandMap() {
     style.depositColour = PanelColour(ui->MinenColPanel).rgb();
     style.miningColour = PanelColour(ui->AbbauColPanel).rgb();
     style.numberTileSize = ui->TileSizeSpin->value();
+    ApplyHighlight(style);
 
     // The island is copied once; a new kind, colour or tile size draws the same copy.
     if (!mapIsland_) {
@@ -318,8 +319,10 @@ void TForm1::ShowMapCell(int x, int y) {
         return;
     }
     // Rows of the layers run across the map, columns down.
-    const int row = x / t;
-    const int column = y / t;
+    status->setText(MapCellText(x / t, y / t));
+}
+
+QString TForm1::MapCellText(int row, int column) const {
     const TexGlobals::IslandGrid& grid = *IslandMap.island->IslandGrid;
     const uint16_t id = grid.TileTexture[row][column];
     const int group = id >> 8;
@@ -328,15 +331,15 @@ void TForm1::ShowMapCell(int x, int y) {
     groupText += texture != nullptr
                      ? QLatin1Char(' ') + QString::fromStdString(TexGlobals::ToDisplayText(texture->Name))
                      : QStringLiteral(" (not in the archive)");
-    status->setText(QStringLiteral("Row %1, column %2 · tile 0x%3 · group %4 · rotation %5 · height %6 · "
-                                   "fertility %7")
-                        .arg(row)
-                        .arg(column)
-                        .arg(QString::number(id, 16).rightJustified(4, QLatin1Char('0')).toUpper())
-                        .arg(groupText)
-                        .arg(grid.TileRotation[row][column])
-                        .arg(grid.TileHeight[row][column])
-                        .arg(grid.TileFertility[row][column]));
+    return QStringLiteral("Row %1, column %2 · tile 0x%3 · group %4 · rotation %5 · height %6 · "
+                          "fertility %7")
+        .arg(row)
+        .arg(column)
+        .arg(QString::number(id, 16).rightJustified(4, QLatin1Char('0')).toUpper())
+        .arg(groupText)
+        .arg(grid.TileRotation[row][column])
+        .arg(grid.TileHeight[row][column])
+        .arg(grid.TileFertility[row][column]);
 }
 
 void TForm1::FullViewButtonClick() {

@@ -216,6 +216,7 @@ void TForm1::DoItButtonClick(const QObject* button) {
     }
     // The totals stay for the next island opened, which adds to them.
     State.TextureUseCounts = result.counts;
+    KeepIslandTextureUse(islands, result);
 
     QStringList trouble;
     for (std::size_t index : result.problemIslands) {

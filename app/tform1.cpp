@@ -83,6 +83,8 @@ void TForm1::ConnectHandlers() {
     connectStatisticsPages();
     connectMapPage();
     connectIslandPage();
+    connectTextureHighlight();
+    connectIslandsWithTexture();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

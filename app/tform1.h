@@ -6,6 +6,8 @@
 
 #include "islandviews/image_data_list.h"
 #include "islandviews/island_map_renderer.h"
+#include "islandviews/texture_cells.h"
+#include "islandviews/texture_use.h"
 #include "texarchive/report_line.h"
 #include "texglobals/io_error.h"
 #include "texglobals/state.h"
@@ -30,8 +32,11 @@
 namespace Ui {
 class TForm1;
 }
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPainter;
+class QPushButton;
 class QPlainTextEdit;
 class QProgressDialog;
 class QTableWidget;
@@ -68,6 +73,9 @@ class TForm1 : public QMainWindow {
     // as a picture (what MyCanvas paints there).
     int islandMapSide() const { return IslandMap.side; }
     QImage islandMapPicture(const QRect& region);
+    // The cells highlighted on the map, row by row, and the one stepped to last (-1 for none).
+    const std::vector<IslandViews::TextureCell>& highlightedCells() const { return highlightCells_; }
+    int highlightedCellIndex() const { return highlightIndex_; }
     // Called with the map's progress dialog once it shows, before the map is drawn into
     // the file; tests cancel the save through it.
     void setMapSaveHook(std::function<void(QProgressDialog&)> hook) { mapSaveHook_ = std::move(hook); }
@@ -113,6 +121,16 @@ class TForm1 : public QMainWindow {
     void StadtListenGridMouseUp(int x, int y);
     // Opens the island on the double-clicked line of the island list.
     void InselMemoDblClick(int x, int y);
+    // Highlights on the map the group of the selected row of InselTexGrid, and the four
+    // problem groups while their switch is on.
+    void UpdateTextureHighlight();
+    // Scrolls the map to the next (step 1) or previous (step -1) highlighted cell.
+    void StepHighlightedCell(int step);
+    void HighlightColPanelClick();
+    // Lists the islands of the last texture-use run that hold group, most tiles first.
+    void ShowIslandsWithGroup(int group);
+    // Opens island `row` (0 the first) of that list with its group highlighted.
+    void DrillIslandDblClick(int row);
 
   public:
     void LoadTextureArchive();
@@ -148,6 +166,10 @@ class TForm1 : public QMainWindow {
     void ZoomIslandMap(int steps, std::optional<QPoint> anchor);
     // Shows the cell under the mouse at (x, y) of MyCanvas in MapStatusLabel.
     void ShowMapCell(int x, int y);
+    // Forgets the highlight and turns the problem switch off (another island is opened).
+    void ClearTextureHighlight();
+    // Keeps each island's texture use of a statistics run for the list of islands by group.
+    void KeepIslandTextureUse(const QStringList& islands, const IslandViews::TextureUseResult& result);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -173,6 +195,14 @@ class TForm1 : public QMainWindow {
     QString ReportText(const TexArchive::ReportLine& line) const;
     void connectMapPage();
     void connectIslandPage();
+    void connectTextureHighlight();
+    void connectIslandsWithTexture();
+    // What the map's status line says about cell (row, column) of the map's island.
+    QString MapCellText(int row, int column) const;
+    // The highlight fields of the map's style from the current highlight.
+    void ApplyHighlight(IslandViews::MapStyle& style) const;
+    // Repaints the part of the map that is visible in its scroll area.
+    void RepaintVisibleMap();
     void ShowIslandTextures(const IslandViews::IslandReport& report);
     void ShowSettlement(const IslandViews::IslandReport& report);
     // The island paths of InselMemo, one per line.
@@ -229,6 +259,23 @@ class TForm1 : public QMainWindow {
     bool closeAfterMapSave_ = false;             // the window was closed during a map save
     QImage mapPaintBuffer_;
     uint16_t MapTileSize = 18; // edge of one tile in the island map, in pixels
+    // The texture highlight: the groups, their cells on the map's island, the cell
+    // stepped to, the colour, and the controls beside the map made for it.
+    IslandViews::GroupSet highlightGroups_;
+    std::vector<IslandViews::TextureCell> highlightCells_;
+    int highlightIndex_ = -1;
+    QColor highlightColour_ = QColor(0, 255, 255);
+    QLabel* highlightColourPanel_ = nullptr;
+    QLabel* highlightCountLabel_ = nullptr;
+    QPushButton* previousCellButton_ = nullptr;
+    QPushButton* nextCellButton_ = nullptr;
+    QCheckBox* problemTexturesCheck_ = nullptr;
+    // The islands of the last texture-use run and each one's groups, for the list of the
+    // islands that hold a group.
+    QStringList runIslands_;
+    std::vector<std::vector<IslandViews::TextureUseRow>> runIslandRows_;
+    QComboBox* drillGroupCombo_ = nullptr;
+    QTableWidget* drillIslandGrid_ = nullptr;
     bool NoArchiveLoaded = true;
     bool shownOnce_ = false;
 };

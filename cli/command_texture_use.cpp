@@ -1,4 +1,4 @@
-// quarnite-cli texture-use PATH... [--csv FILE]
+// quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]
 #include "cli_commands.h"
 
 #include "islandviews/csv_text.h"
@@ -8,19 +8,55 @@
 #include "texglobals/output_file.h"
 
 #include <QCommandLineParser>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli texture-use PATH... [--csv FILE | --json]");
+const QString Usage = QStringLiteral("quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]");
+
+// One row per island and group: island,group,total,1,2,3,4, the island by its path.
+std::vector<std::vector<std::string>> ByIslandCells(const std::vector<std::filesystem::path>& islands,
+                                                    const IslandViews::TextureUseResult& result) {
+    std::vector<std::vector<std::string>> cells = {{"island", "group", "total", "1", "2", "3", "4"}};
+    for (std::size_t i = 0; i < result.islandRows.size(); ++i) {
+        const std::string island = IslandViews::ShownPath(islands[i]).toStdString();
+        const auto rows = IslandViews::TextureUseCells(result.islandRows[i]);
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            std::vector<std::string>& line = cells.emplace_back(1, island);
+            line.insert(line.end(), rows[r].begin(), rows[r].end());
+        }
+    }
+    return cells;
+}
+
+// The groups of each island in the form of the totals' JSON.
+QJsonObject ByIslandJson(const std::vector<std::filesystem::path>& islands,
+                         const IslandViews::TextureUseResult& result) {
+    QJsonArray list;
+    for (std::size_t i = 0; i < result.islandRows.size(); ++i) {
+        const auto& rows = result.islandRows[i];
+        const auto cells = IslandViews::TextureUseCells(rows);
+        QJsonArray groups;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            QJsonArray quarters;
+            for (std::size_t kind = 1; kind <= 4; ++kind) {
+                quarters.append(static_cast<qint64>(rows[r].counts[kind]));
+            }
+            groups.append(QJsonObject{{"group", QString::fromStdString(cells[r + 1][0])},
+                                      {"total", static_cast<qint64>(rows[r].counts[0])},
+                                      {"quarters", quarters}});
+        }
+        list.append(QJsonObject{{"island", IslandViews::ShownPath(islands[i])}, {"groups", groups}});
+    }
+    return QJsonObject{{"islands", list}};
+}
 
 // The same counts as the table, and the problem islands by the paths they were found under.
 QJsonObject TextureUseJson(const std::vector<std::filesystem::path>& islands,
@@ -64,19 +100,24 @@ int RunTextureUse(const QStringList& arguments) {
         "Q4]}], \"problemIslands\": [file, ...]} instead: N islands counted, the groups in ascending "
         "order, the problem islands as the paths they were found under (nothing on stderr).");
     parser.addOption(jsonOption);
+    const QCommandLineOption byIslandOption(
+        "by-island",
+        "One row per island and texture instead of the totals: island,group,total,1,2,3,4 (with --json "
+        "{\"islands\": [{\"island\": file, \"groups\": [...]}]}). The rows add up to the totals.");
+    parser.addOption(byIslandOption);
     parser.addPositionalArgument("PATH", "Island files or folders.", "PATH...");
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
     }
     if (parser.isSet("help")) {
-        return ShowHelp(parser, "quarnite-cli texture-use");
+        return ShowHelp(parser, Usage);
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
-        return UsageError("texture-use: missing PATH", Usage);
+        return UsageError("missing PATH", Usage);
     }
     if (parser.isSet(csvOption) && parser.isSet(jsonOption)) {
-        return UsageError("texture-use: --csv and --json exclude each other", Usage);
+        return UsageError("--csv and --json exclude each other", Usage);
     }
 
     const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional);
@@ -84,24 +125,27 @@ int RunTextureUse(const QStringList& arguments) {
     const IslandViews::TextureUseResult result = IslandViews::CountTextureUse(paths);
     const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;
     if (result.outcome.failure) {
-        return FileError(QFile::decodeName(QByteArray::fromStdString(result.outcome.failure->file)),
+        return FileError(std::filesystem::path(result.outcome.failure->file),
                          QString::fromStdString(result.outcome.failure->reason));
     }
 
+    const bool byIsland = parser.isSet(byIslandOption);
     if (parser.isSet(jsonOption)) {
-        WriteStdout(
-            QJsonDocument(TextureUseJson(scan.files, result)).toJson(QJsonDocument::Indented).toStdString());
+        const QJsonObject json =
+            byIsland ? ByIslandJson(scan.files, result) : TextureUseJson(scan.files, result);
+        WriteStdout(QJsonDocument(json).toJson(QJsonDocument::Indented).toStdString());
         return exitCode;
     }
     QString problems;
     for (std::size_t index : result.problemIslands) {
-        problems += IslandViews::ShownPath(scan.files[index].filename()) +
+        problems += "quarnite-cli: " + ShownName(scan.files[index]) +
                     QStringLiteral(": uses a texture identical to another one\n");
     }
     WriteStderr(problems);
 
-    const std::string table =
-        IslandViews::CsvText(IslandViews::TextureUseCells(IslandViews::TextureUseRows(result.counts)));
+    const std::string table = IslandViews::CsvText(
+        byIsland ? ByIslandCells(scan.files, result)
+                 : IslandViews::TextureUseCells(IslandViews::TextureUseRows(result.counts)));
     if (!parser.isSet(csvOption)) {
         WriteStdout(table);
         return exitCode;

@@ -27,6 +27,8 @@ const std::array Commands = {
     Command{"export", Cli::RunExport,
             "Write every texture as a raw bitmap and 36 tile bitmaps into a folder."},
     Command{"texture-use", Cli::RunTextureUse, "Count island tiles per texture and quarter (CSV or JSON)."},
+    Command{"find-texture", Cli::RunFindTexture,
+            "List the map cells of chosen texture groups in every island."},
     Command{"palette-use", Cli::RunPaletteUse, "List the islands whose tiles use a palette."},
     Command{"import", Cli::RunImport,
             "Take an 8-bit 256 x 256 bitmap as a new texture and write its bitmap files."},
@@ -44,7 +46,7 @@ QString CommandList() {
     for (const Command& command : Commands) {
         text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(command.name), -14).arg(command.summary);
     }
-    text += "Run 'quarnite-cli <command> --help' for a command's options.";
+    text += "Run 'quarnite-cli <command> --help' or 'quarnite-cli help <command>' for a command's options.";
     return text;
 }
 
@@ -88,13 +90,24 @@ int main(int argc, char* argv[]) {
         parser.showVersion();
     }
     if (parser.isSet("help")) {
-        return Cli::ShowHelp(parser, "quarnite-cli");
+        return Cli::ShowHelp(parser, Usage);
     }
     QStringList rest = parser.positionalArguments();
     if (rest.isEmpty()) {
         return Cli::UsageError("no command given", Usage);
     }
-    const QString name = rest.takeFirst();
+    QString name = rest.takeFirst();
+    // "help" and "help COMMAND" print what "--help" and "COMMAND --help" print.
+    if (name == QLatin1String("help")) {
+        if (rest.isEmpty()) {
+            return Cli::ShowHelp(parser, Usage);
+        }
+        if (rest.size() > 1 || rest.front().startsWith(QLatin1Char('-'))) {
+            return Cli::UsageError("help takes one command name", Usage);
+        }
+        name = rest.takeFirst();
+        rest = QStringList{QStringLiteral("--help")};
+    }
     for (const Command& command : Commands) {
         if (name == QLatin1String(command.name)) {
             rest.prepend(QStringLiteral("quarnite-cli ") + name);

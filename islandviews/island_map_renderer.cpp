@@ -67,6 +67,40 @@ class Canvas {
         }
     }
 
+    // Mixes colour into [left, right) x [top, bottom), cut to clip, at alpha / 256.
+    void Blend(int64_t left, int64_t top, int64_t right, int64_t bottom, const QRect& clip, QRgb colour,
+               int alpha) const {
+        const int64_t l = std::max<int64_t>(left, clip.left());
+        const int64_t t = std::max<int64_t>(top, clip.top());
+        const int64_t r = std::min<int64_t>(right, int64_t{clip.right()} + 1);
+        const int64_t b = std::min<int64_t>(bottom, int64_t{clip.bottom()} + 1);
+        if (l >= r || t >= b) {
+            return;
+        }
+        // Both channel pairs (red and blue, then green) in one multiply each.
+        const uint32_t keep = static_cast<uint32_t>(256 - alpha);
+        const uint32_t addRb = (colour & 0xFF00FFu) * static_cast<uint32_t>(alpha);
+        const uint32_t addG = (colour & 0x00FF00u) * static_cast<uint32_t>(alpha);
+        for (int64_t y = t; y < b; ++y) {
+            uint32_t* p = Row(static_cast<int>(y), static_cast<int>(l));
+            for (int64_t x = l; x < r; ++x, ++p) {
+                const uint32_t v = *p;
+                const uint32_t rb = (((v & 0xFF00FFu) * keep + addRb) >> 8) & 0xFF00FFu;
+                const uint32_t g = (((v & 0x00FF00u) * keep + addG) >> 8) & 0x00FF00u;
+                *p = 0xFF000000u | rb | g;
+            }
+        }
+    }
+
+    // Draws a frame of width w just inside [left, right) x [top, bottom), cut to clip.
+    void Frame(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t w, const QRect& clip,
+               QRgb colour) const {
+        Fill(left, top, right, top + w, clip, colour);
+        Fill(left, bottom - w, right, bottom, clip, colour);
+        Fill(left, top + w, left + w, bottom - w, clip, colour);
+        Fill(right - w, top + w, right, bottom - w, clip, colour);
+    }
+
   private:
     uchar* bits_;
     qsizetype bytesPerLine_;
@@ -294,7 +328,45 @@ void DrawLayerCells(const TexGlobals::IslandGrid& grid, const MapStyle& style, c
     }
 }
 
+// Marks the cells of the highlighted groups that meet the area: a translucent fill inside
+// an outline. The current cell gets a ring one outline outside it as well.
+void DrawHighlight(const TexGlobals::IslandGrid& grid, const MapStyle& style, const CellSpan& span,
+                   const Canvas& canvas) {
+    const int t = span.t;
+    const int w = HighlightOutline(t);
+    const QRgb colour = style.highlightColour;
+    if (style.highlightGroups.any()) {
+        for (int r = span.rFirst; r <= span.rLast; ++r) {
+            const auto& textures = grid.TileTexture[static_cast<std::size_t>(r)];
+            const int left = r * t;
+            for (int c = span.cFirst; c <= span.cLast; ++c) {
+                if (!style.highlightGroups.test(textures[static_cast<std::size_t>(c)] >> 8)) {
+                    continue;
+                }
+                const int top = c * t;
+                canvas.Blend(left + w, top + w, left + t - w, top + t - w, span.area, colour, HighlightAlpha);
+                canvas.Frame(left, top, left + t, top + t, w, span.area, colour);
+            }
+        }
+    }
+    if (style.currentCell && style.currentCell->x() >= 0 && style.currentCell->y() >= 0 &&
+        style.currentCell->x() < span.cells && style.currentCell->y() < span.cells) {
+        const int64_t left = int64_t{style.currentCell->x()} * t;
+        const int64_t top = int64_t{style.currentCell->y()} * t;
+        // A ring two outlines wide, one outline away from the cell, in the colour and black.
+        const int64_t ring = std::max(2, w);
+        canvas.Frame(left - w - 2 * ring, top - w - 2 * ring, left + t + w + 2 * ring, top + t + w + 2 * ring,
+                     ring, span.area, qRgb(0, 0, 0));
+        canvas.Frame(left - w - ring, top - w - ring, left + t + w + ring, top + t + w + ring, ring,
+                     span.area, colour);
+    }
+}
+
 } // namespace
+
+int HighlightOutline(int cellSize) {
+    return cellSize >= 16 ? 2 : 1;
+}
 
 int MapSide(int islandWidth, int tileSize) {
     return islandWidth > 0 ? islandWidth * tileSize : 400;
@@ -387,6 +459,7 @@ void IslandMapRenderer::DrawRegion(const TexGlobals::State& s, const ImageDataLi
     } else {
         DrawLayerCells(grid, style, span, canvas);
     }
+    DrawHighlight(grid, style, span, canvas);
 }
 
 QImage IslandMapRenderer::DrawMap(const TexGlobals::State& s, const ImageDataList& pictures,

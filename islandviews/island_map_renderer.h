@@ -10,14 +10,17 @@
 // only what is visible. Each distinct tile picture is turned and scaled once per cell
 // size and kept, and cells are copied from these, row by row.
 #include "islandviews/image_data_list.h"
+#include "islandviews/texture_cells.h"
 #include "texglobals/state.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QRgb>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace IslandViews {
@@ -30,6 +33,13 @@ struct MapStyle {
     QRgb miningColour = qRgb(255, 0, 255); // mining sites: 2 x 3 or 3 x 2 tiles
     // The tile size the user chose; layer maps write each value into its cell above 12.
     int numberTileSize = 0;
+    // Every cell whose texture group (tile / 256) is in highlightGroups gets a translucent
+    // fill and an outline in highlightColour, over its picture or colour square and the
+    // marks. The cell at currentCell (x the row, y the column), when set, also gets a
+    // ring around it, so the one stepped to stands out.
+    GroupSet highlightGroups;
+    QRgb highlightColour = qRgb(0, 255, 255);
+    std::optional<QPoint> currentCell;
 };
 
 struct MapGeometry {
@@ -40,6 +50,11 @@ struct MapGeometry {
 
 // The side of the map of an island of width tiles: width x tileSize, or 400 without an island.
 int MapSide(int islandWidth, int tileSize);
+
+// The share of the highlight colour in a highlighted cell's fill, out of 256.
+constexpr int HighlightAlpha = 112;
+// The width of a highlighted cell's outline at cell size cellSize.
+int HighlightOutline(int cellSize);
 
 // Layer maps write numbers into the cells when the chosen tile size is above this.
 constexpr int NumbersAboveTileSize = 12;

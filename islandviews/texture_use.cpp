@@ -50,6 +50,7 @@ TextureUseResult CountTextureUse(const std::vector<std::string>& paths, const Ru
             if (islands[index].usesProblemGroup) {
                 result.problemIslands.push_back(index);
             }
+            result.islandRows.push_back(std::move(islands[index].rows));
             islands[index] = IslandCounts();
         },
         progress);

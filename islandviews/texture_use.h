@@ -16,21 +16,23 @@ namespace IslandViews {
 // Per texture group: [0] all tiles, [1]..[4] the tiles of each tile kind.
 using TextureUseTable = std::array<std::array<uint32_t, 5>, 256>;
 
+struct TextureUseRow {
+    uint8_t group = 0;
+    std::array<uint32_t, 5> counts{};
+};
+
 struct TextureUseResult {
     TextureUseTable counts{};                // the sum over the islands taken
     std::vector<std::size_t> problemIslands; // indices into the paths, ascending
     RunOutcome outcome;
+    // Per island taken, in list order: its groups with tiles, ascending. They sum to counts.
+    std::vector<std::vector<TextureUseRow>> islandRows;
 };
 
 // Counts the islands of paths (see RunOverIslands for the progress, the cancel, a file
 // that cannot be read and the workers).
 TextureUseResult CountTextureUse(const std::vector<std::string>& paths, const RunProgress& progress = {},
                                  unsigned workers = 0);
-
-struct TextureUseRow {
-    uint8_t group = 0;
-    std::array<uint32_t, 5> counts{};
-};
 
 // The groups with tiles, in ascending group order.
 std::vector<TextureUseRow> TextureUseRows(const TextureUseTable& counts);

@@ -11,9 +11,11 @@
 #include "tools/demo_workspace.h"
 #include "ui_tform1.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -550,6 +552,90 @@ class MapPageTest : public QObject, WindowFixture {
         QVERIFY(CountColour(map, whole, White) < side * side / 4);
         QVERIFY(CountColour(map, whole, qRgb(255, 0, 0)) > 0);
         QVERIFY(CountColour(map, whole, qRgb(255, 0, 255)) > 0);
+    }
+    // Group 33 of the south island picked in its texture list: its cells are marked on the
+    // map and nothing else changes, the saved map equals render-map --highlight, and Next
+    // steps from cell to cell, naming each in the status line.
+    void pickingAGroupHighlightsItsCellsAndNextWalksThem() {
+        Tools::WriteDemoWorkspace(Path("demo").toStdString());
+        QProcess cli;
+        cli.start(QStringLiteral(QUARNITE_CLI), {"export", Path("demo/Felder.tex"), Path("demo/GFXImages")});
+        QVERIFY(cli.waitForFinished(60000) && cli.exitCode() == 0);
+        dialogs.openAnswers = {Path("demo/Felder.tex")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        ui()->TexturePathPanel->setText(Path("demo/GFXImages"));
+        form->resize(1340, 720);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QString island = Path("demo/Islands/Sued/Suedinsel.scp");
+        dialogs.openAnswers = {island};
+        QTest::mouseClick(ui()->IslandCheckButton, Qt::LeftButton);
+        ui()->PageControl1->setCurrentWidget(ui()->IslandCheckSheet);
+        const int side = form->islandMapSide();
+        const int t = Spin()->value();
+        const QImage plain = form->islandMapPicture(QRect(0, 0, side, side));
+
+        QTableWidget* list = ui()->InselTexGrid;
+        int row = -1;
+        for (int r = 0; r < list->rowCount(); ++r) {
+            row = list->item(r, 0)->text() == "33" ? r : row;
+        }
+        QVERIFY(row >= 0);
+        list->setCurrentCell(row, 0);
+        const auto& cells = form->highlightedCells();
+        QCOMPARE(cells.size(), std::size_t{1800});
+        QCOMPARE(form->findChild<QLabel*>("HighlightCountLabel")->text(),
+                 QStringLiteral("1800 cells highlighted"));
+        const QImage marked = form->islandMapPicture(QRect(0, 0, side, side));
+        // A highlighted cell: its outline in the highlight colour, its inside mixed with it.
+        const QPoint lit(cells[0].row * t, cells[0].column * t);
+        QCOMPARE(marked.pixel(lit), qRgb(0, 255, 255));
+        QVERIFY(marked.pixel(lit + QPoint(t / 2, t / 2)) != plain.pixel(lit + QPoint(t / 2, t / 2)));
+        // A cell of another group is drawn as before.
+        const auto& grid = *form->state().IslandGrid;
+        QPoint other(-1, -1);
+        for (int r = 0; r < side / t && other.x() < 0; ++r) {
+            if (grid.TileTexture[r][0] >> 8 != 0x33) {
+                other = QPoint(r, 0);
+            }
+        }
+        QVERIFY(other.x() >= 0);
+        const QRect otherCell(other.x() * t, 0, t, t);
+        QCOMPARE(marked.copy(otherCell), plain.copy(otherCell));
+
+        dialogs.saveAnswers = {Path("shown.png")};
+        QTest::mouseClick(ui()->SaveMapButton, Qt::LeftButton);
+        cli.start(QStringLiteral(QUARNITE_CLI),
+                  {"render-map", island, "--tiles", Path("demo/GFXImages"), "--tile-size", QString::number(t),
+                   "--highlight", "33", "-o", Path("cli.png")});
+        QVERIFY(cli.waitForFinished(60000) && cli.exitCode() == 0);
+        const QImage saved = QImage(Path("shown.png"), "png").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(saved, marked);
+        QCOMPARE(QImage(Path("cli.png"), "png").convertToFormat(QImage::Format_RGB32), saved);
+
+        auto* next = form->findChild<QPushButton*>("NextCellButton");
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(form->highlightedCellIndex(), 1);
+        const QString expected =
+            QStringLiteral("Cell 2 of 1800 · Row %1, column %2 · tile 0x%3 ")
+                .arg(cells[1].row)
+                .arg(cells[1].column)
+                .arg(QString::number(cells[1].tile, 16).rightJustified(4, u'0').toUpper());
+        QVERIFY2(ui()->MapStatusLabel->text().startsWith(expected), qPrintable(ui()->MapStatusLabel->text()));
+        // The view shows the cell.
+        const QRect view(ui()->MyCanvas->mapFrom(ui()->CanvasScroller->viewport(), QPoint(0, 0)),
+                         ui()->CanvasScroller->viewport()->size());
+        QVERIFY(view.contains(QPoint(cells[1].row * t + t / 2, cells[1].column * t + t / 2)));
+
+        // The problem switch alone highlights the same cells here; no row and no switch, none.
+        auto* problems = form->findChild<QCheckBox*>("ProblemTexturesCheck");
+        problems->click();
+        list->clearSelection();
+        QCOMPARE(form->highlightedCells().size(), std::size_t{1800});
+        problems->click();
+        QVERIFY(form->highlightedCells().empty());
+        QCOMPARE(form->islandMapPicture(QRect(0, 0, side, side)), plain);
     }
 #endif
 };

@@ -10,8 +10,10 @@
 #include "tools/demo_workspace.h"
 #include "tools/game_file_writer.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -361,7 +363,13 @@ class StatisticsPageTest : public QObject, WindowFixture {
                       {"palette-use", Path("demo/Felder.tex"), QString::number(palette), islands});
             QVERIFY(cli.waitForFinished(60000));
             QCOMPARE(cli.exitCode(), 0);
-            QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), expected.join('\n') + '\n');
+            // The command line names each island by its path, the window by its file name.
+            QStringList printed = QString::fromUtf8(cli.readAllStandardOutput()).split('\n');
+            for (qsizetype k = 0; k + 2 < printed.size(); ++k) {
+                QVERIFY2(printed[k].startsWith(islands + '/'), qPrintable(printed[k]));
+                printed[k] = QFileInfo(printed[k]).fileName();
+            }
+            QCOMPARE(printed.join('\n'), expected.join('\n') + '\n');
         }
         QVERIFY(dialogs.messages.isEmpty());
     }
@@ -388,6 +396,52 @@ class StatisticsPageTest : public QObject, WindowFixture {
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(cli.readAllStandardOutput(), ReadAll(file));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+    // The islands holding a group, from the run: most tiles first, as texture-use
+    // --by-island counts them; a double-click opens one with the group highlighted.
+    void islandsWithATextureComeFromTheRunAndOpenHighlighted() {
+        Tools::WriteDemoWorkspace(Path("demo").toStdString());
+        dialogs.openAnswers = {Path("demo/Felder.tex")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        islands = Path("demo/Islands");
+        ListIslands();
+        QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
+        auto* chooser = form->findChild<QComboBox*>("DrillGroupCombo");
+        auto* list = form->findChild<QTableWidget*>("DrillIslandGrid");
+        QCOMPARE(chooser->count(), 7);
+        QCOMPARE(list->rowCount(), 0);
+
+        QProcess cli;
+        cli.start(QStringLiteral(QUARNITE_CLI), {"texture-use", "--by-island", islands});
+        QVERIFY(cli.waitForFinished(60000));
+        QMultiMap<int, QString> expected; // tiles -> island, for group 05
+        for (const QString& line : QString::fromUtf8(cli.readAllStandardOutput()).split('\n')) {
+            const QStringList cells = line.split(',');
+            if (cells.size() == 7 && cells[1] == "05") {
+                expected.insert(-cells[2].toInt(), cells[0]);
+            }
+        }
+        QCOMPARE(expected.size(), 3);
+        chooser->setCurrentIndex(chooser->findText("05"));
+        QStringList shown;
+        QStringList wanted;
+        for (int r = 0; r < list->rowCount(); ++r) {
+            shown.append(list->item(r, 0)->text() + ":" + list->item(r, 1)->text());
+        }
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            wanted.append(it.value() + ":" + QString::number(-it.key()));
+        }
+        QCOMPARE(shown, wanted);
+
+        chooser->setCurrentIndex(chooser->findText("33"));
+        QCOMPARE(list->rowCount(), 1);
+        QVERIFY(list->item(0, 0)->text().endsWith("Suedinsel.scp"));
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("1800"));
+        form->DrillIslandDblClick(0);
+        QCOMPARE(ui()->PageControl1->currentWidget(), ui()->IslandCheckSheet);
+        QCOMPARE(ui()->IslandCheckPanel->text(), list->item(0, 0)->text());
+        QCOMPARE(form->highlightedCells().size(), std::size_t{1800});
         QVERIFY(dialogs.messages.isEmpty());
     }
 #endif

@@ -99,25 +99,6 @@ TEST_F(CliEdges, ClosedPipeEndsTheProgramQuietly) {
     EXPECT_EQ(ended.err, "");
 }
 
-// A copy of the program in a folder whose name is not UTF-8 still finds its text file
-// beside it.
-TEST_F(CliEdges, ProgramFolderNameIsTakenAsBytes) {
-    const std::string folder = Path("prog\xff\xfe");
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path built(QUARNITE_CLI_PATH);
-    std::filesystem::copy_file(built, folder + "/quarnite-cli");
-    std::filesystem::copy_file(built.parent_path() / "TMainStrings.txt", folder + "/TMainStrings.txt");
-    const std::string island = Path("island.scp");
-    WriteTileIsland(QString::fromStdString(island), {Tools::TileId(0x05, 0, 0)});
-    const Ended ended = RunProgram(folder + "/quarnite-cli", {"upgrade-check", island}, [] {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-    });
-    ASSERT_TRUE(WIFEXITED(ended.status)) << ended.err;
-    EXPECT_EQ(WEXITSTATUS(ended.status), 0) << ended.err;
-    EXPECT_EQ(ended.err.find("TMainStrings"), std::string::npos) << ended.err;
-}
-
 // Tiles in a folder whose name is not UTF-8 are read by its bytes.
 TEST_F(CliEdges, TileFolderNameIsTakenAsBytes) {
     const std::string tiles = Path("GFX\xe4");

@@ -222,6 +222,45 @@ TEST_F(IslandMap, NumbersAppearAboveTileSize12FourPixelsIn) {
     }
 }
 
+// The highlighted group's cells: an outline in the colour around a fill mixed with it, over
+// the picture or the layer colour; other cells as they were. At tile size 2 the outline is
+// the whole cell. The current cell gets a ring outside it.
+TEST_F(IslandMap, HighlightMarksTheGroupsCellsOverAnyMap) {
+    const QRgb picture = qRgb(200, 100, 0);
+    pictures.Append(0x1A2C, MapTest::Solid(picture));
+    pictures.Append(0x1B00, MapTest::Solid(picture));
+    MapTest::SetTile(*s, 3, 5, 0x1A2C, 0);
+    MapTest::SetTile(*s, 4, 5, 0x1B00, 1);
+    MapStyle style;
+    style.highlightGroups.set(0x1A);
+    style.highlightColour = qRgb(0, 0, 255);
+    const int a = IslandViews::HighlightAlpha;
+    const QRgb mixed = qRgb(200 * (256 - a) >> 8, 100 * (256 - a) >> 8, (255 * a) >> 8);
+    for (MapKind kind : {MapKind::Texture, MapKind::Height}) {
+        style.kind = kind;
+        const QImage plain = Draw(10, 20, MapStyle{kind});
+        const QImage map = Draw(10, 20, style);
+        EXPECT_EQ(map.pixel(60, 100), qRgb(0, 0, 255));
+        EXPECT_EQ(map.pixel(61, 101), qRgb(0, 0, 255)); // two pixels wide from 16 on
+        EXPECT_EQ(map.pixel(79, 119), qRgb(0, 0, 255));
+        if (kind == MapKind::Texture) {
+            EXPECT_EQ(map.pixel(70, 110), mixed);
+        } else {
+            EXPECT_NE(map.pixel(70, 110), plain.pixel(70, 110));
+        }
+        EXPECT_EQ(map.copy(80, 100, 20, 20), plain.copy(80, 100, 20, 20)) << "group 1B";
+        EXPECT_EQ(SpreadOf(map, qRgb(0, 0, 255)).count, 20 * 20 - 16 * 16);
+    }
+    style.kind = MapKind::Texture;
+    EXPECT_EQ(SpreadOf(Draw(10, 2, style), qRgb(0, 0, 255)).bounds, QRect(6, 10, 2, 2));
+    style.highlightGroups.reset();
+    style.currentCell = QPoint(3, 5);
+    const QImage ring = Draw(10, 20, style);
+    EXPECT_EQ(ring.pixel(70, 110), picture) << "the cell itself is not covered";
+    EXPECT_EQ(ring.pixel(56, 110), qRgb(0, 0, 255));
+    EXPECT_EQ(ring.pixel(54, 110), qRgb(0, 0, 0));
+}
+
 TEST_F(IslandMap, AnyRegionMatchesTheWholeMap) {
     std::mt19937 random(7);
     for (int k = 0; k < 5; ++k) {
@@ -243,6 +282,8 @@ TEST_F(IslandMap, AnyRegionMatchesTheWholeMap) {
         MapStyle style;
         style.kind = kind;
         style.numberTileSize = 14;
+        style.highlightGroups.set(0x10);
+        style.currentCell = QPoint(29, 3); // its ring runs past the map's edge
         const MapGeometry geometry{30 * 14, 30};
         const QImage whole = renderer.DrawMap(*s, pictures, geometry, style);
         for (int k = 0; k < 8; ++k) {

@@ -1,0 +1,199 @@
+// quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]
+#include "cli_commands.h"
+
+#include "islandviews/csv_text.h"
+#include "islandviews/island_files.h"
+#include "islandviews/texture_cells.h"
+#include "texglobals/io_error.h"
+#include "texglobals/output_file.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <string>
+
+namespace Cli {
+
+namespace {
+
+const QString Usage =
+    QStringLiteral("quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]");
+
+// An island's path for a plain line, shown safely, so a name cannot break the line or
+// the columns.
+std::string PlainName(const std::filesystem::path& path) {
+    return EscapedName(path.native());
+}
+
+// An island's path as one comma-separated field, quoted where the format needs it.
+std::string CsvName(const std::filesystem::path& path) {
+    std::string line = IslandViews::CsvText({{IslandViews::ShownPath(path).toStdString()}});
+    line.pop_back(); // the line end
+    return line;
+}
+
+// An island's path as a JSON string, quotes included.
+std::string JsonName(const std::filesystem::path& path) {
+    const std::string text = IslandViews::ShownPath(path).toStdString();
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// Appends one cell's row, column, tile (four upper-case hex digits) and rotation with sep between them.
+void AppendCell(std::string& out, const IslandViews::TextureCell& cell, char sep) {
+    char text[40];
+    const int length =
+        std::snprintf(text, sizeof text, "%c%u%c%u%c%04X%c%u", sep, unsigned{cell.row}, sep,
+                      unsigned{cell.column}, sep, unsigned{cell.tile}, sep, unsigned{cell.rotation});
+    out.append(text, static_cast<std::size_t>(length));
+}
+
+enum class Form { Plain, Csv, Json };
+
+std::string CellText(const std::vector<std::filesystem::path>& islands,
+                     const IslandViews::TextureCellsResult& found, Form form) {
+    std::string out;
+    if (form == Form::Csv) {
+        out = "island,row,column,tile,rotation\n";
+    } else if (form == Form::Json) {
+        out = "{\n    \"cells\": [";
+    }
+    bool first = true;
+    for (std::size_t i = 0; i < found.islands.size(); ++i) {
+        const std::vector<IslandViews::TextureCell>& cells = found.islands[i];
+        if (cells.empty()) {
+            continue;
+        }
+        if (form == Form::Json) {
+            const std::string name = JsonName(islands[i]);
+            for (const IslandViews::TextureCell& cell : cells) {
+                char text[96];
+                std::snprintf(
+                    text, sizeof text, ", \"row\": %u, \"column\": %u, \"tile\": \"%04X\", \"rotation\": %u}",
+                    unsigned{cell.row}, unsigned{cell.column}, unsigned{cell.tile}, unsigned{cell.rotation});
+                out += first ? "\n        {\"island\": " : ",\n        {\"island\": ";
+                out += name;
+                out += text;
+                first = false;
+            }
+            continue;
+        }
+        const std::string name = form == Form::Csv ? CsvName(islands[i]) : PlainName(islands[i]);
+        const char sep = form == Form::Csv ? ',' : '\t';
+        for (const IslandViews::TextureCell& cell : cells) {
+            out += name;
+            AppendCell(out, cell, sep);
+            out += '\n';
+        }
+    }
+    if (form == Form::Json) {
+        out += first ? "]" : "\n    ]";
+        out += ",\n    \"islands\": " + std::to_string(found.islands.size()) + "\n}\n";
+    }
+    return out;
+}
+
+} // namespace
+
+int RunFindTexture(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Lists every cell of the islands' maps whose texture group is one of GROUPS: one cell a line, "
+        "island<TAB>row<TAB>column<TAB>tile<TAB>rotation, with row and column counted from 0 as the map's "
+        "status line counts them (row across, column down) and the tile as four hexadecimal digits. GROUPS "
+        "is a comma-separated list of groups in hexadecimal (0A,33) or \"problems\" for the four textures "
+        "identical with another one (33,36,37,74). Each PATH is an island file or a folder searched at any "
+        "depth for *.scp files. The cells are those of the map's tile layers, where tile IDs above 40500 "
+        "are stored as 0 and a tile that overlapping chunks give twice is one cell. The count of cells and "
+        "islands goes to stderr.");
+    parser.addHelpOption();
+    const QCommandLineOption csvOption(
+        "csv", "Write the cells to FILE as comma-separated text (island,row,column,tile,rotation) instead.",
+        "FILE");
+    parser.addOption(csvOption);
+    const QCommandLineOption jsonOption(
+        "json", "Print {\"cells\": [{\"island\": file, \"row\": R, \"column\": C, \"tile\": \"0A04\", "
+                "\"rotation\": 1}], \"islands\": N} instead, N the islands searched (nothing on stderr).");
+    parser.addOption(jsonOption);
+    parser.addPositionalArgument("GROUPS", "Texture groups in hexadecimal, comma-separated, or problems.",
+                                 "GG[,GG...]|problems");
+    parser.addPositionalArgument("PATH", "Island files or folders.", "PATH...");
+    if (!parser.parse(arguments)) {
+        return UsageError(parser.errorText(), Usage);
+    }
+    if (parser.isSet("help")) {
+        return ShowHelp(parser, Usage);
+    }
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        return UsageError("missing GROUPS", Usage);
+    }
+    const QString groupText = positional.takeFirst();
+    const std::optional<IslandViews::GroupSet> groups = IslandViews::ParseGroupList(groupText.toStdString());
+    if (!groups) {
+        return UsageError(QStringLiteral("'%1' is no texture group: give groups in hexadecimal "
+                                         "(00 to FF), comma-separated, or problems")
+                              .arg(groupText),
+                          Usage);
+    }
+    if (positional.isEmpty()) {
+        return UsageError("missing PATH", Usage);
+    }
+    if (parser.isSet(csvOption) && parser.isSet(jsonOption)) {
+        return UsageError("--csv and --json exclude each other", Usage);
+    }
+
+    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional);
+    const std::vector<std::string> paths(scan.files.begin(), scan.files.end());
+    const IslandViews::TextureCellsResult found = IslandViews::FindTextureCellsInIslands(paths, *groups);
+    if (found.outcome.failure) {
+        return FileError(std::filesystem::path(found.outcome.failure->file),
+                         QString::fromStdString(found.outcome.failure->reason));
+    }
+    const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;
+    const Form form = parser.isSet(jsonOption)  ? Form::Json
+                      : parser.isSet(csvOption) ? Form::Csv
+                                                : Form::Plain;
+    const std::string text = CellText(scan.files, found, form);
+    if (form != Form::Json) {
+        std::size_t cells = 0;
+        std::size_t islands = 0;
+        for (const auto& island : found.islands) {
+            cells += island.size();
+            islands += island.empty() ? 0 : 1;
+        }
+        WriteStderr(QStringLiteral("%1 %2 on %3 of %4 %5\n")
+                        .arg(cells)
+                        .arg(cells == 1 ? "cell" : "cells")
+                        .arg(islands)
+                        .arg(found.islands.size())
+                        .arg(found.islands.size() == 1 ? "island" : "islands"));
+    }
+    if (form != Form::Csv) {
+        WriteStdout(text);
+        return exitCode;
+    }
+    const QString csvFile = parser.value(csvOption);
+    try {
+        TexGlobals::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(text.data()),
+                                   text.size());
+    } catch (const TexGlobals::IoError& error) {
+        return FileError(csvFile, QString::fromStdString(error.reason()));
+    }
+    return exitCode;
+}
+
+} // namespace Cli
