@@ -261,6 +261,7 @@ void TForm1::ApplyMainStrings() {
         }
     }
     StringGrid::SetRowCount(ui->GelaendeGrid, 2);
+    ApplyWhereTexts();
 }
 
 void TForm1::WriteSettings(bool panelMode) {

@@ -85,6 +85,7 @@ void TForm1::ConnectHandlers() {
     connectIslandPage();
     connectTextureHighlight();
     connectIslandsWithTexture();
+    ApplyWhereTexts();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -201,6 +201,8 @@ class TForm1 : public QMainWindow {
     QString MapCellText(int row, int column) const;
     // The highlight fields of the map's style from the current highlight.
     void ApplyHighlight(IslandViews::MapStyle& style) const;
+    // The texts of the highlight's controls and of the list of islands holding a texture.
+    void ApplyWhereTexts();
     // Repaints the part of the map that is visible in its scroll area.
     void RepaintVisibleMap();
     void ShowIslandTextures(const IslandViews::IslandReport& report);
@@ -274,6 +276,7 @@ class TForm1 : public QMainWindow {
     // islands that hold a group.
     QStringList runIslands_;
     std::vector<std::vector<IslandViews::TextureUseRow>> runIslandRows_;
+    QLabel* drillGroupLabel_ = nullptr;
     QComboBox* drillGroupCombo_ = nullptr;
     QTableWidget* drillIslandGrid_ = nullptr;
     bool NoArchiveLoaded = true;
