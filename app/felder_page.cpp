@@ -7,10 +7,12 @@
 
 #include "app/widgets/colour_preview.h"
 #include "app/widgets/colour_swatch_grid.h"
+#include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "imaging/texture_render.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/archive_upgrade.h"
+#include "texglobals/output_file.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
@@ -20,6 +22,7 @@
 #include <QProgressDialog>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -184,8 +187,16 @@ void TForm1::SaveTexturesButtonClick() {
                                    .arg(ui->TexturePathButton->text()));
         return;
     }
-    ui->ProcessingMemo->appendPlainText(MainString(27) + folder);
     const int last = StringGrid::RowCount(ui->StringGrid1) - 1;
+    // The export never replaces the archive it reads, whatever names point to it.
+    std::unordered_set<std::string> ids;
+    for (int row = 1; row <= last; ++row) {
+        ids.insert(StringGrid::Cell(ui->StringGrid1, row, 0).toStdString());
+    }
+    TexGlobals::CheckOutputFolder(PathOf(folder), {ArchiveFile}, [&ids](const std::string& name) {
+        return Imaging::IsExportFileName(name, ids);
+    });
+    ui->ProcessingMemo->appendPlainText(MainString(27) + folder);
 
     QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, last, this);
     progress.setWindowTitle(ui->SaveTexturesButton->text());

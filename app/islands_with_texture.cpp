@@ -32,25 +32,21 @@ int GroupOfRow(const QTableWidget* grid, int row) {
 void TForm1::connectIslandsWithTexture() {
     auto* chooserRow = new QHBoxLayout();
     chooserRow->setSpacing(4);
-    auto* caption = new QLabel(MainString(WindowText::IslandsWithTexture));
-    caption->setObjectName(QStringLiteral("DrillGroupLabel"));
+    drillGroupLabel_ = new QLabel();
+    drillGroupLabel_->setObjectName(QStringLiteral("DrillGroupLabel"));
     drillGroupCombo_ = new QComboBox();
     drillGroupCombo_->setObjectName(QStringLiteral("DrillGroupCombo"));
-    drillGroupCombo_->setPlaceholderText(MainString(WindowText::CountTextureUseFirst));
     drillGroupCombo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    chooserRow->addWidget(caption);
+    chooserRow->addWidget(drillGroupLabel_);
     chooserRow->addWidget(drillGroupCombo_, 1);
     drillIslandGrid_ = new QTableWidget(0, 2);
     drillIslandGrid_->setObjectName(QStringLiteral("DrillIslandGrid"));
-    drillIslandGrid_->setHorizontalHeaderLabels(
-        {MainString(WindowText::IslandColumn), MainString(WindowText::TilesColumn)});
     drillIslandGrid_->verticalHeader()->setVisible(false);
     drillIslandGrid_->verticalHeader()->setDefaultSectionSize(18);
     drillIslandGrid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     drillIslandGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     drillIslandGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     drillIslandGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    drillIslandGrid_->setToolTip(MainString(WindowText::IslandListTip));
     drillIslandGrid_->setMinimumHeight(80);
     // Below the result grid, in the same column.
     QBoxLayout* column = ui->boxLayout34;

@@ -10,11 +10,13 @@
 #include "app/widgets/map_canvas.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 
 namespace {
 
@@ -49,25 +51,21 @@ void TForm1::connectTextureHighlight() {
     // One row under the map: the colour, Previous, Next, the problem switch, the count.
     auto* row = new QHBoxLayout();
     row->setSpacing(4);
-    highlightColourPanel_ = new QLabel(MainString(WindowText::HighlightCaption));
+    highlightColourPanel_ = new QLabel();
     highlightColourPanel_->setObjectName(QStringLiteral("HighlightColPanel"));
     highlightColourPanel_->setFrameShape(QFrame::StyledPanel);
     highlightColourPanel_->setFrameShadow(QFrame::Sunken);
     highlightColourPanel_->setMargin(2);
     highlightColourPanel_->setCursor(Qt::PointingHandCursor);
-    highlightColourPanel_->setToolTip(MainString(WindowText::HighlightColourTip));
     ShowColour(highlightColourPanel_, highlightColour_);
-    previousCellButton_ = new QPushButton(MainString(WindowText::PreviousCell));
+    previousCellButton_ = new QPushButton();
     previousCellButton_->setObjectName(QStringLiteral("PreviousCellButton"));
     previousCellButton_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    previousCellButton_->setToolTip(MainString(WindowText::PreviousCellTip));
-    nextCellButton_ = new QPushButton(MainString(WindowText::NextCell));
+    nextCellButton_ = new QPushButton();
     nextCellButton_->setObjectName(QStringLiteral("NextCellButton"));
     nextCellButton_->setShortcut(QKeySequence(Qt::Key_F3));
-    nextCellButton_->setToolTip(MainString(WindowText::NextCellTip));
-    problemTexturesCheck_ = new QCheckBox(MainString(WindowText::ProblemTextures));
+    problemTexturesCheck_ = new QCheckBox();
     problemTexturesCheck_->setObjectName(QStringLiteral("ProblemTexturesCheck"));
-    problemTexturesCheck_->setToolTip(MainString(WindowText::ProblemTexturesTip));
     highlightCountLabel_ = new QLabel();
     highlightCountLabel_->setObjectName(QStringLiteral("HighlightCountLabel"));
     row->addWidget(highlightColourPanel_);
@@ -90,6 +88,22 @@ void TForm1::connectTextureHighlight() {
             [this] { guarded([this] { StepHighlightedCell(1); }); });
     highlightColourPanel_->installEventFilter(
         new ReleaseFilter(this, [this] { guarded([this] { HighlightColPanelClick(); }); }));
+}
+
+void TForm1::ApplyWhereTexts() {
+    highlightColourPanel_->setText(MainString(WindowText::HighlightCaption));
+    highlightColourPanel_->setToolTip(MainString(WindowText::HighlightColourTip));
+    previousCellButton_->setText(MainString(WindowText::PreviousCell));
+    previousCellButton_->setToolTip(MainString(WindowText::PreviousCellTip));
+    nextCellButton_->setText(MainString(WindowText::NextCell));
+    nextCellButton_->setToolTip(MainString(WindowText::NextCellTip));
+    problemTexturesCheck_->setText(MainString(WindowText::ProblemTextures));
+    problemTexturesCheck_->setToolTip(MainString(WindowText::ProblemTexturesTip));
+    drillGroupLabel_->setText(MainString(WindowText::IslandsWithTexture));
+    drillGroupCombo_->setPlaceholderText(MainString(WindowText::CountTextureUseFirst));
+    drillIslandGrid_->setHorizontalHeaderLabels(
+        {MainString(WindowText::IslandColumn), MainString(WindowText::TilesColumn)});
+    drillIslandGrid_->setToolTip(MainString(WindowText::IslandListTip));
     UpdateTextureHighlight();
 }
 

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -200,6 +201,8 @@ class TForm1 : public QMainWindow {
     QString MapCellText(int row, int column) const;
     // The highlight fields of the map's style from the current highlight.
     void ApplyHighlight(IslandViews::MapStyle& style) const;
+    // The texts of the highlight's controls and of the list of islands holding a texture.
+    void ApplyWhereTexts();
     // Repaints the part of the map that is visible in its scroll area.
     void RepaintVisibleMap();
     void ShowIslandTextures(const IslandViews::IslandReport& report);
@@ -228,6 +231,7 @@ class TForm1 : public QMainWindow {
     // Start-up state.
     QString ProgramDir;
     QString WorkDir;
+    std::filesystem::path ArchiveFile; // the archive last read, an input of every export
     QStringList MainStrings;
     qsizetype MainStringsInFile = 0; // lines TMainStrings.txt held before it was padded
     QStringList BuildingTable;
@@ -253,6 +257,8 @@ class TForm1 : public QMainWindow {
     IslandViews::IslandMapRenderer MapRenderer;
     std::function<void(QProgressDialog&)> mapSaveHook_;
     bool savingMap_ = false;
+    std::atomic<bool>* mapSaveCancel_ = nullptr; // the running map save's cancel flag
+    bool closeAfterMapSave_ = false;             // the window was closed during a map save
     QImage mapPaintBuffer_;
     uint16_t MapTileSize = 18; // edge of one tile in the island map, in pixels
     // The texture highlight: the groups, their cells on the map's island, the cell
@@ -270,6 +276,7 @@ class TForm1 : public QMainWindow {
     // islands that hold a group.
     QStringList runIslands_;
     std::vector<std::vector<IslandViews::TextureUseRow>> runIslandRows_;
+    QLabel* drillGroupLabel_ = nullptr;
     QComboBox* drillGroupCombo_ = nullptr;
     QTableWidget* drillIslandGrid_ = nullptr;
     bool NoArchiveLoaded = true;

@@ -254,15 +254,8 @@ int RunRenderMap(const QStringList& arguments) {
     // Neither the island nor a tile file it reads may be the picture's name.
     std::vector<std::filesystem::path> inputs{LocalPath(island)};
     if (style.kind == IslandViews::MapKind::Texture) {
-        std::vector<bool> seen(65536, false);
-        for (int c = 0; c < width; ++c) {
-            for (int r = 0; r < width; ++r) {
-                const uint16_t id = state->IslandGrid->TileTexture[r][c];
-                if (id >= 256 && !seen[id]) {
-                    seen[id] = true;
-                    inputs.emplace_back(IslandViews::TileFileName(LocalPath(tiles), id));
-                }
-            }
+        for (std::string& file : IslandViews::TileFilesInUse(*state, width, LocalPath(tiles))) {
+            inputs.emplace_back(std::move(file));
         }
     }
     if (OutputRefused(output, inputs)) {

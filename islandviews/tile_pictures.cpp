@@ -64,6 +64,23 @@ std::string TileFileName(const std::string& textureFolder, uint16_t id) {
     return Imaging::JoinPath(textureFolder, name);
 }
 
+std::vector<std::string> TileFilesInUse(const TexGlobals::State& s, int islandWidth,
+                                        const std::string& textureFolder) {
+    std::vector<std::string> files;
+    std::vector<bool> seen(65536, false);
+    const int n = std::min(islandWidth, TexGlobals::IslandGridSize);
+    for (int c = 0; c < n; ++c) {
+        for (int r = 0; r < n; ++r) {
+            const uint16_t id = s.IslandGrid->TileTexture[r][c];
+            if (id >= 256 && !seen[id]) {
+                seen[id] = true;
+                files.push_back(TileFileName(textureFolder, id));
+            }
+        }
+    }
+    return files;
+}
+
 TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures, uint16_t id, int row,
                                   int column, const std::string& fileName) {
     auto& tileImage = s.IslandGrid->TileImage[row][column];

@@ -333,7 +333,10 @@ OutputFile::OutputFile(const std::filesystem::path& target) : target_(target), t
 void OutputFile::CreateTemporary() {
     // Mode 0600 from birth: until it is whole nobody else may read it, whatever the
     // target's final mode.
-    if (!namedTemporaryFiles.load()) {
+    // A nameless file is linked into place through /proc (or, with a privilege most
+    // users lack, without it); with neither it could never be put in place.
+    static const bool canLink = ::access("/proc/self/fd", F_OK) == 0 || ::geteuid() == 0;
+    if (canLink && !namedTemporaryFiles.load()) {
         fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             nameless_ = true;
