@@ -1,4 +1,4 @@
-// quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME]
+// quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]
 #include "cli_commands.h"
 
 #include "imaging/export_file_names.h"
