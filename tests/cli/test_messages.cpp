@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -206,6 +207,34 @@ TEST_F(CliMessages, ControlCharactersInNamesAreEscapedInPlainText) {
     const CliRun byIsland = RunCliWithBytes({"texture-use", folder, "--by-island"});
     EXPECT_TRUE(byIsland.out.contains("\"" + QString::fromStdString(folder) + "/a\nb"))
         << byIsland.out.toStdString();
+}
+
+// A TMainStrings.txt beside the program changes nothing the command line prints.
+TEST_F(CliMessages, TheCommandLinesTextsAreItsOwn) {
+    const QString program = Path("bin/quarnite-cli");
+    QDir().mkpath(Path("bin"));
+    ASSERT_TRUE(QFile::copy(QUARNITE_CLI_PATH, program));
+    QString numbered;
+    for (int n = 0; n < 400; ++n) {
+        numbered += QStringLiteral("window text %1\n").arg(n);
+    }
+    const QByteArray text = numbered.toUtf8();
+    Write("bin/TMainStrings.txt", Tools::Bytes(text.begin(), text.end()));
+    const QStringList runs[] = {
+        {"upgrade-check", island_},
+        {"palette-use", Write("Few.tex", {}), "7", island_},
+        {"import", Write("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256))), "--archive", archive_,
+         "--out", Path("out"), "--owner", "M"},
+    };
+    for (const QStringList& arguments : runs) {
+        QProcess process;
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QByteArray printed = process.readAllStandardOutput() + process.readAllStandardError();
+        EXPECT_FALSE(printed.contains("window text")) << printed.toStdString();
+        const CliRun usual = RunCli(arguments);
+        EXPECT_EQ(printed, usual.out.toUtf8() + usual.err.toUtf8());
+    }
 }
 
 // The usage of every command as --help gives it, the synopsis and command headings of the
