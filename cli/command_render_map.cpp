@@ -91,7 +91,9 @@ int RunRenderMap(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Draws an island as the window's map does and writes it as a PNG picture of "
-        "width x tile size pixels a side.");
+        "width x tile size pixels a side. A tile folder that does not exist, is not a folder or holds "
+        "none of the tile files the island needs is an error; tile files that are missing or unreadable "
+        "are summarised on stderr and their tiles stay white.");
     parser.addHelpOption();
     parser.addPositionalArgument("ISLAND", "The island file (*.scp).");
     const QCommandLineOption tilesOption(
