@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -64,13 +65,23 @@ std::string JsonName(const std::filesystem::path& path) {
     return out + "\"";
 }
 
-// Appends one cell's row, column, tile (four upper-case hex digits) and rotation with sep between them.
+// Appends one cell's row, column, tile (four upper-case hex digits) and rotation, each
+// after sep. Written by hand: a busy island list has hundreds of thousands of lines.
 void AppendCell(std::string& out, const IslandViews::TextureCell& cell, char sep) {
-    char text[40];
-    const int length =
-        std::snprintf(text, sizeof text, "%c%u%c%u%c%04X%c%u", sep, unsigned{cell.row}, sep,
-                      unsigned{cell.column}, sep, unsigned{cell.tile}, sep, unsigned{cell.rotation});
-    out.append(text, static_cast<std::size_t>(length));
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    char text[32];
+    char* p = text;
+    *p++ = sep;
+    p = std::to_chars(p, text + sizeof text, cell.row).ptr;
+    *p++ = sep;
+    p = std::to_chars(p, text + sizeof text, cell.column).ptr;
+    *p++ = sep;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        *p++ = Hex[(cell.tile >> shift) & 0xF];
+    }
+    *p++ = sep;
+    *p++ = static_cast<char>('0' + (cell.rotation & 3));
+    out.append(text, static_cast<std::size_t>(p - text));
 }
 
 enum class Form { Plain, Csv, Json };
@@ -78,6 +89,12 @@ enum class Form { Plain, Csv, Json };
 std::string CellText(const std::vector<std::filesystem::path>& islands,
                      const IslandViews::TextureCellsResult& found, Form form) {
     std::string out;
+    // About a line per cell; reserved once instead of grown through copies.
+    std::size_t lines = 0;
+    for (const auto& cells : found.islands) {
+        lines += cells.size();
+    }
+    out.reserve(lines * (form == Form::Json ? 110 : 48));
     if (form == Form::Csv) {
         out = "island,row,column,tile,rotation\n";
     } else if (form == Form::Json) {
