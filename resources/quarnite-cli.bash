@@ -47,8 +47,10 @@ _quarnite_cli() {
         ;;
     find-texture)
         # The groups come first: hexadecimal, or the four problem textures.
-        mapfile -t COMPREPLY < <(compgen -W "problems" -- "$cur")
-        return
+        if [[ $cur != -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "problems" -- "$cur")
+            return
+        fi
         ;;
     esac
 
