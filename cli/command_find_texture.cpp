@@ -12,7 +12,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace Cli {
 
@@ -86,15 +88,21 @@ void AppendCell(std::string& out, const IslandViews::TextureCell& cell, char sep
 
 enum class Form { Plain, Csv, Json };
 
-std::string CellText(const std::vector<std::filesystem::path>& islands,
-                     const IslandViews::TextureCellsResult& found, Form form) {
+// Writes the cells in the chosen form through sink, piece by piece: a busy list of
+// islands has hundreds of thousands of lines, and a buffer that is reused costs no fresh
+// memory for each of them.
+void WriteCells(const std::vector<std::filesystem::path>& islands,
+                const IslandViews::TextureCellsResult& found, Form form,
+                const std::function<void(std::string_view)>& sink) {
+    constexpr std::size_t Piece = std::size_t{1} << 20;
     std::string out;
-    // About a line per cell; reserved once instead of grown through copies.
-    std::size_t lines = 0;
-    for (const auto& cells : found.islands) {
-        lines += cells.size();
-    }
-    out.reserve(lines * (form == Form::Json ? 110 : 48));
+    out.reserve(Piece + 4096);
+    const auto flushIfFull = [&] {
+        if (out.size() >= Piece) {
+            sink(out);
+            out.clear();
+        }
+    };
     if (form == Form::Csv) {
         out = "island,row,column,tile,rotation\n";
     } else if (form == Form::Json) {
@@ -117,6 +125,7 @@ std::string CellText(const std::vector<std::filesystem::path>& islands,
                 out += name;
                 out += text;
                 first = false;
+                flushIfFull();
             }
             continue;
         }
@@ -126,13 +135,14 @@ std::string CellText(const std::vector<std::filesystem::path>& islands,
             out += name;
             AppendCell(out, cell, sep);
             out += '\n';
+            flushIfFull();
         }
     }
     if (form == Form::Json) {
         out += first ? "]" : "\n    ]";
         out += ",\n    \"islands\": " + std::to_string(found.islands.size()) + "\n}\n";
     }
-    return out;
+    sink(out);
 }
 
 } // namespace
@@ -196,7 +206,6 @@ int RunFindTexture(const QStringList& arguments) {
     const Form form = parser.isSet(jsonOption)  ? Form::Json
                       : parser.isSet(csvOption) ? Form::Csv
                                                 : Form::Plain;
-    const std::string text = CellText(scan.files, found, form);
     if (form != Form::Json) {
         std::size_t cells = 0;
         std::size_t islands = 0;
@@ -212,13 +221,16 @@ int RunFindTexture(const QStringList& arguments) {
                         .arg(found.islands.size() == 1 ? "island" : "islands"));
     }
     if (form != Form::Csv) {
-        WriteStdout(text);
+        WriteCells(scan.files, found, form, [](std::string_view piece) { WriteStdout(piece, false); });
+        WriteStdout({});
         return exitCode;
     }
     const QString csvFile = parser.value(csvOption);
     try {
-        TexGlobals::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(text.data()),
-                                   text.size());
+        TexGlobals::OutputFile file(LocalPath(csvFile));
+        WriteCells(scan.files, found, form,
+                   [&file](std::string_view piece) { file.Write(piece.data(), piece.size()); });
+        file.Commit();
     } catch (const TexGlobals::IoError& error) {
         return FileError(csvFile, QString::fromStdString(error.reason()));
     }
