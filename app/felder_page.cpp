@@ -204,6 +204,9 @@ void TForm1::SaveTexturesButtonClick() {
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
 
+    // The files go in place a few textures at a time, with one sync for each batch; a
+    // cancel or an error keeps every texture written before it.
+    Imaging::ExportBatch batch;
     for (int row = 1; row <= last; ++row) {
         const QString idText = StringGrid::Cell(ui->StringGrid1, row, 0);
         const QString paletteText = StringGrid::Cell(ui->StringGrid1, row, 5);
@@ -215,6 +218,7 @@ void TForm1::SaveTexturesButtonClick() {
                                   .arg(QString::fromStdString(baseName)));
         progress.setValue(row - 1);
         if (progress.wasCanceled()) {
+            batch.Finish();
             ui->ProcessingMemo->appendPlainText(
                 QStringLiteral("Export cancelled after %1 of %2 textures; the files written so far are kept.")
                     .arg(row - 1)
@@ -228,7 +232,7 @@ void TForm1::SaveTexturesButtonClick() {
         RenderTexture(false);
         ui->FullImage->repaint();
         const Imaging::ExportOutcome outcome =
-            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString());
+            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString(), batch);
         if (outcome == Imaging::ExportOutcome::WrittenGrey) {
             ui->ProcessingMemo->appendPlainText(
                 QStringLiteral(
@@ -236,6 +240,7 @@ void TForm1::SaveTexturesButtonClick() {
                     .arg(paletteText, idText));
         }
     }
+    batch.Finish();
     progress.setValue(last);
     ui->ProcessingMemo->appendPlainText(MainString(257));
 }
