@@ -1,6 +1,6 @@
 #pragma once
-// quarnite-cli: one function per command, each in its own command_<name>.cpp, plus
-// the few helpers they share. main.cpp maps command names to these functions.
+// quarnite-cli: one function per command, each in its own command_<name>.cpp; the helpers
+// they share are in cli_support.h. main.cpp maps command names to these functions.
 //
 // A command receives its arguments with "quarnite-cli <command>" as the first entry
 // (so QCommandLineParser::parse can take them as they are) and returns the exit code:
@@ -17,20 +17,23 @@ int RunTextures(const QStringList& arguments);
 int RunExport(const QStringList& arguments);
 // "quarnite-cli palette-use ARCHIVE PALETTE PATH...": the islands that use a palette, then their count.
 int RunPaletteUse(const QStringList& arguments);
-// "quarnite-cli texture-use PATH... [--csv FILE]": tiles per texture and quarter, as comma-separated text.
+// "quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]": tiles per texture and quarter,
+// as comma-separated text.
 int RunTextureUse(const QStringList& arguments);
 // "quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]": every map cell of those
 // texture groups in every island.
 int RunFindTexture(const QStringList& arguments);
-// "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME]": checks and
-// takes a bitmap as the window's import does and writes the new texture's bitmap files.
+// "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]": checks
+// and takes a bitmap as the window's import does, writes the new texture's bitmap files and says what
+// it made.
 int RunImport(const QStringList& arguments);
 // "quarnite-cli upgrade-check PATH... [--json]": what version 2 changes in each island.
 int RunUpgradeCheck(const QStringList& arguments);
 // "quarnite-cli island ISLAND [--archive ARCHIVE]": what opening the island shows, as JSON.
 int RunIsland(const QStringList& arguments);
 // "quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] [--tile-size N]
-// [--mark-colours RRGGBB,RRGGBB] -o OUT.png": the island map as the window draws it, as a PNG file.
+// [--mark-colours RRGGBB,RRGGBB] [--highlight GROUPS] [--highlight-colour RRGGBB] -o OUT.png": the
+// island map as the window draws it, as a PNG file.
 int RunRenderMap(const QStringList& arguments);
 
 } // namespace Cli

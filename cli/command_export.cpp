@@ -98,11 +98,10 @@ int RunExport(const QStringList& arguments) {
             return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
         }
     }
+    // One pass over the pattern, so a "%1" in the folder's name stays as it is.
     WriteStdout(QStringLiteral("Exported %1 textures (%2 files) to %3%4\n")
-                    .arg(total)
-                    .arg(total * 37)
-                    .arg(ShownName(outDir))
-                    .arg(grey > 0 ? QStringLiteral(", %1 of them in grey").arg(grey) : QString())
+                    .arg(QString::number(total), QString::number(total * 37), ShownName(outDir),
+                         grey > 0 ? QStringLiteral(", %1 of them in grey").arg(grey) : QString())
                     .toStdString());
     return ExitOk;
 }

@@ -1,4 +1,4 @@
-// quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME]
+// quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]
 #include "cli_commands.h"
 
 #include "imaging/export_file_names.h"
@@ -267,17 +267,15 @@ int RunImport(const QStringList& arguments) {
         }
         WriteStdout(QStringLiteral("{\n    \"texture\": %1,\n    \"name\": %2,\n    \"palette\": %3,\n"
                                    "    \"folder\": %4,\n    \"files\": [\n        %5\n    ]\n}\n")
-                        .arg(JsonString(id), JsonString(IslandViews::ShownText(name)))
-                        .arg(palette.ID)
-                        .arg(JsonString(IslandViews::ShownText(outDir)), quoted.join(",\n        "))
+                        .arg(JsonString(id), JsonString(IslandViews::ShownText(name)),
+                             QString::number(palette.ID), JsonString(IslandViews::ShownText(outDir)),
+                             quoted.join(",\n        "))
                         .toStdString());
         return ExitOk;
     }
     WriteStdout(QStringLiteral("texture %1 %2\npalette %3\nfolder %4\nfiles %5\n")
-                    .arg(id, ShownName(name))
-                    .arg(palette.ID)
-                    .arg(ShownName(outDir))
-                    .arg(files.size())
+                    .arg(id, ShownName(name), QString::number(palette.ID), ShownName(outDir),
+                         QString::number(files.size()))
                     .toStdString());
     return ExitOk;
 }

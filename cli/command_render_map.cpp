@@ -278,10 +278,8 @@ int RunRenderMap(const QStringList& arguments) {
     }
     const QString wrote =
         QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")
-            .arg(ShownName(output), kind)
-            .arg(width)
-            .arg(tileSize)
-            .arg(geometry.side);
+            .arg(ShownName(output), kind, QString::number(width), QString::number(tileSize),
+                 QString::number(geometry.side));
     // A picture written to standard output keeps it for the picture alone.
     if (TexGlobals::DescriptorOfName(LocalPath(output)) == 1) {
         WriteStderr(wrote);

@@ -64,9 +64,9 @@ TEST_F(CliImport, PrintsTheNewTextureAndWritesItsFiles) {
 
     // --json: the same values, and the files by the names they were written under.
     const CliRun json = RunCli({"import", bitmap, "--archive", archive_, "--out", Path("out2"), "--name",
-                                "Blumenwiese", "--owner", "Me", "--json"});
+                                "Blumen%1wiese", "--owner", "Me", "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
-    EXPECT_TRUE(json.out.startsWith("{\n    \"texture\": \"7B\",\n    \"name\": \"Blumenwiese\",\n"))
+    EXPECT_TRUE(json.out.startsWith("{\n    \"texture\": \"7B\",\n    \"name\": \"Blumen%1wiese\",\n"))
         << json.out.toStdString();
     const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(object.value("palette").toInt(), 41);

@@ -189,6 +189,12 @@ TEST_F(CliMessages, ControlCharactersInNamesAreEscapedInPlainText) {
     EXPECT_TRUE(option.err.startsWith("quarnite-cli: textures: unknown option 'x\\ny'; see"))
         << option.err.toStdString();
 
+    // A name holding "%4" keeps it: the result line is filled in one pass.
+    const QString exported = Path("ex%4port\n");
+    const CliRun exportRun = RunCli({"export", archive_, exported});
+    EXPECT_EQ(exportRun.exitCode, 0) << exportRun.err.toStdString();
+    EXPECT_EQ(exportRun.out, "Exported 1 textures (37 files) to " + Path("ex%4port\\n") + "\n");
+
     // The texture table escapes names by the same rule.
     Tools::ArchivePlan plan;
     plan.palettes = {Tools::GradientPalette(1)};
