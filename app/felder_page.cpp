@@ -7,10 +7,12 @@
 
 #include "app/widgets/colour_preview.h"
 #include "app/widgets/colour_swatch_grid.h"
+#include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "imaging/texture_render.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/archive_upgrade.h"
+#include "texglobals/output_file.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
@@ -20,6 +22,7 @@
 #include <QProgressDialog>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -184,8 +187,16 @@ void TForm1::SaveTexturesButtonClick() {
                                    .arg(ui->TexturePathButton->text()));
         return;
     }
-    ui->ProcessingMemo->appendPlainText(MainString(27) + folder);
     const int last = StringGrid::RowCount(ui->StringGrid1) - 1;
+    // The export never replaces the archive it reads, whatever names point to it.
+    std::unordered_set<std::string> ids;
+    for (int row = 1; row <= last; ++row) {
+        ids.insert(StringGrid::Cell(ui->StringGrid1, row, 0).toStdString());
+    }
+    TexGlobals::CheckOutputFolder(PathOf(folder), {ArchiveFile}, [&ids](const std::string& name) {
+        return Imaging::IsExportFileName(name, ids);
+    });
+    ui->ProcessingMemo->appendPlainText(MainString(27) + folder);
 
     QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, last, this);
     progress.setWindowTitle(ui->SaveTexturesButton->text());
@@ -193,6 +204,9 @@ void TForm1::SaveTexturesButtonClick() {
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
 
+    // The files go in place a few textures at a time, with one sync for each batch; a
+    // cancel or an error keeps every texture written before it.
+    Imaging::ExportBatch batch;
     for (int row = 1; row <= last; ++row) {
         const QString idText = StringGrid::Cell(ui->StringGrid1, row, 0);
         const QString paletteText = StringGrid::Cell(ui->StringGrid1, row, 5);
@@ -204,6 +218,7 @@ void TForm1::SaveTexturesButtonClick() {
                                   .arg(QString::fromStdString(baseName)));
         progress.setValue(row - 1);
         if (progress.wasCanceled()) {
+            batch.Finish();
             ui->ProcessingMemo->appendPlainText(
                 QStringLiteral("Export cancelled after %1 of %2 textures; the files written so far are kept.")
                     .arg(row - 1)
@@ -217,7 +232,7 @@ void TForm1::SaveTexturesButtonClick() {
         RenderTexture(false);
         ui->FullImage->repaint();
         const Imaging::ExportOutcome outcome =
-            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString());
+            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString(), batch);
         if (outcome == Imaging::ExportOutcome::WrittenGrey) {
             ui->ProcessingMemo->appendPlainText(
                 QStringLiteral(
@@ -225,6 +240,7 @@ void TForm1::SaveTexturesButtonClick() {
                     .arg(paletteText, idText));
         }
     }
+    batch.Finish();
     progress.setValue(last);
     ui->ProcessingMemo->appendPlainText(MainString(257));
 }

@@ -5,15 +5,18 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
+#include "islandviews/island_files.h"
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -28,7 +31,10 @@ QStringList LocalFiles(const QMimeData* data) {
     }
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile()) {
-            files.append(url.toLocalFile());
+            // The path's bytes, percent-decoded as they are: a name that is not UTF-8
+            // reaches the file system unchanged (see ArgumentText).
+            const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            files.append(IslandViews::ArgumentText(bytes.constData()));
         }
     }
     return files;
@@ -89,21 +95,25 @@ void TForm1::OpenGivenFiles(const QStringList& paths) {
     QStringList archives, folders, islands;
     for (const QString& path : paths) {
         // A relative path means the folder the program was started in; the panels and
-        // the settings hold absolute ones.
-        const QFileInfo info(path);
-        const QString absolute = info.absoluteFilePath();
-        const QString suffix = info.suffix().toLower();
-        if (info.isDir()) {
-            folders.append(absolute);
-        } else if (!info.exists()) {
+        // the settings hold absolute ones. The checks go to the file system by the
+        // name's bytes.
+        const std::filesystem::path local = IslandViews::LocalPath(path);
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(local, error).lexically_normal();
+        const QString absoluteText = IslandViews::ArgumentText(absolute.c_str());
+        const QString suffix = QString::fromStdString(local.extension().string()).toLower();
+        if (std::filesystem::is_directory(local, error)) {
+            folders.append(absoluteText);
+        } else if (!std::filesystem::exists(local, error)) {
             // The dialogs never return a missing file; named by hand, it says so.
-            ShowError(path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
-        } else if (suffix == QLatin1String("tex")) {
-            archives.append(absolute);
-        } else if (suffix == QLatin1String("scp")) {
-            islands.append(absolute);
+            ShowError(IslandViews::ShownText(path) + QStringLiteral(": ") +
+                      QString::fromLocal8Bit(std::strerror(ENOENT)));
+        } else if (suffix == QLatin1String(".tex")) {
+            archives.append(absoluteText);
+        } else if (suffix == QLatin1String(".scp")) {
+            islands.append(absoluteText);
         } else {
-            ShowError(path +
+            ShowError(IslandViews::ShownText(path) +
                       QStringLiteral(": not a texture archive (*.tex), an island file (*.scp) or a folder"));
         }
     }
@@ -130,7 +140,8 @@ void TForm1::OpenGivenIsland(const QString& fileName) {
     // the user last chose, when its folder still holds one.
     if (ui->AnzPalettenPanel->text().isEmpty() && !ui->FelderPathPanel->text().isEmpty()) {
         const QString remembered = QDir(ui->FelderPathPanel->text()).filePath(RememberedArchiveName);
-        if (QFileInfo(remembered).isFile()) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(PathOf(remembered), error)) {
             LoadTextureArchive(remembered);
             ShowArchivePalettes();
         }

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "tform1.h"
 
+#include "islandviews/island_files.h"
 #include "texglobals/output_file.h"
 #include "texglobals/program_files.h"
 
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -62,6 +64,9 @@ std::optional<int> AnswerWithoutWindow(int& argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed standard descriptor is opened on /dev/null for reading before the toolkit
+    // could take its number for something of its own.
+    TexGlobals::OpenClosedStandardDescriptors();
     // Interrupted writes leave no temporary files; one over the size limit is an error.
     TexGlobals::HandleOutputSignals();
     QCoreApplication::setApplicationName(QStringLiteral("quarnite"));
@@ -73,16 +78,23 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     QCommandLineParser parser;
     DescribeCommandLine(parser);
-    if (!parser.parse(QCoreApplication::arguments())) {
+    // File names are bytes: the arguments (without the toolkit's own, which it took out
+    // of argv) are taken as they are, not through the locale.
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k) {
+        arguments.append(IslandViews::ArgumentText(argv[k]));
+    }
+    if (!parser.parse(arguments)) {
         std::fprintf(stderr, "quarnite: %s\nUsage: quarnite [FILE...]\n", qPrintable(parser.errorText()));
         return 2;
     }
 
     QtDialogs dialogs;
     // The text files and the settings lie beside the program, or in the installed share folder.
-    const std::string folder =
-        TexGlobals::ProgramTextFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    TForm1 form(dialogs, QString::fromStdString(folder));
+    // The program's folder as the system names it, byte for byte.
+    const std::filesystem::path program = TexGlobals::ProgramFolder(argc > 0 ? argv[0] : "quarnite");
+    const std::string folder = TexGlobals::ProgramTextFolder(program.string());
+    TForm1 form(dialogs, IslandViews::ArgumentText(folder.c_str()));
     if (!form.FormCreate()) {
         return 0;
     }

@@ -58,7 +58,9 @@ void TForm1::LoadTextureArchive(const QString& fileName) {
     const QSignalBlocker blockGrid(grid);
     // A file that cannot be read throws before the registry is touched, so the
     // archive shown so far stays as it is.
-    const std::vector<TexArchive::TextureRow> rows = TexArchive::LoadArchive(State, PathOf(fileName).string());
+    const std::vector<TexArchive::TextureRow> rows =
+        TexArchive::LoadArchive(State, PathOf(fileName).string());
+    ArchiveFile = PathOf(fileName);
     ui->VersionPanel->setText(QString::number(State.ArchiveVersion));
     grid->clearContents();
     StringGrid::SetRowCount(grid, static_cast<int>(rows.size()) + 1);

@@ -9,6 +9,7 @@
 #include "islandviews/map_png.h"
 #include "islandviews/tile_pictures.h"
 #include "texarchive/texture_row.h"
+#include "texglobals/output_file.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
@@ -353,6 +354,9 @@ void TForm1::FullViewButtonClick() {
 
 void TForm1::SaveIslandMapClick() {
     if (savingMap_) {
+        // The save dialog keeps clicks away from the window; a click that still arrives
+        // (a shortcut, a second button) is told why nothing happens.
+        dialogs_.message(this, QStringLiteral("A map is being saved. Wait until it is done, or cancel it."));
         return;
     }
     const int shownWidth = ShownIslandWidth(ui->IslandSizePanel);
@@ -373,6 +377,13 @@ void TForm1::SaveIslandMapClick() {
         IslandMap.drawn ? IslandMap.geometry : IslandViews::MapGeometry{IslandMap.side, 0};
     const IslandViews::MapStyle style = IslandMap.style;
     const std::filesystem::path target = PathOf(fileName);
+    // Neither the island nor a tile file that the map reads may be overwritten by it.
+    std::vector<std::filesystem::path> inputs{PathOf(ui->IslandCheckPanel->text())};
+    for (std::string& file : IslandViews::TileFilesInUse(*island, geometry.islandWidth,
+                                                         PathOf(ui->TexturePathPanel->text()).string())) {
+        inputs.emplace_back(std::move(file));
+    }
+    TexGlobals::CheckOutputTarget(target, inputs);
 
     std::atomic<int> rowsDone{0};
     std::atomic<bool> cancelled{false};
@@ -417,20 +428,35 @@ void TForm1::SaveIslandMapClick() {
         }
     });
     savingMap_ = true;
+    mapSaveCancel_ = &cancelled;
     const struct SaveEnds {
-        bool& flag;
-        ~SaveEnds() { flag = false; }
-    } saveEnds{savingMap_};
+        TForm1& form;
+        ~SaveEnds() {
+            form.savingMap_ = false;
+            form.mapSaveCancel_ = nullptr;
+        }
+    } saveEnds{*this};
     if (mapSaveHook_) {
         mapSaveHook_(progress);
     }
     tick.start(50);
     worker->start();
     loop.exec();
+    // The loop also ends when the program quits (a logout, say): the save is cancelled
+    // then, so the program does not wait for the whole file and leaves none behind.
+    if (!worker->isFinished()) {
+        cancelled.store(true, std::memory_order_relaxed);
+    }
     worker->wait();
     tick.stop();
     progress.close();
 
+    if (closeAfterMapSave_) {
+        // The window was closed during the save: the save was cancelled, now it closes.
+        closeAfterMapSave_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }

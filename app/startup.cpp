@@ -5,6 +5,7 @@
 
 #include "islandviews/island_files.h"
 #include "texglobals/output_file.h"
+#include "texglobals/program_files.h"
 #include "texglobals/settings_file.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
@@ -12,15 +13,15 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTabWidget>
 
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -141,18 +142,22 @@ void SetCaption(QWidget* widget, const QString& text) {
 } // namespace
 
 QString TForm1::SettingsFile() const {
-    if (QFileInfo(ProgramDir).isWritable()) {
+    // Beside the text files when they are the program's own and may be written; an
+    // installed program (its text files in share/quarnite) keeps them in the user's
+    // configuration folder, root's too, so removing the package leaves nothing behind.
+    const std::filesystem::path folder = PathOf(ProgramDir);
+    if (!TexGlobals::IsInstalledTextFolder(folder.string()) && ::access(folder.c_str(), W_OK) == 0) {
         return ProgramDir + QStringLiteral("Quarnite.ini");
     }
-    // An installed program's folder is not the user's to write: the settings live in
-    // the user's configuration folder then.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/Quarnite.ini");
+    const std::filesystem::path config = TexGlobals::UserConfigFolder();
+    std::error_code error;
+    std::filesystem::create_directories(config, error);
+    return IslandViews::ArgumentText((config / "Quarnite.ini").c_str());
 }
 
 bool TForm1::LoadTextList(const QString& fileName, QStringList& list) {
-    if (!QFileInfo::exists(fileName)) {
+    std::error_code error;
+    if (!std::filesystem::exists(PathOf(fileName), error)) {
         return false;
     }
     // Read a line at a time: a huge or damaged file costs its reading time, not its size
@@ -186,8 +191,8 @@ bool TForm1::FormCreate() {
             return false;
         }
     } catch (const TexGlobals::IoError& error) {
-        dialogs_.message(this, QFile::decodeName(QByteArray::fromStdString(error.file())) +
-                                   QStringLiteral(": ") + QString::fromStdString(error.reason()));
+        dialogs_.message(this, IslandViews::ShownPath(error.file()) + QStringLiteral(": ") +
+                                   QString::fromStdString(error.reason()));
         return false;
     }
     MainStringsInFile = MainStrings.size();
@@ -203,7 +208,8 @@ bool TForm1::FormCreate() {
                              .arg(RequiredMainStrings));
     }
 
-    if (!QFileInfo::exists(SettingsFile())) {
+    std::error_code noSettings;
+    if (!std::filesystem::exists(PathOf(SettingsFile()), noSettings)) {
         WriteSettings(false);
     }
     ReadSettings();
@@ -290,20 +296,21 @@ void TForm1::WriteSettings(bool panelMode) {
                                    reinterpret_cast<const uint8_t*>(bytes.constData()),
                                    static_cast<std::size_t>(bytes.size()));
     } catch (const TexGlobals::IoError& error) {
-        dialogs_.message(this,
-                         SettingsFile() + QStringLiteral(": ") + QString::fromStdString(error.reason()));
+        dialogs_.message(this, IslandViews::ShownText(SettingsFile()) + QStringLiteral(": ") +
+                                   QString::fromStdString(error.reason()));
     }
 }
 
 void TForm1::ReadSettings() {
     TexGlobals::SettingsPaths paths;
-    if (QFileInfo::exists(SettingsFile())) {
+    std::error_code noSettings;
+    if (std::filesystem::exists(PathOf(SettingsFile()), noSettings)) {
         try {
             paths = TexGlobals::ReadSettingsFile(PathOf(SettingsFile()));
         } catch (const TexGlobals::IoError& error) {
             // An unreadable settings file leaves the panels empty; the user can choose again.
-            dialogs_.message(this,
-                             SettingsFile() + QStringLiteral(": ") + QString::fromStdString(error.reason()));
+            dialogs_.message(this, IslandViews::ShownText(SettingsFile()) + QStringLiteral(": ") +
+                                       QString::fromStdString(error.reason()));
         }
     }
     ui->FelderPathPanel->setText(QString::fromStdString(paths.felder));

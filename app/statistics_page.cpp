@@ -150,6 +150,12 @@ void TForm1::BRResultGridClick(QTableWidget* grid) {
         }
     }
     const std::string text = IslandViews::CsvText(rows);
+    // The islands the statistics were taken from are this save's inputs.
+    std::vector<std::filesystem::path> inputs;
+    for (const std::string& island : PathsOf(IslandList())) {
+        inputs.emplace_back(island);
+    }
+    TexGlobals::CheckOutputTarget(PathOf(fileName), inputs);
     TexGlobals::WriteFileWhole(PathOf(fileName), reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 

@@ -117,6 +117,14 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (mapSaveCancel_ != nullptr) {
+        // A map save runs: it is cancelled (leaving no file), and the window closes when
+        // it has stopped, not before, so nothing waits for the whole file.
+        mapSaveCancel_->store(true);
+        closeAfterMapSave_ = true;
+        event->ignore();
+        return;
+    }
     guarded([this] { FormClose(); });
     QMainWindow::closeEvent(event);
 }

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -230,6 +231,7 @@ class TForm1 : public QMainWindow {
     // Start-up state.
     QString ProgramDir;
     QString WorkDir;
+    std::filesystem::path ArchiveFile; // the archive last read, an input of every export
     QStringList MainStrings;
     qsizetype MainStringsInFile = 0; // lines TMainStrings.txt held before it was padded
     QStringList BuildingTable;
@@ -255,6 +257,8 @@ class TForm1 : public QMainWindow {
     IslandViews::IslandMapRenderer MapRenderer;
     std::function<void(QProgressDialog&)> mapSaveHook_;
     bool savingMap_ = false;
+    std::atomic<bool>* mapSaveCancel_ = nullptr; // the running map save's cancel flag
+    bool closeAfterMapSave_ = false;             // the window was closed during a map save
     QImage mapPaintBuffer_;
     uint16_t MapTileSize = 18; // edge of one tile in the island map, in pixels
     // The texture highlight: the groups, their cells on the map's island, the cell

@@ -1,5 +1,7 @@
-// Loading a 250-texture archive against the floor of reading its bytes into memory.
-// Prints the ratio load / read after the runs.
+// Loading a 250-texture archive against the floor of reading its bytes into memory, and
+// how the load grows with the number of textures: files of back-to-back texture entries
+// (the tags TEXTURE, HEAD, BODY, NAME and COLOR, 33 bytes an entry) of 8,000 and 32,000
+// entries (1 MiB). Prints the ratio load / read and the growth after the runs.
 #include "bench_support.h"
 #include "texarchive/archive_reader.h"
 #include "texglobals/state.h"
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,6 +41,31 @@ const std::string& ArchivePath() {
     return path;
 }
 
+// n entries of nothing but tags: every texture's fields read the tags behind it.
+const std::string& EntriesPath(int n) {
+    static std::map<int, std::string> paths;
+    auto [it, added] = paths.try_emplace(n);
+    if (added) {
+        const std::string entry("TEXTURE\0\0HEAD\0\0BODY\0\0NAME\0\0COLOR\0", 33);
+        Tools::Bytes bytes;
+        for (int k = 0; k < n; ++k) {
+            bytes.insert(bytes.end(), entry.begin(), entry.end());
+        }
+        it->second = BenchSupport::TempFile("entries" + std::to_string(n) + ".tex", bytes);
+    }
+    return it->second;
+}
+
+void BM_LoadEntries(benchmark::State& state) {
+    const std::string& path = EntriesPath(static_cast<int>(state.range(0)));
+    auto s = std::make_unique<TexGlobals::State>();
+    for (auto _ : state) {
+        auto rows = TexArchive::LoadArchive(*s, path);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_LoadEntries)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
+
 void BM_ReadFileBytes(benchmark::State& state) {
     BenchSupport::ReadFileBytes(state, ArchivePath());
 }
@@ -64,7 +92,16 @@ int main(int argc, char** argv) {
     if (const auto ratio = reporter.Ratio("BM_LoadArchive", "BM_ReadFileBytes")) {
         std::printf("ratio LoadArchive / read bytes: %.2f\n", *ratio);
     }
+    if (const auto growth = reporter.Ratio("BM_LoadEntries/32000", "BM_LoadEntries/8000")) {
+        std::printf("ratio archive load, 32,000 / 8,000 back-to-back entries: %.2f\n", *growth);
+    }
+    if (const auto seconds = reporter.Seconds("BM_LoadEntries/32000")) {
+        std::printf("figure archive load of 32,000 back-to-back entries (1 MiB), seconds: %.4f\n", *seconds);
+    }
     std::filesystem::remove(ArchivePath());
+    for (const int n : {8000, 32000}) {
+        std::filesystem::remove(EntriesPath(n));
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -39,14 +39,16 @@ inline void ReadFileBytes(benchmark::State& state, const std::string& path) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-// Remembers each benchmark's time per iteration, by function name.
+// Remembers each benchmark's time per iteration, by function name and by full name.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times_[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+                const double time = run.real_accumulated_time / static_cast<double>(run.iterations);
+                times_[run.run_name.function_name] = time;
+                // Benchmarks with arguments also by their full name ("BM_Load/8000").
+                times_[run.benchmark_name()] = time;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -60,6 +62,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
             return std::nullopt;
         }
         return w->second / f->second;
+    }
+
+    // The time per iteration in seconds, when the benchmark ran.
+    std::optional<double> Seconds(const std::string& work) const {
+        const auto w = times_.find(work);
+        return w != times_.end() ? std::optional<double>(w->second) : std::nullopt;
     }
 
   private:

@@ -1,14 +1,13 @@
-#include "cli_commands.h"
+#include "cli_support.h"
 
 #include "texglobals/file_buffers.h"
 #include "texglobals/io_error.h"
-#include "texglobals/program_files.h"
+#include "texglobals/output_file.h"
+#include "texglobals/readable_file.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,106 +30,259 @@ void NoteStdoutError() {
     }
 }
 
+bool EndsWithCaseless(const std::string& name, std::string_view suffix) {
+    if (name.size() < suffix.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < suffix.size(); ++k) {
+        const char c = name[name.size() - suffix.size() + k];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != suffix[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+std::string EscapedName(std::string_view bytes) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    const auto escapeByte = [](std::string& out, unsigned byte) {
+        out += "\\x";
+        out += Hex[byte >> 4];
+        out += Hex[byte & 0xF];
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t k = 0; k < bytes.size();) {
+        char32_t code = 0;
+        const std::size_t length = TexGlobals::Utf8SequenceAt(bytes, k, code);
+        if (length == 0) {
+            escapeByte(out, static_cast<uint8_t>(bytes[k]));
+            ++k;
+            continue;
+        }
+        if (code == '\\') {
+            out += "\\\\";
+        } else if (code == '\n') {
+            out += "\\n";
+        } else if (code == '\t') {
+            out += "\\t";
+        } else if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+            escapeByte(out, static_cast<unsigned>(code));
+        } else {
+            out.append(bytes.substr(k, length));
+        }
+        k += length;
+    }
+    return out;
+}
+
+QString ShownName(const QString& text) {
+    return QString::fromStdString(EscapedName(LocalPath(text).native()));
+}
+
+QString ShownName(const std::filesystem::path& path) {
+    return QString::fromStdString(EscapedName(path.native()));
+}
 
 void WriteStderr(const QString& text) {
     const QByteArray bytes = IslandViews::ShownText(text).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
-int UsageError(const QString& message, const QString& usage) {
-    WriteStderr("quarnite-cli: " + message + "\nUsage: " + usage +
-                "\nRun 'quarnite-cli --help' for the commands.\n");
-    return ExitUsage;
-}
-
-void WarnIfNothingFound(const QString& file, const TexGlobals::State& s) {
-    if (s.PaletteList.empty() && s.TextureList.empty()) {
-        WriteStderr("quarnite-cli: " + file + ": warning: no palettes or textures found\n");
-    }
-}
-
 int FileError(const QString& file, const QString& reason) {
-    WriteStderr("quarnite-cli: " + file + ": " + reason + "\n");
+    return FileError(LocalPath(file), reason);
+}
+
+int FileError(const std::filesystem::path& file, const QString& reason) {
+    WriteStderr("quarnite-cli: " + ShownName(file) + ": " + reason + "\n");
     return ExitFileError;
 }
 
-std::optional<std::vector<TexArchive::TextureRow>> LoadArchiveOrReport(TexGlobals::State& s,
-                                                                       const QString& archive) {
-    try {
-        return TexArchive::LoadArchive(s, LocalPath(archive));
-    } catch (const TexGlobals::IoError& error) {
-        FileError(archive, QString::fromStdString(error.reason()));
-    } catch (const std::bad_alloc&) {
-        FileError(archive, "not enough memory to read the archive");
-    }
-    return std::nullopt;
+int CommandError(const QString& command, const QString& reason) {
+    WriteStderr("quarnite-cli: " + command + ": " + reason + "\n");
+    return ExitFileError;
 }
 
-int ShowHelp(const QCommandLineParser& parser, const QString& invocation) {
+void FileWarning(const QString& file, const QString& reason) {
+    FileWarning(LocalPath(file), reason);
+}
+
+void FileWarning(const std::filesystem::path& file, const QString& reason) {
+    WriteStderr("quarnite-cli: " + ShownName(file) + ": warning: " + reason + "\n");
+}
+
+QString CommandOfUsage(const QString& usage) {
+    const QStringList words = usage.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2 || words[1].startsWith(QLatin1Char('<')) || words[1].startsWith(QLatin1Char('['))) {
+        return {};
+    }
+    return words[1];
+}
+
+int UsageError(const QString& reason, const QString& usage) {
+    const QString command = CommandOfUsage(usage);
+    // The reason may quote what was typed (an option, a value), so it is shown safely.
+    QString text = ShownName(reason.trimmed());
+    // The option parser's sentences ("Unknown option 'jsn'.") in the form of ours.
+    if (text.size() > 1 && text[0].isUpper() && text[1].isLower()) {
+        text[0] = text[0].toLower();
+    }
+    if (text.endsWith(QLatin1Char('.'))) {
+        text.chop(1);
+    }
+    const QString program = QStringLiteral("quarnite-cli");
+    const QString prefix = command.isEmpty() ? program : program + ": " + command;
+    const QString help = command.isEmpty() ? program + " --help" : program + " " + command + " --help";
+    WriteStderr(prefix + ": " + text + "; see '" + help + "'\nUsage: " + usage + "\n");
+    return ExitUsage;
+}
+
+int ShowHelp(const QCommandLineParser& parser, const QString& usage) {
     QString text = parser.helpText();
-    const QString generated = "Usage: " + QCoreApplication::arguments().value(0);
-    if (text.startsWith(generated)) {
-        text.replace(0, generated.size(), "Usage: " + invocation);
+    // The parser's first line names the program by its path, with its own summary of the
+    // options; the command's usage line says what it takes.
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    if (text.startsWith(QLatin1String("Usage: ")) && lineEnd >= 0) {
+        text.replace(0, lineEnd, "Usage: " + usage);
     }
     WriteStdout(text.toStdString());
     return ExitOk;
 }
 
-QString MainStringsFile() {
-    // Beside the program, or in the installed share folder.
-    const std::string folder =
-        TexGlobals::ProgramTextFolder(QCoreApplication::applicationDirPath().toStdString());
-    return QString::fromStdString(folder) + QStringLiteral("TMainStrings.txt");
+QString UsageLineOfHelp(const QString& helpText) {
+    const QString first = helpText.section(QLatin1Char('\n'), 0, 0);
+    return first.startsWith(QLatin1String("Usage: ")) ? first.mid(7) : QString();
 }
 
-QStringList MainStringsBesideProgram() {
-    std::vector<uint8_t> bytes;
-    int32_t length = 0;
+bool HasIslandChunk(const std::filesystem::path& file) {
+    static constexpr std::string_view Tag = "INSEL";
+    const TexGlobals::ReadableFile input(file.native());
+    // Blocks overlap by the tag's length less one, so a tag across two blocks is found.
+    std::vector<char> block(65536);
+    std::size_t kept = 0;
+    for (;;) {
+        const std::size_t read = input.ReadSome(block.data() + kept, block.size() - kept);
+        if (read == 0) {
+            return false;
+        }
+        const std::string_view bytes(block.data(), kept + read);
+        if (bytes.find(Tag) != std::string_view::npos) {
+            return true;
+        }
+        kept = std::min(bytes.size(), Tag.size() - 1);
+        std::memmove(block.data(), block.data() + bytes.size() - kept, kept);
+    }
+}
+
+QString NotAnIslandReason(const std::filesystem::path& file) {
+    return EndsWithCaseless(file.native(), ".tex") ? QStringLiteral("a texture archive, not an island file")
+                                                   : QStringLiteral("not an island file (no INSEL chunk)");
+}
+
+bool IslandOrReport(const QString& file) {
+    const std::filesystem::path path = LocalPath(file);
     try {
-        length = TexGlobals::ReadWholeFile(LocalPath(MainStringsFile()), bytes);
-    } catch (const TexGlobals::IoError&) {
-        return {};
+        if (HasIslandChunk(path)) {
+            return true;
+        }
+        FileError(path, NotAnIslandReason(path));
+    } catch (const TexGlobals::IoError& error) {
+        FileError(path, QString::fromStdString(error.reason()));
     }
-    QStringList lines;
-    const auto text = std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
-    for (const std::string& line : TexGlobals::TextFileLines(text)) {
-        lines.append(QString::fromStdString(line));
-    }
-    return lines;
+    return false;
 }
 
-QString MainStringBesideProgram(int line, const QString& fallback) {
-    const QStringList lines = MainStringsBesideProgram();
-    return line < lines.size() ? lines[line] : fallback;
+bool OutputRefused(const QString& output, const std::vector<std::filesystem::path>& inputs) {
+    try {
+        TexGlobals::CheckOutputTarget(LocalPath(output), inputs);
+    } catch (const TexGlobals::IoError& error) {
+        FileError(output, QString::fromStdString(error.reason()));
+        return true;
+    }
+    return false;
 }
 
-QString ReportText(const QStringList& mainStrings, const TexArchive::ReportLine& line) {
-    return QString::fromStdString(TexArchive::ReportLineText(
-        line, [&mainStrings](int n) { return mainStrings.value(n).toStdString(); }));
+bool FolderOutputRefused(const QString& folder, const std::vector<std::filesystem::path>& inputs,
+                         const std::function<bool(const std::string&)>& writes) {
+    try {
+        TexGlobals::CheckOutputFolder(LocalPath(folder), inputs, writes);
+    } catch (const TexGlobals::IoError& error) {
+        FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
+        return true;
+    }
+    return false;
 }
 
 IslandViews::IslandFileScan FindIslandFilesOrReport(const QStringList& paths) {
-    std::vector<std::filesystem::path> local;
-    local.reserve(static_cast<std::size_t>(paths.size()));
+    IslandViews::IslandFileScan kept;
     for (const QString& path : paths) {
-        local.push_back(LocalPath(path));
-    }
-    IslandViews::IslandFileScan scan = IslandViews::FindIslandFiles(local);
-    if (!scan.problems.empty()) {
-        QString text;
-        for (const IslandViews::ScanProblem& problem : scan.problems) {
-            text += QStringLiteral("quarnite-cli: %1: %2\n")
-                        .arg(IslandViews::ShownPath(problem.path), QString::fromStdString(problem.reason));
+        const std::filesystem::path local = LocalPath(path);
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(local, ec);
+        IslandViews::IslandFileScan scan = IslandViews::FindIslandFiles({local});
+        for (IslandViews::ScanProblem& problem : scan.problems) {
+            FileError(problem.path, QString::fromStdString(problem.reason));
+            kept.problems.push_back(std::move(problem));
         }
-        text +=
-            QStringLiteral("quarnite-cli: %1 %2 could not be searched or read; the result leaves %3 out\n")
-                .arg(scan.problems.size())
-                .arg(scan.problems.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"))
-                .arg(scan.problems.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-        WriteStderr(text);
+        for (std::filesystem::path& file : scan.files) {
+            QString refusal;
+            try {
+                if (HasIslandChunk(file)) {
+                    kept.files.push_back(std::move(file));
+                    continue;
+                }
+                if (folder) {
+                    // The window counts every "*.scp" of a folder; so does the command.
+                    FileWarning(file, NotAnIslandReason(file) + "; counted as the window counts it");
+                    kept.files.push_back(std::move(file));
+                    continue;
+                }
+                refusal = NotAnIslandReason(file);
+            } catch (const TexGlobals::IoError& error) {
+                refusal = QString::fromStdString(error.reason());
+            }
+            FileError(file, refusal);
+            kept.problems.push_back({std::move(file), refusal.toStdString()});
+        }
     }
-    return scan;
+    // Each name has its own message; their number is worth a line only when there are several.
+    if (kept.problems.size() > 1) {
+        const std::size_t count = kept.problems.size();
+        WriteStderr(QStringLiteral("quarnite-cli: %1 %2 could not be used; the result leaves %3 out\n")
+                        .arg(count)
+                        .arg(count == 1 ? QStringLiteral("name") : QStringLiteral("names"))
+                        .arg(count == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    }
+    return kept;
+}
+
+std::optional<std::vector<TexArchive::TextureRow>> LoadArchiveOrReport(TexGlobals::State& s,
+                                                                       const QString& archive) {
+    const std::filesystem::path path = LocalPath(archive);
+    std::vector<TexArchive::TextureRow> rows;
+    try {
+        rows = TexArchive::LoadArchive(s, path);
+    } catch (const TexGlobals::IoError& error) {
+        FileError(path, QString::fromStdString(error.reason()));
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        FileError(path, "not enough memory to read the archive");
+        return std::nullopt;
+    }
+    if (s.PaletteList.empty() && s.TextureList.empty()) {
+        const auto data = reinterpret_cast<const char*>(s.TextureBuffer.Data());
+        const std::string_view bytes(data != nullptr ? data : "",
+                                     data != nullptr ? static_cast<std::size_t>(s.TextureFileLength) : 0);
+        if (EndsWithCaseless(path.native(), ".scp") || bytes.find("INSEL") != std::string_view::npos) {
+            FileError(path, "an island file, not a texture archive");
+            return std::nullopt;
+        }
+        FileWarning(path, "no palettes or textures found");
+    }
+    return rows;
 }
 
 void WriteStdout(std::string_view text, bool flush) {

@@ -2,16 +2,17 @@
 #include "cli_commands.h"
 #include "terminal.h"
 
+#include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "texarchive/archive_reader.h"
 #include "texglobals/io_error.h"
 #include "texglobals/state.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 
 namespace Cli {
 
@@ -23,8 +24,9 @@ const QString Usage = QStringLiteral("quarnite-cli export ARCHIVE OUTDIR");
 
 int RunExport(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription("Writes every texture of an archive as <ID>raw.bmp and the 36 tile bitmaps "
-                                     "<ID><label>.bmp into OUTDIR, as the window's export does.");
+    parser.setApplicationDescription(
+        "Writes every texture of an archive as <ID>raw.bmp and the 36 tile bitmaps "
+        "<ID><label>.bmp into OUTDIR, as the window's export does.");
     parser.addHelpOption();
     parser.addPositionalArgument("ARCHIVE", "The texture archive to read.");
     parser.addPositionalArgument("OUTDIR", "The folder for the bitmap files (created when missing).");
@@ -32,12 +34,11 @@ int RunExport(const QStringList& arguments) {
         return UsageError(parser.errorText(), Usage);
     }
     if (parser.isSet("help")) {
-        return ShowHelp(parser, "quarnite-cli export");
+        return ShowHelp(parser, Usage);
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2) {
-        return UsageError(positional.size() < 2 ? "export: missing ARCHIVE or OUTDIR" : "export: too many arguments",
-                          Usage);
+        return UsageError(positional.size() < 2 ? "missing ARCHIVE or OUTDIR" : "too many arguments", Usage);
     }
     const QString archive = positional[0];
     const QString outDir = positional[1];
@@ -49,8 +50,16 @@ int RunExport(const QStringList& arguments) {
         return ExitFileError;
     }
     const std::vector<TexArchive::TextureRow>& rows = *loaded;
-    WarnIfNothingFound(archive, *state);
 
+    std::unordered_set<std::string> ids;
+    for (const TexArchive::TextureRow& row : rows) {
+        ids.insert(row.idText);
+    }
+    if (FolderOutputRefused(outDir, {LocalPath(archive)}, [&ids](const std::string& name) {
+            return Imaging::IsExportFileName(name, ids);
+        })) {
+        return ExitFileError;
+    }
     const std::string folder = LocalPath(outDir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -74,25 +83,25 @@ int RunExport(const QStringList& arguments) {
                 break;
             case Imaging::ExportOutcome::WrittenGrey:
                 ++grey;
-                WriteStderr(QStringLiteral("quarnite-cli: texture %1: palette %2 is missing; its files were "
-                                           "written with a grey palette\n")
-                                .arg(idText)
-                                .arg(row.palette));
+                FileWarning(archive, QStringLiteral("texture %1: palette %2 is missing; its files were "
+                                                    "written with a grey palette")
+                                         .arg(idText)
+                                         .arg(row.palette));
                 break;
             case Imaging::ExportOutcome::NoTexture:
                 // Every row comes from the registry just read, so this cannot happen; say so if it does.
-                WriteStderr(QStringLiteral("quarnite-cli: texture %1 not found; nothing written for it\n").arg(idText));
+                FileWarning(archive,
+                            QStringLiteral("texture %1 not found; nothing written for it").arg(idText));
                 break;
             }
         } catch (const TexGlobals::IoError& error) {
-            return FileError(QFile::decodeName(QByteArray::fromStdString(error.file())),
-                             QString::fromStdString(error.reason()));
+            return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
         }
     }
     WriteStdout(QStringLiteral("Exported %1 textures (%2 files) to %3%4\n")
                     .arg(total)
                     .arg(total * 37)
-                    .arg(IslandViews::ShownText(outDir))
+                    .arg(ShownName(outDir))
                     .arg(grey > 0 ? QStringLiteral(", %1 of them in grey").arg(grey) : QString())
                     .toStdString());
     return ExitOk;

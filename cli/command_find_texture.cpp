@@ -8,7 +8,6 @@
 #include "texglobals/output_file.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
 #include <charconv>
 #include <cstdio>
@@ -23,21 +22,10 @@ namespace {
 const QString Usage =
     QStringLiteral("quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]");
 
-// An island's path for a plain line: control characters as \xHH, so a name cannot break
-// the line or the columns.
+// An island's path for a plain line, shown safely, so a name cannot break the line or
+// the columns.
 std::string PlainName(const std::filesystem::path& path) {
-    const QString shown = IslandViews::ShownPath(path);
-    QString escaped;
-    escaped.reserve(shown.size());
-    for (const QChar c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            escaped +=
-                QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped.toStdString();
+    return EscapedName(path.native());
 }
 
 // An island's path as one comma-separated field, quoted where the format needs it.
@@ -174,32 +162,35 @@ int RunFindTexture(const QStringList& arguments) {
         return UsageError(parser.errorText(), Usage);
     }
     if (parser.isSet("help")) {
-        return ShowHelp(parser, "quarnite-cli find-texture");
+        return ShowHelp(parser, Usage);
     }
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
-        return UsageError("find-texture: missing GROUPS", Usage);
+        return UsageError("missing GROUPS", Usage);
     }
     const QString groupText = positional.takeFirst();
     const std::optional<IslandViews::GroupSet> groups = IslandViews::ParseGroupList(groupText.toStdString());
     if (!groups) {
-        return UsageError(QStringLiteral("find-texture: '%1' is no texture group: give groups in hexadecimal "
+        return UsageError(QStringLiteral("'%1' is no texture group: give groups in hexadecimal "
                                          "(00 to FF), comma-separated, or problems")
-                              .arg(IslandViews::ShownText(groupText)),
+                              .arg(groupText),
                           Usage);
     }
     if (positional.isEmpty()) {
-        return UsageError("find-texture: missing PATH", Usage);
+        return UsageError("missing PATH", Usage);
     }
     if (parser.isSet(csvOption) && parser.isSet(jsonOption)) {
-        return UsageError("find-texture: --csv and --json exclude each other", Usage);
+        return UsageError("--csv and --json exclude each other", Usage);
     }
 
     const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional);
+    if (scan.files.empty() && !scan.problems.empty()) {
+        return ExitFileError; // every name was refused, each with its message: no result to print
+    }
     const std::vector<std::string> paths(scan.files.begin(), scan.files.end());
     const IslandViews::TextureCellsResult found = IslandViews::FindTextureCellsInIslands(paths, *groups);
     if (found.outcome.failure) {
-        return FileError(QFile::decodeName(QByteArray::fromStdString(found.outcome.failure->file)),
+        return FileError(std::filesystem::path(found.outcome.failure->file),
                          QString::fromStdString(found.outcome.failure->reason));
     }
     const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;

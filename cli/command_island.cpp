@@ -110,15 +110,17 @@ int RunIsland(const QStringList& arguments) {
         return UsageError(parser.errorText(), Usage);
     }
     if (parser.isSet("help")) {
-        return ShowHelp(parser, "quarnite-cli island");
+        return ShowHelp(parser, Usage);
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
-        return UsageError(positional.isEmpty() ? "island: missing ISLAND" : "island: too many arguments",
-                          Usage);
+        return UsageError(positional.isEmpty() ? "missing ISLAND" : "too many arguments", Usage);
     }
     const QString file = positional.front();
     const bool withArchive = parser.isSet("archive");
+    if (!IslandOrReport(file)) {
+        return ExitFileError;
+    }
 
     // State holds the island layers; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();

@@ -7,13 +7,12 @@
 #include "texglobals/state.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace Cli {
@@ -24,17 +23,19 @@ const QString Usage = QStringLiteral("quarnite-cli palette-use ARCHIVE PALETTE P
 
 // The window refuses palette statistics on an archive with fewer palettes than this.
 constexpr int MinimumPalettes = 30;
-constexpr int RefusalLine = 192;
-const QString RefusalFallback = QStringLiteral(
-    "The palette statistics need a texture archive with at least 30 palettes and an island folder.");
+
+QString PaletteCountText(int64_t count) {
+    return count == 1 ? QStringLiteral("1 palette") : QStringLiteral("%1 palettes").arg(count);
+}
 
 } // namespace
 
 int RunPaletteUse(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Lists the island files that use palette PALETTE through the textures of ARCHIVE: one file name per "
-        "line in the order of the window's island list, then the number of islands. Each PATH is an island "
+        "Lists the island files that use palette PALETTE through the textures of ARCHIVE: one path per "
+        "line in the order of the window's island list, then the number of islands. ARCHIVE must hold "
+        "PALETTE and at least 30 palettes. Each PATH is an island "
         "file or a folder searched at any depth for *.scp files.");
     parser.addHelpOption();
     const QCommandLineOption jsonOption(
@@ -49,18 +50,17 @@ int RunPaletteUse(const QStringList& arguments) {
         return UsageError(parser.errorText(), Usage);
     }
     if (parser.isSet("help")) {
-        return ShowHelp(parser, "quarnite-cli palette-use");
+        return ShowHelp(parser, Usage);
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() < 3) {
-        return UsageError("palette-use: missing ARCHIVE, PALETTE or PATH", Usage);
+        return UsageError("missing ARCHIVE, PALETTE or PATH", Usage);
     }
     bool ok = false;
     const int palette = positional[1].toInt(&ok);
     if (!ok || palette < 1 || palette > 0xFFFF) {
-        return UsageError(QStringLiteral("palette-use: PALETTE must be a number from 1 to 65535, not '%1'")
-                              .arg(positional[1]),
-                          Usage);
+        return UsageError(
+            QStringLiteral("PALETTE must be a number from 1 to 65535, not '%1'").arg(positional[1]), Usage);
     }
     const QString archive = positional[0];
 
@@ -70,16 +70,28 @@ int RunPaletteUse(const QStringList& arguments) {
         return ExitFileError;
     }
     if (state->PaletteCount < MinimumPalettes) {
-        WriteStderr(MainStringBesideProgram(RefusalLine, RefusalFallback) + QLatin1Char('\n'));
-        return ExitFileError;
+        return FileError(archive, QStringLiteral("holds %1; the palette statistics need at least %2")
+                                      .arg(PaletteCountText(state->PaletteCount))
+                                      .arg(MinimumPalettes));
+    }
+    // A palette the archive lacks would find no island, which says nothing about the islands.
+    const bool held = std::any_of(state->PaletteList.begin(), state->PaletteList.end(),
+                                  [palette](const auto& record) { return record->ID == palette; });
+    if (!held) {
+        return FileError(archive, QStringLiteral("has no palette %1; it holds %2")
+                                      .arg(palette)
+                                      .arg(PaletteCountText(state->PaletteCount)));
     }
 
     const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional.mid(2));
+    if (scan.files.empty() && !scan.problems.empty()) {
+        return ExitFileError; // every name was refused, each with its message: no result to print
+    }
     const std::vector<std::string> paths(scan.files.begin(), scan.files.end());
     const IslandViews::PaletteUseResult result =
         IslandViews::FindPaletteUse(paths, palette, state->TexturePaletteTable);
     if (result.outcome.failure) {
-        return FileError(QFile::decodeName(QByteArray::fromStdString(result.outcome.failure->file)),
+        return FileError(std::filesystem::path(result.outcome.failure->file),
                          QString::fromStdString(result.outcome.failure->reason));
     }
     if (parser.isSet(jsonOption)) {
@@ -94,7 +106,7 @@ int RunPaletteUse(const QStringList& arguments) {
     }
     QString out;
     for (std::size_t index : result.islands) {
-        out += IslandViews::ShownPath(scan.files[index].filename()) + QLatin1Char('\n');
+        out += ShownName(scan.files[index]) + QLatin1Char('\n');
     }
     out += QStringLiteral("%1 islands\n").arg(result.islands.size());
     WriteStdout(out.toStdString());

@@ -10,17 +10,20 @@
 #include "islandviews/map_png.h"
 #include "islandviews/tile_pictures.h"
 #include "texglobals/io_error.h"
+#include "texglobals/output_file.h"
 #include "texglobals/state.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace Cli {
 
@@ -31,11 +34,25 @@ const QString Usage =
                    "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] "
                    "[--highlight-colour RRGGBB] -o OUT.png");
 
-QString FromLocal(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+// "7B00.bmp, 7B01.bmp, ..." for the first five files of a list, by their names alone
+// (the folder leads the message).
+QString FirstNames(const std::vector<std::string>& files) {
+    constexpr std::size_t Shown = 5;
+    QStringList names;
+    for (std::size_t k = 0; k < files.size() && k < Shown; ++k) {
+        names.append(ShownName(std::filesystem::path(files[k]).filename()));
+    }
+    if (files.size() > Shown) {
+        names.append(QStringLiteral("..."));
+    }
+    return names.join(QStringLiteral(", "));
 }
 
-// "render-map: 45%" on stderr, rewritten in place as rows are written, when stderr is a
+QString FileCount(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 tile file") : QStringLiteral("%1 tile files").arg(count);
+}
+
+// "45%" on stderr, rewritten in place as rows are written, when stderr is a
 // terminal; a redirected stderr stays free of it. The line is ended when it goes, so what
 // follows (the result or an error) starts on a line of its own.
 class ProgressLine {
@@ -105,14 +122,13 @@ int RunRenderMap(const QStringList& arguments) {
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
-        return UsageError(
-            positional.isEmpty() ? "render-map: no ISLAND given" : "render-map: too many arguments", Usage);
+        return UsageError(positional.isEmpty() ? "no ISLAND given" : "too many arguments", Usage);
     }
     if (!parser.isSet(tilesOption)) {
-        return UsageError("render-map: --tiles DIR is required", Usage);
+        return UsageError("--tiles DIR is required", Usage);
     }
     if (!parser.isSet(outputOption)) {
-        return UsageError("render-map: -o OUT.png is required", Usage);
+        return UsageError("-o OUT.png is required", Usage);
     }
     IslandViews::MapStyle style;
     const QString kind = parser.value(kindOption);
@@ -123,20 +139,20 @@ int RunRenderMap(const QStringList& arguments) {
     } else if (kind == "height") {
         style.kind = IslandViews::MapKind::Height;
     } else {
-        return UsageError(QStringLiteral("render-map: unknown kind '%1'").arg(kind), Usage);
+        return UsageError(QStringLiteral("unknown kind '%1'").arg(kind), Usage);
     }
     int tileSize = 0;
     if (parser.isSet(tileSizeOption)) {
         bool ok = false;
         tileSize = parser.value(tileSizeOption).toInt(&ok);
         if (!ok || tileSize < 2 || tileSize > 42) {
-            return UsageError("render-map: --tile-size takes a number from 2 to 42", Usage);
+            return UsageError("--tile-size takes a number from 2 to 42", Usage);
         }
     }
     static const QRegularExpression coloursPattern("^([0-9A-Fa-f]{6}),([0-9A-Fa-f]{6})$");
     const QRegularExpressionMatch colours = coloursPattern.match(parser.value(coloursOption));
     if (!colours.hasMatch()) {
-        return UsageError("render-map: --mark-colours takes two colours as RRGGBB,RRGGBB", Usage);
+        return UsageError("--mark-colours takes two colours as RRGGBB,RRGGBB", Usage);
     }
     style.depositColour = 0xFF000000u | colours.captured(1).toUInt(nullptr, 16);
     style.miningColour = 0xFF000000u | colours.captured(2).toUInt(nullptr, 16);
@@ -160,6 +176,22 @@ int RunRenderMap(const QStringList& arguments) {
     const QString tiles = parser.value(tilesOption);
     const QString output = parser.value(outputOption);
 
+    // A mistyped tile folder would draw a white map; it is refused before anything is read.
+    std::error_code folderError;
+    const std::filesystem::file_status folderStatus = std::filesystem::status(LocalPath(tiles), folderError);
+    if (folderStatus.type() == std::filesystem::file_type::not_found) {
+        return FileError(tiles, "no such folder");
+    }
+    if (folderError) {
+        return FileError(tiles, QString::fromStdString(folderError.message()));
+    }
+    if (folderStatus.type() != std::filesystem::file_type::directory) {
+        return FileError(tiles, "not a folder");
+    }
+    if (!IslandOrReport(island)) {
+        return ExitFileError;
+    }
+
     // State holds the island layers; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
     IslandViews::ImageDataList pictures;
@@ -179,13 +211,13 @@ int RunRenderMap(const QStringList& arguments) {
         }
         report = IslandViews::OpenIsland(*state, LocalPath(island), true, hooks);
     } catch (const TexGlobals::IoError& error) {
-        return FileError(FromLocal(error.file()), QString::fromStdString(error.reason()));
+        return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
     } catch (const std::bad_alloc&) {
         return FileError(island, "not enough memory to read the island");
     }
     const int width = report.width;
     if (width == 0) {
-        return FileError(island, "the file gives no island width (no INSEL chunk)");
+        return FileError(island, "the island has no width (its INSEL chunk gives 0)");
     }
     if (width > TexGlobals::IslandGridSize) {
         return FileError(island,
@@ -196,13 +228,38 @@ int RunRenderMap(const QStringList& arguments) {
     if (tileSize == 0) {
         tileSize = std::clamp(800 / width, 2, 42);
     }
-    for (const std::string& file : tileCheck.missingFiles) {
-        WriteStderr(QStringLiteral("quarnite-cli: %1: tile file not found; its tiles stay white\n")
-                        .arg(FromLocal(file)));
+    const std::size_t missing = tileCheck.missingFiles.size();
+    const std::size_t unreadable = tileCheck.unreadableFiles.size();
+    if (tileCheck.loaded == 0 && missing + unreadable > 0) {
+        // Not one tile could be drawn: the folder is the wrong one.
+        return FileError(tiles, unreadable == 0
+                                    ? QStringLiteral("holds none of the tile files this island needs (%1 "
+                                                     "missing: %2)")
+                                          .arg(missing)
+                                          .arg(FirstNames(tileCheck.missingFiles))
+                                    : QStringLiteral("holds no readable tile file for this island (%1 "
+                                                     "missing, %2 unreadable: %3)")
+                                          .arg(missing)
+                                          .arg(unreadable)
+                                          .arg(FirstNames(tileCheck.unreadableFiles)));
     }
-    for (const std::string& file : tileCheck.unreadableFiles) {
-        WriteStderr(QStringLiteral("quarnite-cli: %1: no readable bitmap; its tiles stay white\n")
-                        .arg(FromLocal(file)));
+    if (missing > 0) {
+        FileWarning(tiles, QStringLiteral("%1 missing (%2); their tiles stay white")
+                               .arg(FileCount(missing), FirstNames(tileCheck.missingFiles)));
+    }
+    if (unreadable > 0) {
+        FileWarning(tiles, QStringLiteral("%1 unreadable (%2); their tiles stay white")
+                               .arg(FileCount(unreadable), FirstNames(tileCheck.unreadableFiles)));
+    }
+    // Neither the island nor a tile file it reads may be the picture's name.
+    std::vector<std::filesystem::path> inputs{LocalPath(island)};
+    if (style.kind == IslandViews::MapKind::Texture) {
+        for (std::string& file : IslandViews::TileFilesInUse(*state, width, LocalPath(tiles))) {
+            inputs.emplace_back(std::move(file));
+        }
+    }
+    if (OutputRefused(output, inputs)) {
+        return ExitFileError;
     }
     style.numberTileSize = tileSize;
     const IslandViews::MapGeometry geometry{width * tileSize, width};
@@ -219,12 +276,18 @@ int RunRenderMap(const QStringList& arguments) {
     } catch (const std::exception& error) {
         return FileError(output, QString::fromStdString(error.what()));
     }
-    WriteStdout(QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")
-                    .arg(IslandViews::ShownText(output), kind)
-                    .arg(width)
-                    .arg(tileSize)
-                    .arg(geometry.side)
-                    .toStdString());
+    const QString wrote =
+        QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")
+            .arg(ShownName(output), kind)
+            .arg(width)
+            .arg(tileSize)
+            .arg(geometry.side);
+    // A picture written to standard output keeps it for the picture alone.
+    if (TexGlobals::DescriptorOfName(LocalPath(output)) == 1) {
+        WriteStderr(wrote);
+    } else {
+        WriteStdout(wrote.toStdString());
+    }
     return ExitOk;
 }
 

@@ -8,13 +8,12 @@
 #include "texglobals/output_file.h"
 
 #include <QCommandLineParser>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace Cli {
 
@@ -111,22 +110,25 @@ int RunTextureUse(const QStringList& arguments) {
         return UsageError(parser.errorText(), Usage);
     }
     if (parser.isSet("help")) {
-        return ShowHelp(parser, "quarnite-cli texture-use");
+        return ShowHelp(parser, Usage);
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
-        return UsageError("texture-use: missing PATH", Usage);
+        return UsageError("missing PATH", Usage);
     }
     if (parser.isSet(csvOption) && parser.isSet(jsonOption)) {
-        return UsageError("texture-use: --csv and --json exclude each other", Usage);
+        return UsageError("--csv and --json exclude each other", Usage);
     }
 
     const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional);
+    if (scan.files.empty() && !scan.problems.empty()) {
+        return ExitFileError; // every name was refused, each with its message: no result to print
+    }
     std::vector<std::string> paths(scan.files.begin(), scan.files.end());
     const IslandViews::TextureUseResult result = IslandViews::CountTextureUse(paths);
     const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;
     if (result.outcome.failure) {
-        return FileError(QFile::decodeName(QByteArray::fromStdString(result.outcome.failure->file)),
+        return FileError(std::filesystem::path(result.outcome.failure->file),
                          QString::fromStdString(result.outcome.failure->reason));
     }
 
@@ -139,7 +141,7 @@ int RunTextureUse(const QStringList& arguments) {
     }
     QString problems;
     for (std::size_t index : result.problemIslands) {
-        problems += IslandViews::ShownPath(scan.files[index].filename()) +
+        problems += "quarnite-cli: " + ShownName(scan.files[index]) +
                     QStringLiteral(": uses a texture identical to another one\n");
     }
     WriteStderr(problems);
@@ -152,6 +154,13 @@ int RunTextureUse(const QStringList& arguments) {
         return exitCode;
     }
     const QString csvFile = parser.value(csvOption);
+    std::vector<std::filesystem::path> inputs(scan.files.begin(), scan.files.end());
+    for (const QString& path : positional) {
+        inputs.push_back(LocalPath(path));
+    }
+    if (OutputRefused(csvFile, inputs)) {
+        return ExitFileError;
+    }
     try {
         TexGlobals::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(table.data()),
                                    table.size());

@@ -19,17 +19,14 @@ namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli textures ARCHIVE [--json]");
 
-QString Display(std::string_view raw) { return QString::fromStdString(TexGlobals::ToDisplayText(raw)); }
+QString Display(std::string_view raw) {
+    return QString::fromStdString(TexGlobals::ToDisplayText(raw));
+}
 
 // A control character in a name would break the line and column structure of the
-// table; the JSON form keeps the exact text.
-std::string TableCell(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20) {
-            c = ' ';
-        }
-    }
-    return text;
+// table, so names are shown escaped as everywhere; the JSON form keeps the exact text.
+std::string TableCell(const std::string& text) {
+    return EscapedName(text);
 }
 
 // Output goes out row by row: a hostile archive's table can run to a gigabyte of text
@@ -57,7 +54,8 @@ void PrintTable(const std::vector<TexArchive::TextureRow>& rows) {
 
 // The document QJsonDocument writes (indented, keys in order), but each texture object
 // is written on its own as soon as it is made.
-void PrintJson(const QString& file, const TexGlobals::State& s, const std::vector<TexArchive::TextureRow>& rows) {
+void PrintJson(const QString& file, const TexGlobals::State& s,
+               const std::vector<TexArchive::TextureRow>& rows) {
     QJsonArray palettes;
     for (const auto& palette : s.PaletteList) {
         palettes.append(QJsonObject{{"id", palette->ID}, {"owner", Display(palette->Owner)}});
@@ -112,8 +110,9 @@ void PrintJson(const QString& file, const TexGlobals::State& s, const std::vecto
 
 int RunTextures(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription("Lists the textures of a texture archive, one tab-separated line each "
-                                     "(control characters in names and owners shown as spaces).");
+    parser.setApplicationDescription(
+        "Lists the textures of a texture archive, one tab-separated line each "
+        "(control characters in names and owners escaped: \\n, \\t, \\\\, \\xHH).");
     parser.addHelpOption();
     parser.addOption({"json", "Print the archive's textures, palettes and counters as JSON."});
     parser.addPositionalArgument("ARCHIVE", "The texture archive to read.");
@@ -121,12 +120,11 @@ int RunTextures(const QStringList& arguments) {
         return UsageError(parser.errorText(), Usage);
     }
     if (parser.isSet("help")) {
-        return ShowHelp(parser, "quarnite-cli textures");
+        return ShowHelp(parser, Usage);
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
-        return UsageError(positional.isEmpty() ? "textures: missing ARCHIVE" : "textures: too many arguments",
-                          Usage);
+        return UsageError(positional.isEmpty() ? "missing ARCHIVE" : "too many arguments", Usage);
     }
     const QString file = positional.front();
 
@@ -137,7 +135,6 @@ int RunTextures(const QStringList& arguments) {
         return ExitFileError;
     }
     const std::vector<TexArchive::TextureRow>& rows = *loaded;
-    WarnIfNothingFound(file, *state);
     if (parser.isSet("json")) {
         PrintJson(file, *state, rows);
     } else {

@@ -6,12 +6,12 @@
 #include "texglobals/io_error.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <filesystem>
+#include <vector>
 
 namespace Cli {
 
@@ -19,15 +19,24 @@ namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli upgrade-check PATH... [--json]");
 
+QString FindingText(TexArchive::UpgradeFinding finding) {
+    switch (finding) {
+    case TexArchive::UpgradeFinding::Moved:
+        return QStringLiteral("holds tiles of textures that version 2 moves to new IDs");
+    case TexArchive::UpgradeFinding::Cleared:
+        return QStringLiteral("holds the tile value 52685 (CDCD), which version 2 sets to 0");
+    }
+    return {};
+}
+
 } // namespace
 
 int RunUpgradeCheck(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription("Reports, for each island, whether it holds tiles that texture archive "
-                                     "version 2 changes, in the lines "
-                                     "the window's upgrade to version 2 writes. Each PATH is an island file "
-                                     "or a folder searched at any depth "
-                                     "for *.scp files. No file is changed.");
+                                     "version 2 changes: one line per finding, or one saying there is none, "
+                                     "each led by the island's path. Each PATH is an island file or a folder "
+                                     "searched at any depth for *.scp files. No file is changed.");
     parser.addHelpOption();
     parser.addPositionalArgument("PATH", "Island files or folders.", "PATH...");
     const QCommandLineOption jsonOption(
@@ -37,51 +46,47 @@ int RunUpgradeCheck(const QStringList& arguments) {
         return UsageError(parser.errorText(), Usage);
     }
     if (parser.isSet("help")) {
-        return ShowHelp(parser, "quarnite-cli upgrade-check");
+        return ShowHelp(parser, Usage);
     }
     const QStringList paths = parser.positionalArguments();
     if (paths.isEmpty()) {
-        return UsageError("upgrade-check: missing PATH", Usage);
+        return UsageError("missing PATH", Usage);
     }
     const bool json = parser.isSet(jsonOption);
-    const QStringList mainStrings = MainStringsBesideProgram();
-    if (!json && mainStrings.isEmpty()) {
-        return FileError(MainStringsFile(), "cannot be read; it belongs beside the program");
-    }
 
     const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(paths);
-    if (scan.files.empty()) {
-        WriteStderr(MainStringBesideProgram(193, "No island files were found.") + QLatin1Char('\n'));
-        return ExitFileError;
+    if (scan.files.empty() && !scan.problems.empty()) {
+        return ExitFileError; // every name was refused, each with its message: no result to print
+    }
+    if (scan.files.empty() && scan.problems.empty()) {
+        return CommandError("upgrade-check", "no island files found");
     }
     QJsonArray results;
     for (const std::filesystem::path& path : scan.files) {
-        const QString island = IslandViews::ShownPath(path);
-        const std::string name = TexArchive::UpgradeDisplayName(island.toStdString());
-        // As in the window, an island's first line stands before it is read.
-        if (!json) {
-            WriteStdout((ReportText(mainStrings, TexArchive::IslandCheckStartLine(name)) + QLatin1Char('\n'))
-                            .toStdString());
-        }
         std::vector<TexArchive::UpgradeFinding> findings;
         try {
             findings = TexArchive::CheckIslandForUpgrade(path);
         } catch (const TexGlobals::IoError& error) {
-            return FileError(island, QString::fromStdString(error.reason()));
+            return FileError(path, QString::fromStdString(error.reason()));
         }
         if (json) {
             QJsonArray names;
             for (const TexArchive::UpgradeFinding finding : findings) {
                 names.append(QString::fromLatin1(TexArchive::FindingName(finding)));
             }
-            results.append(QJsonObject{{"file", island}, {"findings", names}});
-        } else {
-            QString lines;
-            for (const TexArchive::ReportLine& report : TexArchive::IslandCheckEndLines(name, findings)) {
-                lines += ReportText(mainStrings, report) + QLatin1Char('\n');
-            }
-            WriteStdout(lines.toStdString());
+            results.append(QJsonObject{{"file", IslandViews::ShownPath(path)}, {"findings", names}});
+            continue;
         }
+        // One line per finding, or one saying there is none, each led by the island's path.
+        const QString island = ShownName(path);
+        QString lines;
+        for (const TexArchive::UpgradeFinding finding : findings) {
+            lines += island + ": " + FindingText(finding) + "\n";
+        }
+        if (findings.empty()) {
+            lines += island + ": nothing that version 2 changes\n";
+        }
+        WriteStdout(lines.toStdString());
     }
     if (json) {
         WriteStdout(

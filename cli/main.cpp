@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,14 +24,19 @@ struct Command {
 // One line per command; a new command adds its command_<name>.cpp and a line here.
 const std::array Commands = {
     Command{"textures", Cli::RunTextures, "List the textures of a texture archive (--json for all details)."},
-    Command{"export", Cli::RunExport, "Write every texture as a raw bitmap and 36 tile bitmaps into a folder."},
+    Command{"export", Cli::RunExport,
+            "Write every texture as a raw bitmap and 36 tile bitmaps into a folder."},
     Command{"texture-use", Cli::RunTextureUse, "Count island tiles per texture and quarter (CSV or JSON)."},
-    Command{"find-texture", Cli::RunFindTexture, "List the map cells of chosen texture groups in every island."},
+    Command{"find-texture", Cli::RunFindTexture,
+            "List the map cells of chosen texture groups in every island."},
     Command{"palette-use", Cli::RunPaletteUse, "List the islands whose tiles use a palette."},
-    Command{"import", Cli::RunImport, "Take an 8-bit 256 x 256 bitmap as a new texture and write its bitmap files."},
+    Command{"import", Cli::RunImport,
+            "Take an 8-bit 256 x 256 bitmap as a new texture and write its bitmap files."},
     Command{"upgrade-check", Cli::RunUpgradeCheck, "Report the island tiles that archive version 2 changes."},
-    Command{"island", Cli::RunIsland, "Open an island and print its textures, mines, deposits and cities as JSON."},
-    Command{"render-map", Cli::RunRenderMap, "Draw an island as a texture, fertility or height map into a PNG file."},
+    Command{"island", Cli::RunIsland,
+            "Open an island and print its textures, mines, deposits and cities as JSON."},
+    Command{"render-map", Cli::RunRenderMap,
+            "Draw an island as a texture, fertility or height map into a PNG file."},
 };
 
 const QString Usage = QStringLiteral("quarnite-cli <command> [options] [arguments]");
@@ -40,13 +46,20 @@ QString CommandList() {
     for (const Command& command : Commands) {
         text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(command.name), -14).arg(command.summary);
     }
-    text += "Run 'quarnite-cli <command> --help' for a command's options.";
+    text += "Run 'quarnite-cli <command> --help' or 'quarnite-cli help <command>' for a command's options.";
     return text;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A closed standard descriptor is opened on /dev/null for reading before anything
+    // else could take its number: a write to a closed standard output then fails with
+    // "Bad file descriptor", and nothing meant for a file lands there.
+    TexGlobals::OpenClosedStandardDescriptors();
+    // Into a closed pipe the program ends quietly, as text filters do ("| head"), even
+    // when its parent ignored the signal.
+    std::signal(SIGPIPE, SIG_DFL);
     // An interrupted write leaves no temporary file, and one over the size limit fails
     // with a message instead of killing the program.
     TexGlobals::HandleOutputSignals();
@@ -77,13 +90,24 @@ int main(int argc, char* argv[]) {
         parser.showVersion();
     }
     if (parser.isSet("help")) {
-        return Cli::ShowHelp(parser, "quarnite-cli");
+        return Cli::ShowHelp(parser, Usage);
     }
     QStringList rest = parser.positionalArguments();
     if (rest.isEmpty()) {
         return Cli::UsageError("no command given", Usage);
     }
-    const QString name = rest.takeFirst();
+    QString name = rest.takeFirst();
+    // "help" and "help COMMAND" print what "--help" and "COMMAND --help" print.
+    if (name == QLatin1String("help")) {
+        if (rest.isEmpty()) {
+            return Cli::ShowHelp(parser, Usage);
+        }
+        if (rest.size() > 1 || rest.front().startsWith(QLatin1Char('-'))) {
+            return Cli::UsageError("help takes one command name", Usage);
+        }
+        name = rest.takeFirst();
+        rest = QStringList{QStringLiteral("--help")};
+    }
     for (const Command& command : Commands) {
         if (name == QLatin1String(command.name)) {
             rest.prepend(QStringLiteral("quarnite-cli ") + name);

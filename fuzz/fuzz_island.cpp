@@ -5,8 +5,8 @@
 // folder that does not exist, so every file is missing). Checks that what it found stays
 // within what the input can claim: mining sites and deposits within their 16-bit length
 // fields, a STADT2 tag of its own for every city, cities inside the file and belonging
-// to a player that was read, no more tiles counted than the scan's bound, no tile
-// picture loaded.
+// to a player that was read, no tile picture loaded. Inputs run up to the size of a whole
+// 400 x 400 island.
 #include "inselstuff/island_file.h"
 #include "inselstuff/island_header.h"
 #include "inselstuff/terrain_layers.h"
@@ -14,6 +14,7 @@
 #include "islandviews/island_open.h"
 #include "islandviews/texture_scan.h"
 #include "islandviews/tile_pictures.h"
+#include "max_length.h"
 #include "texglobals/island_tallies.h"
 #include "texglobals/state.h"
 
@@ -32,15 +33,12 @@ void CheckAt(bool condition, int line) {
     }
 }
 
-uint64_t CountedTiles(const TexGlobals::State& s) {
-    uint64_t tiles = 0;
-    for (const auto& row : s.TextureUseCounts) {
-        tiles += row[0];
-    }
-    return tiles;
-}
-
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzSupport::DefaultMaxLength(argc, argv, FuzzSupport::WholeIslandBytes);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // One state for the whole run: the 800 kB of layers are not worth rebuilding each
@@ -65,8 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     };
     s.TextureUseCounts = {};
     const IslandViews::IslandReport report = IslandViews::OpenIsland(s, "fuzz.scp", true, hooks);
-    const auto length = static_cast<int64_t>(size);
-    Check(CountedTiles(s) <= static_cast<uint64_t>(IslandViews::TextureScanTileBudget(length) + length));
     Check(tileCheck.loaded == 0 && tileCheck.unreadable == 0);
     // The site count comes from a 16-bit length field; sites whose ENTRY is missing
     // are listed as zeros, so only the field bounds them.

@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the texture scan of one island, with and without storing the
-// tile layers, then lists the island's textures against a small archive.
+// tile layers, then lists the island's textures. The scan's two ways of counting the
+// claimed tiles must agree on the counts and on every layer cell. Inputs run up to the
+// size of a whole 400 x 400 island.
 #include "inselstuff/island_file.h"
 #include "islandviews/texture_scan.h"
+#include "max_length.h"
 #include "texglobals/state.h"
 
 #include <cstddef>
@@ -19,34 +22,40 @@ void Check(bool condition) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzSupport::DefaultMaxLength(argc, argv, FuzzSupport::WholeIslandBytes);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
         return 0;
     }
     static TexGlobals::State state;
+    static TexGlobals::State byClaims;
     TexGlobals::State& s = state;
     InselStuff::LoadIslandBytes(s, data, size);
+    InselStuff::LoadIslandBytes(byClaims, data, size);
 
     for (const bool show : {false, true}) {
         s.TextureUseCounts = {};
         const IslandViews::TextureScanResult result = IslandViews::ProcessBodenTiles(s, show);
         Check(result.maxGroup >= 0 && result.maxGroup <= 0xFF);
         Check(!show || !result.usesProblemGroup);
-        // Overlapping chunks count their tiles again only within the scan's budget.
-        uint64_t total = 0;
         for (std::size_t g = 0; g < s.TextureUseCounts.size(); ++g) {
-            const auto& row = s.TextureUseCounts[g];
-            uint64_t kinds = 0;
-            for (std::size_t k = 1; k < row.size(); ++k) {
-                kinds += row[k];
-            }
-            Check(kinds <= row[0]);
-            Check(g <= static_cast<std::size_t>(result.maxGroup) || row[0] == 0);
-            total += row[0];
+            Check(g <= static_cast<std::size_t>(result.maxGroup) || s.TextureUseCounts[g][0] == 0);
         }
-        const auto length = static_cast<int64_t>(size);
-        Check(total <= static_cast<uint64_t>(IslandViews::TextureScanTileBudget(length) + length));
+
+        byClaims.TextureUseCounts = {};
+        const IslandViews::TextureScanResult other =
+            IslandViews::ProcessBodenTiles(byClaims, show, IslandViews::TileClaimMethod::ByClaimCounts);
+        Check(other.maxGroup == result.maxGroup && other.usesProblemGroup == result.usesProblemGroup);
+        Check(byClaims.TextureUseCounts == s.TextureUseCounts);
         if (show) {
+            const TexGlobals::IslandGrid& a = *s.IslandGrid;
+            const TexGlobals::IslandGrid& b = *byClaims.IslandGrid;
+            Check(a.TileTexture == b.TileTexture && a.TileRotation == b.TileRotation &&
+                  a.TileImage == b.TileImage);
             const auto rows = IslandViews::TextureListRows(s, result.maxGroup);
             Check(rows.size() <= static_cast<std::size_t>(result.maxGroup) + 1);
         }

@@ -61,6 +61,33 @@ std::vector<Bytes> Islands() {
     return out;
 }
 
+// A whole 400 x 400 island: tiles, heights and fertility for every cell, in blocks of
+// 200 columns (a block's row width is one byte).
+Bytes WholeIsland() {
+    Tools::IslandPlan plan;
+    plan.width = 400;
+    plan.secondSize = 400;
+    uint32_t noise = 12345;
+    const auto next = [&noise] {
+        noise = noise * 1103515245u + 12345u;
+        return noise >> 16;
+    };
+    for (const uint16_t x0 : {0, 200}) {
+        Tools::TileBlock tiles{x0, 0, 200, {}};
+        Tools::HeightBlock heights{x0, 0, 200, {}};
+        for (int cell = 0; cell < 200 * 400; ++cell) {
+            tiles.tileIds.push_back(Tools::TileId(static_cast<uint8_t>(0x21 + next() % 24),
+                                                  static_cast<int>(next() % 6), static_cast<int>(next() % 6),
+                                                  static_cast<int>(next() % 4)));
+            heights.heights.push_back(static_cast<uint8_t>(next() % 8));
+        }
+        plan.tiles.push_back(std::move(tiles));
+        plan.heights.push_back(std::move(heights));
+    }
+    plan.fertility = Bytes(400 * 400, 5);
+    return Tools::BuildIsland(plan);
+}
+
 std::vector<Bytes> Bitmaps() {
     std::vector<Bytes> out{Tools::BuildBitmap(Tools::PaletteBitmap(256))};
     Tools::BitmapPlan small = Tools::PaletteBitmap(16, 124);
@@ -100,6 +127,10 @@ int main(int argc, char** argv) {
         for (const char* target :
              {"fuzz_island", "fuzz_palette_scan", "fuzz_texture_scan", "fuzz_upgrade_check"}) {
             write(target, Islands());
+        }
+        // The island and texture-scan targets also start from a whole island.
+        for (const char* target : {"fuzz_island", "fuzz_texture_scan"}) {
+            Tools::WriteBytes(folder + "/" + target + "/whole-island", WholeIsland());
         }
         write("fuzz_bitmap_import", Bitmaps());
         write("fuzz_text_lines", TextFiles());

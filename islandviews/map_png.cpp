@@ -189,8 +189,11 @@ void Deflate(Piece& piece, Compressor& compressor, const std::atomic<bool>& stop
         const int flush = !end ? Z_NO_FLUSH : piece.last ? Z_FINISH : Z_SYNC_FLUSH;
         const int result = deflate(&stream, flush);
         // With room for the whole bound, deflate takes all the input and completes the flush.
+        // A sync flush is complete only if it left room in the output: one that filled
+        // the buffer to its end may have more to write.
         if (stream.avail_in != 0 || (result != Z_OK && result != Z_STREAM_END) ||
-            (flush == Z_FINISH && result != Z_STREAM_END)) {
+            (flush == Z_FINISH && result != Z_STREAM_END) ||
+            (flush == Z_SYNC_FLUSH && stream.avail_out == 0)) {
             throw std::runtime_error("the PNG compressor failed");
         }
         if (end) {

@@ -68,10 +68,10 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
     }
     const uint8_t* data = buffer.bytes.data();
     // Tiles handed over before held no tile of the palette (else the scan would have
-    // stopped), so looking at them again cannot change the answer: the walk hands over no
-    // tile twice (a budget of 0) and the scan stays linear in the file's size. After a
+    // stopped), so looking at them again cannot change the answer: each chunk is read from
+    // the first tile no earlier chunk claimed, and the scan stays linear in the file's size. After a
     // chunk the search resumes 10 bytes behind its tag.
-    TexGlobals::TileChunkWalker walk(data, length, ResumeStep, 0);
+    TexGlobals::TileChunkWalker walk(data, length, ResumeStep);
     TexGlobals::TileChunk chunk;
     while (walk.Next(chunk)) {
         if (AnyTileUses(usesPalette, data + chunk.TileOffset(chunk.firstTile),

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace IslandViews {
@@ -29,39 +30,156 @@ bool IsProblemGroup(int32_t group) {
     return group == 0x33 || group == 0x36 || group == 0x37 || group == 0x74;
 }
 
-// Writes the tiles of a chunk from its first one handed over into the layers. Tile i lies
-// in row y0 + i / Wb, column x0 + i % Wb; the walk steps through the rows instead of
+// A GFXID chunk as the scan uses it: where its tag lies and how many of its tiles lie in
+// the file.
+struct ClaimedTiles {
+    int64_t position;
+    int64_t tileCount;
+
+    int64_t TileOffset(int64_t i) const { return position + TexGlobals::TileChunk::TilesOffset + 2 * i; }
+};
+
+// The block header of a chunk: tile i lies in row y0 + i / rowWidth, column x0 + i % rowWidth.
+struct BlockPlace {
+    int64_t x0;
+    int64_t y0;
+    int64_t rowWidth;
+
+    BlockPlace(const ClaimedTiles& chunk, const uint8_t* data)
+        : x0(TexGlobals::LittleEndian16(data + chunk.position + 16)),
+          y0(TexGlobals::LittleEndian16(data + chunk.position + 18)), rowWidth(data[chunk.position + 20]) {}
+
+    // Whether any of its cells can lie inside the layers.
+    bool ReachesTheLayers() const { return rowWidth != 0 && x0 < IslandGridSize && y0 < IslandGridSize; }
+};
+
+// What a layer cell holds for a tile ID: IDs above 40500 are stored as 0, the two low
+// bits are the rotation.
+void StoreCell(TexGlobals::IslandGrid& grid, int64_t row, int64_t column, int32_t id) {
+    if (id > HighestStoredId) {
+        id = 0;
+    }
+    const int32_t turn = id % 4;
+    const auto r = static_cast<std::size_t>(row);
+    const auto c = static_cast<std::size_t>(column);
+    grid.TileTexture[r][c] = static_cast<uint16_t>(id - turn);
+    grid.TileRotation[r][c] = static_cast<uint8_t>(turn);
+    grid.TileImage[r][c] = 0;
+}
+
+// Writes all tiles of a chunk into the layers. The walk steps through the rows instead of
 // dividing, and leaves out the cells beyond the layers.
-void StoreBlock(State& s, const TexGlobals::TileChunk& chunk, const uint8_t* data) {
-    const int64_t x0 = TexGlobals::LittleEndian16(data + chunk.position + 16);
-    const int64_t y0 = TexGlobals::LittleEndian16(data + chunk.position + 18);
-    const int64_t rowWidth = data[chunk.position + 20];
-    if (rowWidth == 0 || x0 >= IslandGridSize) {
+void StoreBlock(State& s, const ClaimedTiles& chunk, const uint8_t* data) {
+    const BlockPlace place(chunk, data);
+    if (!place.ReachesTheLayers()) {
         return;
     }
     TexGlobals::IslandGrid& grid = *s.IslandGrid;
-    int64_t i = chunk.firstTile;
-    int64_t row = y0 + i / rowWidth;
-    int64_t column = i % rowWidth; // within the block's row
-    while (i < chunk.tileCount && row < IslandGridSize) {
-        const int64_t rowEnd = std::min(rowWidth, column + (chunk.tileCount - i));
-        const int64_t insideEnd = std::min<int64_t>(rowEnd, IslandGridSize - x0);
-        uint16_t* texture = grid.TileTexture[static_cast<std::size_t>(row)].data() + x0;
-        uint8_t* rotation = grid.TileRotation[static_cast<std::size_t>(row)].data() + x0;
-        uint16_t* image = grid.TileImage[static_cast<std::size_t>(row)].data() + x0;
-        for (int64_t k = column; k < insideEnd; ++k) {
-            int32_t id = TexGlobals::LittleEndian16(data + chunk.TileOffset(i + (k - column)));
-            if (id > HighestStoredId) {
-                id = 0;
-            }
-            const int32_t turn = id % 4;
-            texture[k] = static_cast<uint16_t>(id - turn);
-            rotation[k] = static_cast<uint8_t>(turn);
-            image[k] = 0;
+    const int64_t columns = std::min<int64_t>(place.rowWidth, IslandGridSize - place.x0);
+    for (int64_t row = place.y0, i = 0; i < chunk.tileCount && row < IslandGridSize;
+         ++row, i += place.rowWidth) {
+        const int64_t inside = std::min(columns, chunk.tileCount - i);
+        const uint8_t* tiles = data + chunk.TileOffset(i);
+        for (int64_t k = 0; k < inside; ++k) {
+            StoreCell(grid, row, place.x0 + k, TexGlobals::LittleEndian16(tiles + 2 * k));
         }
-        i += rowEnd - column;
-        column = 0;
-        ++row;
+    }
+}
+
+// Which layer cells are still free, for filling the layers from the last chunk to the
+// first: a cell takes what the first of those visits brings, which is what the last chunk
+// in file order to store it left there. Per row the next free column at or after a column,
+// and per column the next free row, as sets of merged runs with path halving; a block is
+// walked along its shorter side, so a chunk whose cells are all taken costs at most
+// min(row width, rows) look-ups however many tiles it claims.
+class FreeCells {
+  public:
+    static constexpr int Side = IslandGridSize;
+
+    FreeCells() {
+        for (int a = 0; a < Side; ++a) {
+            for (int b = 0; b <= Side; ++b) {
+                nextColumn_[Index(a, b)] = static_cast<uint16_t>(b);
+                nextRow_[Index(a, b)] = static_cast<uint16_t>(b);
+            }
+        }
+    }
+
+    bool AllTaken() const { return taken_ == Side * Side; }
+
+    // Calls take(row, column) once for every free cell in rows [row0, row1) and columns
+    // [column0, column1), all inside the layers, and marks it taken.
+    template <typename Take> void TakeRectangle(int row0, int row1, int column0, int column1, Take take) {
+        if (row1 - row0 <= column1 - column0) {
+            for (int row = row0; row < row1; ++row) {
+                for (int column = Find(nextColumn_, row, column0); column < column1;
+                     column = Find(nextColumn_, row, column + 1)) {
+                    Mark(row, column);
+                    take(row, column);
+                }
+            }
+        } else {
+            for (int column = column0; column < column1; ++column) {
+                for (int row = Find(nextRow_, column, row0); row < row1;
+                     row = Find(nextRow_, column, row + 1)) {
+                    Mark(row, column);
+                    take(row, column);
+                }
+            }
+        }
+    }
+
+  private:
+    static std::size_t Index(int line, int at) { return static_cast<std::size_t>(line) * (Side + 1) + at; }
+
+    // The next free place at or after `at` along one row (or column); Side when none.
+    static int Find(std::vector<uint16_t>& next, int line, int at) {
+        uint16_t* links = next.data() + Index(line, 0);
+        while (links[at] != at) {
+            links[at] = links[links[at]];
+            at = links[at];
+        }
+        return at;
+    }
+
+    void Mark(int row, int column) {
+        nextColumn_[Index(row, column)] = static_cast<uint16_t>(column + 1);
+        nextRow_[Index(column, row)] = static_cast<uint16_t>(row + 1);
+        ++taken_;
+    }
+
+    std::vector<uint16_t> nextColumn_ = std::vector<uint16_t>(static_cast<std::size_t>(Side) * (Side + 1));
+    std::vector<uint16_t> nextRow_ = std::vector<uint16_t>(static_cast<std::size_t>(Side) * (Side + 1));
+    int taken_ = 0;
+};
+
+// Fills the layers as storing every chunk in file order would, in time near-linear in the
+// chunks and the cells: from the last chunk to the first, each cell is written once.
+void StoreBlocksFromTheLast(State& s, const std::vector<ClaimedTiles>& chunks, const uint8_t* data) {
+    TexGlobals::IslandGrid& grid = *s.IslandGrid;
+    FreeCells free;
+    for (auto it = chunks.rbegin(); it != chunks.rend() && !free.AllTaken(); ++it) {
+        const ClaimedTiles& chunk = *it;
+        const BlockPlace place(chunk, data);
+        if (chunk.tileCount == 0 || !place.ReachesTheLayers()) {
+            continue;
+        }
+        const int64_t fullRows = chunk.tileCount / place.rowWidth;
+        const int64_t lastRowTiles = chunk.tileCount % place.rowWidth;
+        const auto x0 = static_cast<int>(place.x0);
+        const auto y0 = static_cast<int>(place.y0);
+        const auto take = [&](int row, int column) {
+            const int64_t i = (row - place.y0) * place.rowWidth + (column - place.x0);
+            StoreCell(grid, row, column, TexGlobals::LittleEndian16(data + chunk.TileOffset(i)));
+        };
+        const auto columnsUpTo = [&](int64_t tiles) {
+            return static_cast<int>(std::min<int64_t>(place.x0 + tiles, IslandGridSize));
+        };
+        const auto rowEnd = static_cast<int>(std::min<int64_t>(place.y0 + fullRows, IslandGridSize));
+        free.TakeRectangle(y0, rowEnd, x0, columnsUpTo(place.rowWidth), take);
+        if (lastRowTiles > 0 && rowEnd < IslandGridSize) {
+            free.TakeRectangle(rowEnd, rowEnd + 1, x0, columnsUpTo(lastRowTiles), take);
+        }
     }
 }
 
@@ -117,14 +235,13 @@ class ScanCounts {
         return static_cast<int>(carried);
     }
 
-    std::array<uint32_t, Kinds> Group(std::size_t g) const {
-        std::array<uint32_t, Kinds> out{};
+    // Adds the counts to out, indexed by group times 8 plus kind.
+    void AddTo(std::vector<uint64_t>& out) const {
         for (const auto& copy : copies_) {
-            for (std::size_t k = 0; k < Kinds; ++k) {
-                out[k] += copy[g * 8 + k];
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                out[i] += copy[i];
             }
         }
-        return out;
     }
 
   private:
@@ -132,6 +249,155 @@ class ScanCounts {
     // its address bits below 4 KB (which would make the processor wait between them).
     std::array<std::array<uint32_t, 256 * 8 + 16>, 4> copies_{};
 };
+
+// Where the tiles with a kind of their own lie, for finding the nearest one before or
+// after an offset in its lane (tiles at even and at odd offsets form two lanes): a bit per
+// offset, and per 64 offsets the nearest such tile of each lane on either side. About a
+// third of a byte per byte of the file.
+class KindedTiles {
+  public:
+    KindedTiles(const uint8_t* data, int64_t length, const std::array<uint16_t, 65536>& slot)
+        : words_(static_cast<std::size_t>(std::max<int64_t>(length, 0) / 64 + 1)), bits_(words_, 0),
+          before_(2 * words_, -1), after_(2 * words_, None) {
+        for (int64_t at = 0; at + 1 < length; ++at) {
+            if ((slot[TexGlobals::LittleEndian16(data + at)] & 7) != 0) {
+                bits_[static_cast<std::size_t>(at / 64)] |= uint64_t{1} << (at % 64);
+            }
+        }
+        for (std::size_t lane = 0; lane < 2; ++lane) {
+            int64_t last = -1;
+            for (std::size_t w = 0; w < words_; ++w) {
+                before_[2 * w + lane] = last;
+                if (const uint64_t in = bits_[w] & LaneMask(lane); in != 0) {
+                    last = static_cast<int64_t>(w * 64) + 63 - std::countl_zero(in);
+                }
+            }
+            int64_t next = None;
+            for (std::size_t w = words_; w-- > 0;) {
+                after_[2 * w + lane] = next;
+                if (const uint64_t in = bits_[w] & LaneMask(lane); in != 0) {
+                    next = static_cast<int64_t>(w * 64) + std::countr_zero(in);
+                }
+            }
+        }
+    }
+
+    static constexpr int64_t None = std::numeric_limits<int64_t>::max();
+
+    // The last such tile at or before `at` in its lane; -1 if none.
+    int64_t AtOrBefore(int64_t at) const {
+        const auto w = static_cast<std::size_t>(at / 64);
+        const std::size_t lane = static_cast<std::size_t>(at & 1);
+        const int bit = static_cast<int>(at % 64);
+        const uint64_t upTo = bit == 63 ? ~uint64_t{0} : (uint64_t{1} << (bit + 1)) - 1;
+        const uint64_t in = bits_[w] & LaneMask(lane) & upTo;
+        return in != 0 ? static_cast<int64_t>(w * 64) + 63 - std::countl_zero(in) : before_[2 * w + lane];
+    }
+
+    // The first such tile at or after `at` in its lane; None if none.
+    int64_t AtOrAfter(int64_t at) const {
+        const auto w = static_cast<std::size_t>(at / 64);
+        const std::size_t lane = static_cast<std::size_t>(at & 1);
+        const uint64_t from = ~uint64_t{0} << (at % 64);
+        const uint64_t in = bits_[w] & LaneMask(lane) & from;
+        return in != 0 ? static_cast<int64_t>(w * 64) + std::countr_zero(in) : after_[2 * w + lane];
+    }
+
+  private:
+    static uint64_t LaneMask(std::size_t lane) {
+        return lane == 0 ? 0x5555555555555555u : 0xAAAAAAAAAAAAAAAAu;
+    }
+
+    std::size_t words_;
+    std::vector<uint64_t> bits_;
+    std::vector<int64_t> before_; // per word and lane: the last such tile in the words before
+    std::vector<int64_t> after_;  // per word and lane: the first such tile in the words after
+};
+
+// Counts every claim of every chunk as the chunk-by-chunk reading does, in time linear in
+// the file's length and its number of chunks, however the chunks overlap.
+//
+// A chunk's tiles all lie in the lane of its parity. Within a lane, a tile counts once for
+// every chunk that claims it: a difference array over the lane gives that number. The kind
+// a tile counts under is its own, if it has one; else the kind of the nearest tile with a
+// kind before it in the lane, for every chunk that claims that tile too; else (for a chunk
+// that starts behind it) the kind that chunk carried in, which is the kind the chunk before
+// it in walk order ended with. So each chunk adds one span at the head of its tiles, up to
+// its first tile with a kind, to the difference array of its carried kind, and one sweep
+// per lane sums it all. The lanes are swept one after the other in the same arrays.
+void CountByClaims(const uint8_t* data, int64_t length, const std::vector<ClaimedTiles>& chunks,
+                   std::vector<uint64_t>& out) {
+    const std::array<uint16_t, 65536>& slot = Slots().slot;
+    const KindedTiles kinded(data, length, slot);
+
+    // The kind each chunk carries in (0 while no tile had a kind yet), in walk order.
+    std::vector<uint8_t> carriedIn(chunks.size(), 0);
+    uint8_t carried = 0;
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+        carriedIn[c] = carried;
+        if (chunks[c].tileCount == 0) {
+            continue;
+        }
+        const int64_t last = kinded.AtOrBefore(chunks[c].TileOffset(chunks[c].tileCount - 1));
+        if (last >= chunks[c].TileOffset(0)) {
+            carried = static_cast<uint8_t>(slot[TexGlobals::LittleEndian16(data + last)] & 7);
+        }
+    }
+
+    // Per tile of a lane: chunks whose tiles start minus those that end there, and the
+    // same for the spans that count under a carried kind 0..4.
+    struct Steps {
+        int32_t claims = 0;
+        std::array<int32_t, 5> carried{};
+    };
+    const int64_t lastTile = length - 2; // the last offset where a whole tile lies
+    std::vector<Steps> steps(static_cast<std::size_t>(std::max<int64_t>(length, 0) / 2 + 2));
+    for (int64_t lane = 0; lane < 2; ++lane) {
+        if (lane == 1) {
+            std::fill(steps.begin(), steps.end(), Steps{});
+        }
+        for (std::size_t c = 0; c < chunks.size(); ++c) {
+            const ClaimedTiles& chunk = chunks[c];
+            const int64_t begin = chunk.TileOffset(0);
+            if (chunk.tileCount == 0 || (begin & 1) != lane) {
+                continue;
+            }
+            const int64_t end = chunk.TileOffset(chunk.tileCount);
+            ++steps[static_cast<std::size_t>(begin / 2)].claims;
+            --steps[static_cast<std::size_t>(end / 2)].claims;
+            const int64_t carriedEnd = std::min(end, kinded.AtOrAfter(begin));
+            if (carriedEnd > begin) {
+                ++steps[static_cast<std::size_t>(begin / 2)].carried[carriedIn[c]];
+                --steps[static_cast<std::size_t>(carriedEnd / 2)].carried[carriedIn[c]];
+            }
+        }
+
+        int64_t claims = 0;
+        std::array<int64_t, 5> carriedClaims{};
+        uint32_t kindBefore = 0;
+        for (int64_t at = lane; at <= lastTile; at += 2) {
+            const Steps& step = steps[static_cast<std::size_t>(at / 2)];
+            claims += step.claims;
+            int64_t allCarried = 0;
+            for (std::size_t k = 0; k < carriedClaims.size(); ++k) {
+                carriedClaims[k] += step.carried[k];
+                allCarried += carriedClaims[k];
+            }
+            const uint32_t entry = slot[TexGlobals::LittleEndian16(data + at)];
+            const uint32_t own = entry & 7;
+            uint64_t* group = out.data() + (entry & ~7u);
+            if (own != 0) {
+                group[own] += static_cast<uint64_t>(claims);
+                kindBefore = own;
+            } else if (claims != 0) {
+                for (std::size_t k = 0; k < carriedClaims.size(); ++k) {
+                    group[k] += static_cast<uint64_t>(carriedClaims[k]);
+                }
+                group[kindBefore] += static_cast<uint64_t>(claims - allCarried);
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -144,48 +410,60 @@ int TileKind(uint8_t lowByte) {
     return 1 + (column >= 3 ? 1 : 0) + (row >= 3 ? 2 : 0);
 }
 
-int64_t TextureScanTileBudget(int64_t fileLength) {
-    return WholeTilesPerFileByte * std::max<int64_t>(fileLength, 0);
-}
-
-TextureScanResult ProcessBodenTiles(State& s, bool showResults) {
+TextureScanResult ProcessBodenTiles(State& s, bool showResults, TileClaimMethod method) {
     TextureScanResult result;
     const TexGlobals::ChunkBuffer& buffer = s.IslandBuffer;
     // The file's bytes as far as the buffer really holds them.
     const int64_t fileLength =
         std::min<int64_t>(std::max<int32_t>(s.IslandFileLength, 0), static_cast<int64_t>(buffer.Capacity()));
     const uint8_t* data = buffer.Data();
-    auto counts = std::make_unique<ScanCounts>();
-    int kind = 0; // carried from tile to tile; 0 until the first tile with a kind of its own
-    // Every tile of every chunk counts, also where chunks overlap, up to the budget; after
-    // a chunk the search resumes 5 bytes behind its tag.
-    TexGlobals::TileChunkWalker walk(data, fileLength, 5, TextureScanTileBudget(fileLength));
+
+    // After a chunk the search resumes 5 bytes behind its tag.
+    std::vector<ClaimedTiles> chunks;
+    int64_t claimed = 0;
+    TexGlobals::TileChunkWalker walk(data, fileLength, 5);
     TexGlobals::TileChunk chunk;
     while (walk.Next(chunk)) {
-        const int64_t n = chunk.tileCount - chunk.firstTile;
-        if (n <= 0) {
-            continue;
-        }
-        if (showResults) {
-            StoreBlock(s, chunk, data);
-        }
-        kind = counts->CountTiles(data + chunk.TileOffset(chunk.firstTile), n, kind);
+        chunks.push_back({chunk.position, chunk.tileCount});
+        claimed += chunk.tileCount;
+    }
+    if (method == TileClaimMethod::Automatic) {
+        method = claimed <= ChunkByChunkClaimLimit(fileLength) ? TileClaimMethod::ChunkByChunk
+                                                               : TileClaimMethod::ByClaimCounts;
     }
 
-    // Add this scan's counts to the table; the highest group and the problem groups follow from them.
+    std::vector<uint64_t> counts(256 * 8, 0);
+    if (method == TileClaimMethod::ChunkByChunk) {
+        auto scan = std::make_unique<ScanCounts>();
+        int kind = 0; // carried from tile to tile; 0 until the first tile with a kind of its own
+        for (const ClaimedTiles& c : chunks) {
+            if (showResults) {
+                StoreBlock(s, c, data);
+            }
+            kind = scan->CountTiles(data + c.TileOffset(0), c.tileCount, kind);
+        }
+        scan->AddTo(counts);
+    } else {
+        CountByClaims(data, fileLength, chunks, counts);
+        if (showResults) {
+            StoreBlocksFromTheLast(s, chunks, data);
+        }
+    }
+
+    // Add this scan's counts to the table (the counters wrap as 32-bit ones); the highest
+    // group and the problem groups follow from them.
     for (std::size_t g = 0; g < 256; ++g) {
-        const std::array<uint32_t, ScanCounts::Kinds> perKind = counts->Group(g);
-        uint32_t total = 0;
-        for (uint32_t c : perKind) {
-            total += c;
+        uint64_t total = 0;
+        for (std::size_t k = 0; k < 5; ++k) {
+            total += counts[g * 8 + k];
         }
         if (total == 0) {
             continue;
         }
         auto& row = s.TextureUseCounts[g];
-        row[0] += total;
-        for (std::size_t k = 1; k < ScanCounts::Kinds; ++k) {
-            row[k] += perKind[k];
+        row[0] += static_cast<uint32_t>(total);
+        for (std::size_t k = 1; k < 5; ++k) {
+            row[k] += static_cast<uint32_t>(counts[g * 8 + k]);
         }
         result.maxGroup = static_cast<int32_t>(g);
         if (!showResults && IsProblemGroup(static_cast<int32_t>(g))) {
@@ -193,6 +471,12 @@ TextureScanResult ProcessBodenTiles(State& s, bool showResults) {
         }
     }
     return result;
+}
+
+int64_t ChunkByChunkClaimLimit(int64_t fileLength) {
+    // Within 2^31 claims no 32-bit counter of the chunk-by-chunk count can wrap.
+    return std::min<int64_t>(ChunkByChunkClaimsPerByte * std::max<int64_t>(fileLength, 0) + 4096,
+                             int64_t{1} << 31);
 }
 
 std::string ProblemGroupLine(const std::string& fileName, const std::string& text) {

@@ -19,23 +19,32 @@ struct TextureScanResult {
         false; // a tile of group 0x33, 0x36, 0x37 or 0x74 (looked for only when !showResults)
 };
 
-// How many tiles the scan reads whole, per byte of the file (see TexGlobals::TileChunkWalker).
-// The chunks of a sound file claim at most one tile per two bytes, and a few chunks that a
-// tag among the tiles makes up each claim at most the rest of the file, so every such file
-// is counted tile for tile, overlaps included.
-inline constexpr int64_t WholeTilesPerFileByte = 4;
-// The scan's budget of tiles read whole: WholeTilesPerFileByte times the file length.
-int64_t TextureScanTileBudget(int64_t fileLength);
+// How the scan counts the tiles that its chunks claim; every way gives the same counts
+// and layers, those of reading chunk after chunk, tile after tile.
+enum class TileClaimMethod {
+    Automatic,    // chunk by chunk while the claims stay within ChunkByChunkClaimLimit
+    ChunkByChunk, // every claimed tile read in turn: fastest on ordinary islands
+    // How many chunks claim each tile, swept once per byte parity, and the layers filled
+    // from the last chunk to the first, each cell once: linear in the file's length and
+    // its number of chunks however they overlap.
+    ByClaimCounts,
+};
+
+// Claims per byte of the file up to which Automatic reads chunk by chunk.
+inline constexpr int64_t ChunkByChunkClaimsPerByte = 4;
+int64_t ChunkByChunkClaimLimit(int64_t fileLength);
 
 // Scans the GFXID chunks of IslandBuffer and adds to s.TextureUseCounts. With showResults
 // every block is also stored into the IslandGrid layers (TileTexture, TileRotation, and
-// TileImage := 0). Only tiles whose two bytes lie inside the file are counted or stored,
-// whatever a chunk's length field claims; blocks of row width 0 and cells outside the
-// 401 x 401 layers are skipped. A tile that several chunks claim counts for each of them
-// while the tiles read stay within TextureScanTileBudget; past it, a chunk counts and stores
-// only the tiles beyond those read before at its byte parity. So the scan is linear in the
-// file's size and counts at most TextureScanTileBudget + file length tiles.
-TextureScanResult ProcessBodenTiles(TexGlobals::State& s, bool showResults);
+// TileImage := 0); a cell that several chunks store holds what the last of them stored.
+// Only tiles whose two bytes lie inside the file are counted or stored, whatever a
+// chunk's length field claims; blocks of row width 0 and cells outside the 401 x 401
+// layers are skipped. A tile that several chunks claim counts once for each of them, and
+// the kind a tile without one of its own counts under is carried from tile to tile in the
+// order the chunks are read. Time and memory stay linear in the file's size and its
+// number of chunks; the 32-bit counters wrap as they would counting one by one.
+TextureScanResult ProcessBodenTiles(TexGlobals::State& s, bool showResults,
+                                    TileClaimMethod method = TileClaimMethod::Automatic);
 
 // The line naming a problem island: the file name (UTF-8, no folder) padded with spaces
 // to 40 characters, then text.

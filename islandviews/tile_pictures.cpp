@@ -2,8 +2,10 @@
 
 #include "imaging/texture_export.h"
 #include "texglobals/file_buffers.h"
+#include "texglobals/io_error.h"
+#include "texglobals/readable_file.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
@@ -16,12 +18,34 @@ namespace IslandViews {
 namespace {
 
 QImage ReadTilePicture(const std::string& fileName) {
-    // A FIFO or a device in a tile's name is no bitmap, and reading it could block.
-    if (!TexGlobals::IsRegularFile(fileName)) {
+    // The name's bytes go to the file system as they are; no text conversion can lose a
+    // byte of a folder whose name is not UTF-8. A FIFO or a device is refused by the
+    // reader, so nothing blocks.
+    QByteArray bytes;
+    try {
+        const TexGlobals::ReadableFile file(fileName);
+        // A tile file is a few kilobytes; anything far larger is no tile.
+        constexpr int64_t Largest = 64 << 20;
+        if (file.Size() > Largest) {
+            return {};
+        }
+        bytes.resize(static_cast<qsizetype>(file.Size()));
+        std::size_t got = 0;
+        while (got < static_cast<std::size_t>(bytes.size())) {
+            const std::size_t n =
+                file.ReadSome(bytes.data() + got, static_cast<std::size_t>(bytes.size()) - got);
+            if (n == 0) {
+                break;
+            }
+            got += n;
+        }
+        bytes.resize(static_cast<qsizetype>(got));
+    } catch (const TexGlobals::IoError&) {
         return {};
     }
     // Tile files are BMPs; the content decides nothing, so no other reader sees the bytes.
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(fileName)), "bmp");
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "bmp");
     reader.setDecideFormatFromContent(false);
     QImage picture = reader.read();
     if (picture.isNull()) {
@@ -38,6 +62,23 @@ std::string TileFileName(const std::string& textureFolder, uint16_t id) {
     char name[16];
     std::snprintf(name, sizeof name, "%04X.bmp", static_cast<unsigned>(id));
     return Imaging::JoinPath(textureFolder, name);
+}
+
+std::vector<std::string> TileFilesInUse(const TexGlobals::State& s, int islandWidth,
+                                        const std::string& textureFolder) {
+    std::vector<std::string> files;
+    std::vector<bool> seen(65536, false);
+    const int n = std::min(islandWidth, TexGlobals::IslandGridSize);
+    for (int c = 0; c < n; ++c) {
+        for (int r = 0; r < n; ++r) {
+            const uint16_t id = s.IslandGrid->TileTexture[r][c];
+            if (id >= 256 && !seen[id]) {
+                seen[id] = true;
+                files.push_back(TileFileName(textureFolder, id));
+            }
+        }
+    }
+    return files;
 }
 
 TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures, uint16_t id, int row,

@@ -15,6 +15,11 @@ namespace IslandViews {
 // The texture folder joined with "0A2C.bmp" for tile ID 0x0A2C, with the platform's separator.
 std::string TileFileName(const std::string& textureFolder, uint16_t id);
 
+// The tile files that drawing the island's width x width cells reads: one for each
+// distinct tile ID of 256 or more, in the order the cells first name them.
+std::vector<std::string> TileFilesInUse(const TexGlobals::State& s, int islandWidth,
+                                        const std::string& textureFolder);
+
 enum class TilePicture {
     Cached,     // the list already held the tile's picture
     Loaded,     // the picture was read from the file now and appended

@@ -6,6 +6,7 @@ _quarnite_cli() {
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
 
+    local commands="textures export texture-use find-texture palette-use import upgrade-check island render-map"
     # The command is the first word after the program's name that is not an option.
     local command="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
@@ -18,7 +19,12 @@ _quarnite_cli() {
         esac
     done
     if [[ -z $command ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "textures export texture-use find-texture palette-use import upgrade-check island render-map --help --version" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
+        return
+    fi
+    # "help COMMAND" prints the command's help.
+    if [[ $command == help ]]; then
+        ((COMP_CWORD == i + 1)) && mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
         return
     fi
 
@@ -59,7 +65,7 @@ _quarnite_cli() {
     textures | palette-use | upgrade-check) options="--json" ;;
     texture-use) options="--by-island --csv --json" ;;
     find-texture) options="--csv --json" ;;
-    import) options="--archive --out --name --owner" ;;
+    import) options="--archive --out --owner --name --json" ;;
     island) options="--archive" ;;
     render-map) options="--tiles --kind --tile-size --mark-colours --highlight --highlight-colour -o --output" ;;
     esac

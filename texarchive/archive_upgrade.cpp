@@ -70,7 +70,7 @@ constexpr std::array<bool, 256> HighBytesOfInterest = [] {
 // copy as it goes. Only the first reading of a tile can find or change anything: it
 // replaces what it finds by a value that is never looked for, and the bytes written
 // (0x00, 0x32, 0x35, 0x73) never make a tile of either byte parity hold a value looked
-// for. So the walk may leave out the tiles it has handed over before (a budget of 0),
+// for. So each chunk may be read from the first tile that no earlier chunk claimed,
 // which keeps the check linear however a hostile file's chunks overlap, and the findings
 // and the copy come out as the tile-by-tile reading leaves them. The replacements go into
 // the copy because a later chunk's length field may lie among the tiles of an earlier one.
@@ -130,7 +130,7 @@ std::vector<UpgradeFinding> CheckIslandCopyForUpgrade(ChunkBuffer& copy, int32_t
     UpgradeScan scan(data);
     // After a chunk the search resumes 10 bytes behind its tag; once both findings are
     // in, nothing more can be found.
-    TexGlobals::TileChunkWalker walk(data, length, 10, 0);
+    TexGlobals::TileChunkWalker walk(data, length, 10);
     TexGlobals::TileChunk chunk;
     while (!scan.Done() && walk.Next(chunk)) {
         scan.ReadTiles(chunk.TileOffset(chunk.firstTile), chunk.TileOffset(chunk.tileCount));

@@ -244,11 +244,12 @@ std::vector<std::string> ReadTextFileLines(const std::string& fileName, std::siz
 
 SettingsPaths ReadSettingsFile(const std::string& fileName) {
     SettingsParser parser;
-    ForEachTextLine(fileName, [&parser](std::string&& line, bool tooLong) {
+    std::size_t lines = 0;
+    ForEachTextLine(fileName, [&parser, &lines](std::string&& line, bool tooLong) {
         if (!tooLong) {
             parser.Take(line);
         }
-        return true;
+        return ++lines < MostTextLines;
     });
     return parser.Paths();
 }

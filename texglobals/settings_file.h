@@ -17,6 +17,9 @@
 namespace TexGlobals {
 
 constexpr std::size_t LongestTextLine = 64 * 1024;
+// No text file of the program needs more lines than this; reading stops there, so a huge
+// file costs no more time than one of this many lines.
+constexpr std::size_t MostTextLines = 1 << 16;
 constexpr std::size_t LongestSettingsLine = LongestTextLine;
 
 struct SettingsPaths {
@@ -57,7 +60,7 @@ void ForEachTextLine(const std::string& fileName, const TextLineSink& take,
 std::vector<std::string> ReadTextFileLines(const std::string& fileName, std::size_t maxLines,
                                            std::size_t maxBytes = 16 << 20);
 
-// Quarnite.ini read a line at a time.
+// Quarnite.ini read a line at a time, its first MostTextLines lines.
 SettingsPaths ReadSettingsFile(const std::string& fileName);
 
 } // namespace TexGlobals

@@ -4,6 +4,7 @@
 // never share anything.
 #include "chunk_buffer.h"
 #include "island_state.h"
+#include "record_index.h"
 #include "texture_records.h"
 
 #include <array>
@@ -34,6 +35,10 @@ struct State {
     std::vector<std::unique_ptr<PaletteRecord>> PaletteList;
     TextureRecord* CurrentTexture = nullptr;
     PaletteRecord* CurColorPtr = nullptr;
+    // The first record of each ID, for the lookups of texture_registry.h; cleared with the
+    // lists by ReleaseTextures and ReleasePalettes.
+    mutable RecordIndex<TextureRecord> TextureIndex;
+    mutable RecordIndex<PaletteRecord> PaletteIndex;
     uint16_t ArchiveVersion = 0;
     // Counted in 32 bits: only a hostile file holds more than 65,535, and then the
     // counts must still agree with the lists.

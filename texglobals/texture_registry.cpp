@@ -7,12 +7,7 @@
 namespace TexGlobals {
 
 TextureRecord* TextureWithId(const State& s, int64_t id) {
-    for (const auto& record : s.TextureList) {
-        if (record->ID == id) {
-            return record.get();
-        }
-    }
-    return nullptr;
+    return s.TextureIndex.Find(s.TextureList, id);
 }
 
 void FindTexture(State& s, int64_t id) {
@@ -20,13 +15,7 @@ void FindTexture(State& s, int64_t id) {
 }
 
 void FindPalette(State& s, int64_t id) {
-    s.CurColorPtr = nullptr;
-    for (const auto& record : s.PaletteList) {
-        if (record->ID == id) {
-            s.CurColorPtr = record.get();
-            return;
-        }
-    }
+    s.CurColorPtr = s.PaletteIndex.Find(s.PaletteList, id);
 }
 
 void MarkTextureUsed(State& s, int64_t id) {
@@ -45,11 +34,13 @@ std::unique_ptr<PaletteRecord> NewPaletteRecord() {
 
 void ReleaseTextures(State& s) {
     s.TextureList.clear();
+    s.TextureIndex.Clear();
     s.CurrentTexture = nullptr;
 }
 
 void ReleasePalettes(State& s) {
     s.PaletteList.clear();
+    s.PaletteIndex.Clear();
     s.CurColorPtr = nullptr;
 }
 

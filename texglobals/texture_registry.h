@@ -9,7 +9,9 @@
 
 namespace TexGlobals {
 
-// The first texture record with that ID, or none; nothing is made current.
+// The first texture record with that ID, or none; nothing is made current. Lookups go
+// through an index beside each list (State::TextureIndex, State::PaletteIndex), so they
+// cost the same however long the lists are.
 TextureRecord* TextureWithId(const State& s, int64_t id);
 // Make the first record with that ID current, or none.
 void FindTexture(State& s, int64_t id);

@@ -16,9 +16,8 @@ constexpr int64_t HeaderRoom = 20;
 
 } // namespace
 
-TileChunkWalker::TileChunkWalker(const uint8_t* data, int64_t fileLength, int32_t step,
-                                 int64_t wholeTileBudget)
-    : data_(data), length_(std::max<int64_t>(fileLength, 0)), step_(step), budget_(wholeTileBudget) {}
+TileChunkWalker::TileChunkWalker(const uint8_t* data, int64_t fileLength, int32_t step)
+    : data_(data), length_(std::max<int64_t>(fileLength, 0)), step_(step) {}
 
 bool TileChunkWalker::Next(TileChunk& chunk) {
     if (finished_) {
@@ -49,11 +48,10 @@ bool TileChunkWalker::Next(TileChunk& chunk) {
     chunk.firstTile = 0;
 
     const int64_t start = chunk.TileOffset(0);
-    int64_t& upTo = handedUpTo_[static_cast<std::size_t>(start & 1)];
-    if (handedOver_ + chunk.tileCount > budget_ && upTo > start) {
+    int64_t& upTo = claimedUpTo_[static_cast<std::size_t>(start & 1)];
+    if (upTo > start) {
         chunk.firstTile = std::min((upTo - start) / 2, chunk.tileCount);
     }
-    handedOver_ += chunk.tileCount - chunk.firstTile;
     upTo = std::max(upTo, chunk.TileOffset(chunk.tileCount));
     return true;
 }

@@ -12,13 +12,13 @@
 // the tag; only the tiles whose two bytes lie inside the file are handed over.
 //
 // Chunks may overlap, and a hostile file can make every chunk claim the rest of the
-// file, which would take time quadratic in its size. So the walk keeps, per parity of
-// the byte offset, the end of the furthest tile it has handed over, and a count of the
-// tiles handed over so far. A chunk is handed over whole while that count, its own
-// tiles included, stays within the budget the caller gives. Past the budget a chunk
-// starts at the first tile beyond that end at its parity: the tiles left out all lie
-// among those of one earlier chunk (chunks are found in ascending order), which handed
-// over the same bytes. The walk hands over at most budget + file length tiles in all.
+// file. So the walk also tells, per chunk, the first of its tiles that no earlier chunk
+// claimed (firstTile): the walk keeps, per parity of the byte offset, the end of the
+// furthest tile claimed so far, and the tiles before it all lie among those of one
+// earlier chunk (chunks are found in ascending order). A scan whose answer cannot change
+// when it reads a tile again (the palette scan, the upgrade check) reads each chunk from
+// firstTile on and stays linear in the file's size; a scan that counts every claim (the
+// texture scan) reads tileCount.
 //
 // Chunk fields are read only when the walk reaches the chunk, so a caller that changes
 // the bytes of tiles it has been handed (the upgrade check does) is seen by later chunks.
@@ -33,8 +33,8 @@ struct TileChunk {
 
     int64_t position = 0;  // the tag's first byte
     int64_t tileCount = 0; // tiles claimed that lie wholly inside the file, never negative
-    // Tiles before this one are left out (past the budget only): an earlier chunk of the
-    // walk handed over their bytes. tileCount when all are left out.
+    // The first tile that no earlier chunk of the walk claimed; tileCount when an earlier
+    // chunk claimed them all.
     int64_t firstTile = 0;
 
     // Byte offset of tile i.
@@ -44,24 +44,19 @@ struct TileChunk {
 class TileChunkWalker {
   public:
     // data holds fileLength readable bytes. A negative fileLength counts as 0.
-    TileChunkWalker(const uint8_t* data, int64_t fileLength, int32_t step, int64_t wholeTileBudget);
+    TileChunkWalker(const uint8_t* data, int64_t fileLength, int32_t step);
 
     // Moves to the next chunk and fills chunk; false when the walk is over.
     bool Next(TileChunk& chunk);
-
-    // Tiles handed over so far (from firstTile on, chunk by chunk).
-    int64_t TilesHandedOver() const { return handedOver_; }
 
   private:
     const uint8_t* data_;
     int64_t length_;
     int32_t step_;
-    int64_t budget_;
     int64_t position_ = 0;
     bool started_ = false;
     bool finished_ = false;
-    int64_t handedOver_ = 0;
-    std::array<int64_t, 2> handedUpTo_{}; // end of the furthest tile handed over, per parity
+    std::array<int64_t, 2> claimedUpTo_{}; // end of the furthest tile claimed, per parity
 };
 
 } // namespace TexGlobals

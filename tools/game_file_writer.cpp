@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -367,10 +369,13 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
     if (target.has_parent_path()) {
         std::filesystem::create_directories(target.parent_path());
     }
+    errno = 0;
     std::ofstream file(target, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // The last bytes reach the file only at the close: a full disk shows there.
+    file.close();
     if (!file) {
-        throw std::runtime_error("cannot write " + path);
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno != 0 ? errno : EIO));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/tform1.h"
 #include "ui_tform1.h"
 
+#include "islandviews/island_files.h"
 #include "tools/demo_workspace.h"
 
 #include <QDragEnterEvent>
@@ -18,6 +19,8 @@
 #include <QTableWidget>
 #include <QUrl>
 #include <QtTest>
+
+#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -89,6 +92,34 @@ class GivenFilesTest : public QObject, WindowFixture {
         QTest::mouseClick(ui()->IslandCheckButton, Qt::LeftButton);
         QVERIFY(dialogs.messages.isEmpty());
         QCOMPARE(IslandShown(ui()).mid(1), shown.mid(1));
+    }
+
+    // An island whose name is not UTF-8, as the desktop passes it on the command line
+    // (argv's bytes) or as a drop (its URL's percent-encoded bytes), opens by those bytes.
+    void anIslandWhoseNameIsNotUtf8OpensByItsBytes() {
+        StartBesideDemo();
+        const std::string bytes = Path("Islands").toStdString() + "/Kl\xe9in.scp";
+        std::filesystem::copy_file(Path("Islands/Klein.scp").toStdString(), bytes);
+        const struct Removal {
+            std::string name;
+            ~Removal() { std::filesystem::remove(name); }
+        } removal{bytes};
+
+        form->OpenGivenFiles({IslandViews::ArgumentText(bytes.c_str())});
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        QVERIFY(StringGrid::RowCount(ui()->InselTexGrid) > 2);
+        QCOMPARE(IslandViews::LocalPath(ui()->IslandCheckPanel->text()).string(), bytes);
+
+        ui()->IslandCheckPanel->clear();
+        QMimeData data;
+        data.setUrls(
+            {QUrl::fromEncoded("file://" + QByteArray::fromStdString(bytes).toPercentEncoding("/"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QTRY_COMPARE(IslandViews::LocalPath(ui()->IslandCheckPanel->text()).string(), bytes);
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
     }
 
     // Archives load before islands whatever the order; a folder becomes the island

@@ -426,6 +426,27 @@ class MapPageTest : public QObject, WindowFixture {
         QVERIFY(!QFileInfo::exists(Path("missing/map.png")));
     }
 
+    // Closing the window during a save cancels the save (no file is left) and then
+    // closes; a second Save meanwhile says that one is running.
+    void closingDuringASaveCancelsItThenCloses() {
+        Spin()->setValue(20);
+        ShowIsland(100);
+        form->DrawIslandMap();
+        form->show();
+        dialogs.messages.clear(); // the default island folder holds no islands
+        QDir().mkpath(Path("out"));
+        form->setMapSaveHook([this](QProgressDialog&) {
+            ui()->SaveMapButton->click();
+            form->close();
+        });
+        dialogs.saveAnswers = {Path("out/map.png")};
+        QTest::mouseClick(ui()->SaveMapButton, Qt::LeftButton);
+        QCOMPARE(dialogs.messages,
+                 QStringList{QStringLiteral("A map is being saved. Wait until it is done, or cancel it.")});
+        QCOMPARE(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QTRY_VERIFY(!form->isVisible());
+    }
+
     void anIslandWiderThanItsLayersGetsNoMap_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("side");

@@ -12,6 +12,7 @@
 #include "window_test_support.h"
 
 #include "app/tform1.h"
+#include "tools/bitmap_file_writer.h"
 #include "tools/game_file_writer.h"
 #include "ui_tform1.h"
 
@@ -145,18 +146,19 @@ class OutputTargetsTest : public QObject, WindowFixture {
 
     // Runs one command-line writer with its output at target; for the bitmap writer the
     // target is the first file the export writes in its folder.
-    CliOutcome RunWriter(const QString& writer, const QString& target, bool limitSize) {
+    CliOutcome RunWriter(const QString& writer, const QString& target, bool limitSize,
+                         const QString& stdoutFile = QString()) {
         if (writer == "bitmap") {
-            return RunCli({"export", Work("Felder.tex"), QFileInfo(target).absolutePath()}, QString(),
+            return RunCli({"export", Work("Felder.tex"), QFileInfo(target).absolutePath()}, stdoutFile,
                           limitSize);
         }
         if (writer == "CSV") {
-            return RunCli({"texture-use", Work("island.scp"), "--csv", target}, QString(), limitSize);
+            return RunCli({"texture-use", Work("island.scp"), "--csv", target}, stdoutFile, limitSize);
         }
         if (writer == "PNG") {
             return RunCli({"render-map", Work("island.scp"), "--tiles", Work("tiles"), "--kind", "fertility",
                            "-o", target},
-                          QString(), limitSize);
+                          stdoutFile, limitSize);
         }
         return RunCli({"textures", Work("Felder.tex"), "--json"}, target, limitSize);
     }
@@ -403,6 +405,126 @@ class OutputTargetsTest : public QObject, WindowFixture {
                 QVERIFY2(file.size() == 66614 || file.size() == 54 + 42 * 128, qPrintable(file.filePath()));
             }
         }
+    }
+
+    // The game-file rule: an output that is one of the command's inputs (by any name) or
+    // that has a game file's name is refused before anything is written, and what was
+    // there stays as it was.
+    void gameFilesAndInputs_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        const QString input = QStringLiteral("is an input of this command; choose another name");
+        const QString gameFile = QStringLiteral("quarnite never writes game files");
+        QTest::newRow("map onto its island") << "PNG"
+                                             << "island.dat" << input;
+        QTest::newRow("map onto a link to its island") << "PNG"
+                                                       << "link.png" << input;
+        QTest::newRow("map onto a tile it reads") << "PNG texture"
+                                                  << "tiles/0500.bmp" << input;
+        QTest::newRow("map onto another island") << "PNG"
+                                                 << "other.scp" << gameFile;
+        QTest::newRow("map onto an archive's name") << "PNG"
+                                                    << "new/Felder.TEX" << gameFile;
+        QTest::newRow("CSV onto a scanned island") << "CSV"
+                                                   << "islands/a.scp" << gameFile;
+        QTest::newRow("CSV onto a link to a scanned island") << "CSV"
+                                                             << "link.csv" << input;
+        QTest::newRow("export onto its archive") << "bitmap"
+                                                 << "out/05raw.bmp" << input;
+        QTest::newRow("import onto its bitmap") << "import"
+                                                << "out/06A0.bmp" << input;
+    }
+
+    void gameFilesAndInputs() {
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        MakeGameFiles();
+        QDir().mkpath(Work("islands"));
+        QDir().mkpath(Work("out"));
+        QVERIFY(QFile::copy(Work("island.scp"), Work("island.dat")));
+        QVERIFY(QFile::copy(Work("island.scp"), Work("islands/a.scp")));
+        QVERIFY(QFile::copy(Work("island.scp"), Work("other.scp")));
+        QVERIFY(QFile::link(Work("island.dat"), Work("link.png")));
+        QVERIFY(QFile::link(Work("islands/a.scp"), Work("link.csv")));
+        // The archive itself under the name of the first file the export writes.
+        QVERIFY(QFile::copy(Work("Felder.tex"), Work("out/05raw.bmp")));
+        // A bitmap to import under the name of one the import would write for it.
+        Tools::WriteBytes(Work("out/06A0.bmp").toStdString(), Tools::BuildBitmap(Tools::PaletteBitmap(256)));
+        WriteAll(Work("tiles/0500.bmp"), "tile");
+        {
+            Tools::IslandPlan island;
+            island.width = 8;
+            island.tiles = {{0, 0, 1, {Tools::TileId(0x05, 0, 0)}}};
+            Tools::WriteBytes(Work("textured.dat").toStdString(), Tools::BuildIsland(island));
+        }
+        const QString path = Work(target);
+        const QByteArray before = ReadAll(path);
+
+        CliOutcome outcome;
+        if (command == "PNG") {
+            outcome = RunCli(
+                {"render-map", Work("island.dat"), "--tiles", Work("tiles"), "--kind", "height", "-o", path});
+        } else if (command == "PNG texture") {
+            outcome = RunCli({"render-map", Work("textured.dat"), "--tiles", Work("tiles"), "-o", path});
+        } else if (command == "CSV") {
+            outcome = RunCli({"texture-use", Work("islands"), "--csv", path});
+        } else if (command == "bitmap") {
+            outcome = RunCli({"export", Work("out/05raw.bmp"), Work("out")});
+        } else {
+            outcome = RunCli(
+                {"import", path, "--archive", Work("Felder.tex"), "--out", Work("out"), "--owner", "QA"});
+        }
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.err.endsWith("quarnite-cli: " + path + ": " + reason + "\n"),
+                 qPrintable(outcome.err));
+        QCOMPARE(ReadAll(path), before);
+        QCOMPARE(Leftovers(QFileInfo(path).absolutePath()), QStringList());
+        if (target.startsWith("link")) {
+            QVERIFY(QFileInfo(path).isSymLink());
+        }
+    }
+
+    // A descriptor's name is written to that descriptor, as a stream: the picture or the
+    // table goes to standard output, the map's "Wrote" line to stderr, and no name is
+    // created or replaced. A link to a FIFO is refused as the FIFO would be, and stays.
+    void descriptorNamesAndLinksToFifos_data() {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("target");
+        for (const char* writer : {"PNG", "CSV"}) {
+            for (const char* target : {"-", "/proc/self/fd/1", "/dev/fd/1", "link to FIFO"}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 onto %2").arg(writer, target)))
+                    << writer << target;
+            }
+        }
+    }
+
+    void descriptorNamesAndLinksToFifos() {
+        QFETCH(QString, writer);
+        QFETCH(QString, target);
+        MakeGameFiles();
+        const bool fifo = target == "link to FIFO";
+        if (fifo) {
+            QCOMPARE(::mkfifo(Local(Work("fifo")).constData(), 0600), 0);
+            QVERIFY(QFile::link(Work("fifo"), Work("link.out")));
+            target = Work("link.out");
+        }
+        const QString stdoutFile = Work("stdout.bin");
+        const CliOutcome outcome = RunWriter(writer, target, false, stdoutFile);
+        if (fifo) {
+            QCOMPARE(outcome.exitCode, 1);
+            QCOMPARE(outcome.err, "quarnite-cli: " + target + ": not a regular file\n");
+            QVERIFY(QFileInfo(target).isSymLink());
+            QCOMPARE(Lstat(Work("fifo")).st_mode & S_IFMT, static_cast<mode_t>(S_IFIFO));
+        } else {
+            QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+            QVERIFY(LooksWritten(writer, stdoutFile));
+            if (writer == "PNG") {
+                QVERIFY2(outcome.err.startsWith("Wrote "), qPrintable(outcome.err));
+            }
+        }
+        QCOMPARE(Leftovers(work_->path()), QStringList());
     }
 
   private:

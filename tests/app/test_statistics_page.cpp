@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -362,7 +363,13 @@ class StatisticsPageTest : public QObject, WindowFixture {
                       {"palette-use", Path("demo/Felder.tex"), QString::number(palette), islands});
             QVERIFY(cli.waitForFinished(60000));
             QCOMPARE(cli.exitCode(), 0);
-            QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), expected.join('\n') + '\n');
+            // The command line names each island by its path, the window by its file name.
+            QStringList printed = QString::fromUtf8(cli.readAllStandardOutput()).split('\n');
+            for (qsizetype k = 0; k + 2 < printed.size(); ++k) {
+                QVERIFY2(printed[k].startsWith(islands + '/'), qPrintable(printed[k]));
+                printed[k] = QFileInfo(printed[k]).fileName();
+            }
+            QCOMPARE(printed.join('\n'), expected.join('\n') + '\n');
         }
         QVERIFY(dialogs.messages.isEmpty());
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,11 +46,9 @@ inline CliRun RunCli(const QStringList& arguments) {
     return run;
 }
 
-// Line `line` of the TMainStrings.txt beside the built program.
-inline QString MainString(int line) {
-    QFile strings(QFileInfo(QStringLiteral(QUARNITE_CLI_PATH)).dir().filePath("TMainStrings.txt"));
-    EXPECT_TRUE(strings.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(strings.readAll()).split('\n').value(line).remove('\r');
+// Texts in failure messages as text, not as arrays of characters.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
 }
 
 // The file's bytes; empty when it cannot be read.

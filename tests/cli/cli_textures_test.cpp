@@ -29,7 +29,7 @@ Tools::TexturePlan Texture(uint16_t id, uint16_t palette, std::string name) {
 }
 
 class CliTextures : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     QString Write(const Tools::Bytes& bytes, const QString& name = "Felder.tex") {
@@ -162,7 +162,8 @@ TEST_F(CliTextures, HelpListsCommandsAndVersionPrints) {
 TEST_F(CliTextures, TruncatedAndRandomFilesPrintWhatCanBeRead) {
     const Tools::ArchiveBytes archive = Sample();
     // Cut inside the second texture's body: two rows, the second without a name.
-    const Tools::Bytes cut(archive.bytes.begin(), archive.bytes.begin() + archive.textureOffsets[1].body + 500);
+    const Tools::Bytes cut(archive.bytes.begin(),
+                           archive.bytes.begin() + archive.textureOffsets[1].body + 500);
     CliRun run = RunCli({"textures", Write(cut, "cut.tex")});
     ASSERT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0);
@@ -171,7 +172,7 @@ TEST_F(CliTextures, TruncatedAndRandomFilesPrintWhatCanBeRead) {
     EXPECT_TRUE(lines[1].startsWith("05\tGras\t"));
     EXPECT_TRUE(lines[2].startsWith("12C\t\t"));
 
-    // A name holding a tab and a line break keeps its row on one line of seven cells.
+    // A name holding a tab and a line break keeps its row on one line of seven cells, escaped.
     Tools::ArchivePlan plan;
     plan.textures = {Texture(1, 0, "two\tparts\nhere")};
     run = RunCli({"textures", Write(Tools::BuildArchive(plan).bytes, "odd.tex")});
@@ -179,7 +180,7 @@ TEST_F(CliTextures, TruncatedAndRandomFilesPrintWhatCanBeRead) {
     const QStringList oddLines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(oddLines.size(), 2);
     EXPECT_EQ(oddLines[1].split('\t').size(), 7);
-    EXPECT_TRUE(oddLines[1].startsWith("01\ttwo parts here\t"));
+    EXPECT_TRUE(oddLines[1].startsWith("01\ttwo\\tparts\\nhere\t"));
 
     std::mt19937 random(7);
     for (int k = 0; k < 4; ++k) {

@@ -25,7 +25,7 @@ uint32_t DWordAt(const Tools::Bytes& bytes, std::size_t at) {
 }
 
 class CliExport : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         Tools::ArchivePlan plan;

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,22 +38,19 @@ class CliImport : public ::testing::Test {
     QString archive_;
 };
 
-TEST_F(CliImport, PrintsTheReportAndWritesTheNewTexturesFiles) {
+TEST_F(CliImport, PrintsTheNewTextureAndWritesItsFiles) {
     // As editors write them: a 124-byte header and a table of only 16 colours.
     const Tools::BitmapPlan plan = Tools::PaletteBitmap(16, 124);
     const QString bitmap = Bitmap("Blume.bmp", Tools::BuildBitmap(plan));
-    const CliRun run =
-        RunCli({"import", bitmap, "--archive", archive_, "--out", Path("out/new"), "--owner", "Me"});
+    const QString folder = Path("out/new");
+    const CliRun run = RunCli({"import", bitmap, "--archive", archive_, "--out", folder, "--owner", "Me"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-    const QStringList expected = {
-        MainString(204),       MainString(206) + "202", MainString(207) + "124", MainString(208) + "256, 256",
-        MainString(209) + "8", MainString(210) + "0",   MainString(214) + "41",  MainString(215),
-        MainString(216),       MainString(217)};
-    EXPECT_EQ(run.out, expected.join('\n') + '\n');
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "texture 7B Blume.bmp\npalette 41\nfolder " + folder + "\nfiles 37\n");
 
-    const QDir out(Path("out/new"));
-    EXPECT_EQ(out.entryList(QDir::Files).size(), 37);
+    const QDir out(folder);
+    QStringList written = out.entryList(QDir::Files);
+    EXPECT_EQ(written.size(), 37);
     EXPECT_TRUE(out.exists("7B00.bmp") && out.exists("7BB4.bmp"));
     // The raw bitmap holds exactly the bitmap's colours (the rest black) and pixels.
     const QByteArray raw = ReadAll(out.filePath("7Braw.bmp"));
@@ -62,14 +62,29 @@ TEST_F(CliImport, PrintsTheReportAndWritesTheNewTexturesFiles) {
     }
     EXPECT_EQ(raw.mid(1078), QByteArray(reinterpret_cast<const char*>(plan.pixels.data()), 65536));
 
-    // --name names the texture; the files are named after the ID alone.
-    const CliRun named = RunCli({"import", bitmap, "--archive", archive_, "--out", Path("out2"), "--name",
-                                 "Blumenwiese", "--owner", "Me"});
-    EXPECT_EQ(named.exitCode, 0);
-    EXPECT_TRUE(QFileInfo::exists(Path("out2/7Braw.bmp")));
+    // --json: the same values, and the files by the names they were written under.
+    const CliRun json = RunCli({"import", bitmap, "--archive", archive_, "--out", Path("out2"), "--name",
+                                "Blumenwiese", "--owner", "Me", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    EXPECT_TRUE(json.out.startsWith("{\n    \"texture\": \"7B\",\n    \"name\": \"Blumenwiese\",\n"))
+        << json.out.toStdString();
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(object.value("palette").toInt(), 41);
+    EXPECT_EQ(object.value("folder").toString(), Path("out2"));
+    const QJsonArray files = object.value("files").toArray();
+    ASSERT_EQ(files.size(), 37);
+    EXPECT_EQ(files[0].toString(), "7Braw.bmp");
+    QStringList listed;
+    for (const QJsonValue& file : files) {
+        listed.append(file.toString());
+    }
+    listed.sort();
+    QStringList inFolder = QDir(Path("out2")).entryList(QDir::Files);
+    inFolder.sort();
+    EXPECT_EQ(listed, inFolder);
 }
 
-TEST_F(CliImport, ARefusedBitmapReportsOnStderrAndWritesNothing) {
+TEST_F(CliImport, ARefusedBitmapReportsItsHeaderOnStderrAndWritesNothing) {
     Tools::BitmapPlan trueColour;
     trueColour.bitsPerPixel = 24;
     trueColour.pixels.assign(3 * 65536, 0x80);
@@ -77,8 +92,8 @@ TEST_F(CliImport, ARefusedBitmapReportsOnStderrAndWritesNothing) {
     struct Case {
         const char* what;
         Tools::Bytes bytes;
-        QString bits; // the value after line 209
-        bool saysWhy; // an own line after 211 to 213
+        QString bits;
+        bool saysWhy; // a line of its own before the error
     };
     const Case cases[] = {
         {"24 bits", Tools::BuildBitmap(trueColour), "24", false},
@@ -90,59 +105,81 @@ TEST_F(CliImport, ARefusedBitmapReportsOnStderrAndWritesNothing) {
         const CliRun run =
             RunCli({"import", bitmap, "--archive", archive_, "--out", Path("never"), "--owner", "Me"});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_EQ(run.out, "");
         QStringList lines = run.err.split('\n');
         ASSERT_EQ(lines.takeLast(), "");
-        ASSERT_EQ(lines.size(), c.saysWhy ? 10 : 9);
-        EXPECT_EQ(lines[0], MainString(204));
-        EXPECT_EQ(lines[4], MainString(209) + c.bits);
-        EXPECT_EQ(lines.mid(6, 3), (QStringList{MainString(211), MainString(212), MainString(213)}));
+        ASSERT_EQ(lines.size(), c.saysWhy ? 8 : 7) << run.err.toStdString();
+        EXPECT_EQ(lines[0], "Signature: BM");
+        EXPECT_EQ(lines[3], "Width, height: 256, 256");
+        EXPECT_EQ(lines[4], "Bits per pixel: " + c.bits);
         if (c.saysWhy) {
-            EXPECT_TRUE(lines[9].contains("too short")) << lines[9].toStdString();
+            EXPECT_TRUE(lines[6].contains("too short")) << lines[6].toStdString();
         }
+        EXPECT_TRUE(lines.last().startsWith("quarnite-cli: " + bitmap + ": cannot be imported: "))
+            << lines.last().toStdString();
         EXPECT_FALSE(QFileInfo::exists(Path("never")));
     }
 }
 
-TEST_F(CliImport, RefusesShortNamesAndOwnersAndWhatIsNoPicture) {
+TEST_F(CliImport, RefusesBadNamesOtherPicturesAndAFileAsFolderBeforeWriting) {
     const QString bitmap = Bitmap("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256)));
-    struct Case {
-        QStringList extra;
-        QString err;
-    };
-    const Case cases[] = {
-        {{"--name", "N", "--owner", "Me"}, MainString(201) + '\n'},
-        {{"--name", "N", "--owner", "M"}, MainString(201) + '\n'}, // both short: the name is named
-        {{"--owner", "M"}, MainString(227) + '\n'},
-        {{"--owner", ""}, MainString(227) + '\n'},
-    };
-    for (const Case& c : cases) {
-        const CliRun run =
-            RunCli(QStringList{"import", bitmap, "--archive", archive_, "--out", Path("o")} + c.extra);
-        EXPECT_EQ(run.exitCode, 1) << c.extra.join(' ').toStdString();
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_FALSE(QFileInfo::exists(Path("o")));
-    }
-
-    const QString text = Bitmap("notes.bmp", {'n', 'o', 't', 'e', 's'});
-    const CliRun notPicture =
-        RunCli({"import", text, "--archive", archive_, "--out", Path("o"), "--owner", "Me"});
-    EXPECT_EQ(notPicture.exitCode, 1);
-    EXPECT_EQ(notPicture.err, "quarnite-cli: " + text + ": cannot be read as a picture\n");
-
     Tools::BitmapPlan small = Tools::PaletteBitmap(256);
     small.width = 128;
     small.pixels.resize(128 * 256);
-    const CliRun wrongSize = RunCli({"import", Bitmap("small.bmp", Tools::BuildBitmap(small)), "--archive",
-                                     archive_, "--out", Path("o"), "--owner", "Me"});
-    EXPECT_EQ(wrongSize.exitCode, 1);
-    EXPECT_EQ(wrongSize.err, MainString(220) + '\n');
+    const QString smallBitmap = Bitmap("small.bmp", Tools::BuildBitmap(small));
+    const QString png = Bitmap("p.bmp", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+    const QString gif = Bitmap("g.bmp", {'G', 'I', 'F', '8', '9', 'a'});
+    const QString jpeg = Bitmap("j.bmp", {0xFF, 0xD8, 0xFF, 0xE0});
+    const QString text = Bitmap("notes.bmp", {'n', 'o', 't', 'e', 's'});
+    const QString junk = Bitmap("junk.bmp", {'B', 'M', 'x'});
+    const QString aFile = Bitmap("plain", {'x'});
+    struct Case {
+        QString bitmap;
+        QStringList extra;
+        QString err;
+    };
+    const QString prefix = "quarnite-cli: ";
+    const Case cases[] = {
+        {bitmap,
+         {"--name", "N", "--owner", "Me"},
+         prefix + "import: the texture name needs at least 2 characters"},
+        {bitmap,
+         {"--name", "N", "--owner", "M"},
+         prefix + "import: the texture name needs at least 2 characters"},
+        {bitmap, {"--owner", "M"}, prefix + "import: the owner needs at least 2 characters"},
+        {bitmap, {"--owner", ""}, prefix + "import: the owner needs at least 2 characters"},
+        {png, {"--owner", "Me"}, prefix + png + ": a PNG picture, not a BMP file"},
+        {gif, {"--owner", "Me"}, prefix + gif + ": a GIF picture, not a BMP file"},
+        {jpeg, {"--owner", "Me"}, prefix + jpeg + ": a JPEG picture, not a BMP file"},
+        {text, {"--owner", "Me"}, prefix + text + ": not a BMP file"},
+        {junk, {"--owner", "Me"}, prefix + junk + ": cannot be read as a picture"},
+        {smallBitmap,
+         {"--owner", "Me"},
+         prefix + smallBitmap + ": the picture is 128 x 256 pixels; a texture is 256 x 256"},
+        {bitmap, {"--owner", "Me", "--out", aFile}, prefix + aFile + ": not a folder"},
+        {bitmap,
+         {"--owner", "Me", "--out", aFile + "/sub"},
+         prefix + aFile + "/sub: cannot be made a folder: " + aFile + " is not a folder"},
+        {bitmap,
+         {"--owner", "Me", "--archive", Path("none.tex")},
+         prefix + Path("none.tex") + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err.toStdString());
+        // The later --out and --archive win over the first.
+        const CliRun run =
+            RunCli(QStringList{"import", c.bitmap, "--archive", archive_, "--out", Path("o")} + c.extra);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.err + '\n');
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(QFileInfo::exists(Path("o")));
+    }
 }
 
 TEST_F(CliImport, UsageNamesTheRequiredOptionsThatAreMissing) {
     const QString bitmap = Bitmap("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256)));
     const QString usage =
-        "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME]";
+        "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]";
     struct Case {
         QStringList options;
         QString missing;
@@ -157,14 +194,17 @@ TEST_F(CliImport, UsageNamesTheRequiredOptionsThatAreMissing) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         const CliRun run = RunCli(QStringList{"import", bitmap} + c.options);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.err, "quarnite-cli: import: missing " + c.missing + "\nUsage: " + usage +
-                               "\nRun 'quarnite-cli --help' for the commands.\n");
+        EXPECT_EQ(run.err, "quarnite-cli: import: missing " + c.missing +
+                               "; see 'quarnite-cli import --help'\nUsage: " + usage + "\n");
         EXPECT_FALSE(QFileInfo::exists(Path("o")));
     }
+    // The help marks the three required options as such.
     const CliRun help = RunCli({"import", "--help"});
     EXPECT_EQ(help.exitCode, 0);
-    const QString ownerLine = help.out.split('\n').filter("--owner <OWNER>").value(0).simplified();
-    EXPECT_TRUE(ownerLine.endsWith("required).")) << help.out.toStdString();
+    for (const char* option : {"--archive <ARCHIVE>", "--out <DIR>", "--owner <OWNER>"}) {
+        const QString line = help.out.split('\n').filter(option).value(0).simplified();
+        EXPECT_TRUE(line.endsWith("(required).")) << help.out.toStdString();
+    }
 }
 
 } // namespace

@@ -39,7 +39,7 @@ class CliPaletteUse : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
-TEST_F(CliPaletteUse, ListsFileNamesInListOrderThenTheCount) {
+TEST_F(CliPaletteUse, ListsPathsInListOrderThenTheCount) {
     const QString archive = Archive(30);
     Island("isl/b/Same.scp", {0x0100, 0x2C15});
     Island("isl/a/Same.scp", {0x2C00});
@@ -49,7 +49,10 @@ TEST_F(CliPaletteUse, ListsFileNamesInListOrderThenTheCount) {
 
     const CliRun run = RunCli({"palette-use", archive, "7", single, dir_.filePath("isl")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "Single.scp\nSame.scp\nSame.scp\nc.SCP\n4 islands\n");
+    // Two islands of the same name in two folders are told apart by their paths.
+    const QString isl = dir_.filePath("isl");
+    EXPECT_EQ(run.out,
+              single + "\n" + isl + "/a/Same.scp\n" + isl + "/b/Same.scp\n" + isl + "/c.SCP\n4 islands\n");
     EXPECT_TRUE(run.err.isEmpty());
 
     const CliRun none = RunCli({"palette-use", archive, "9", dir_.filePath("isl")});
@@ -57,25 +60,34 @@ TEST_F(CliPaletteUse, ListsFileNamesInListOrderThenTheCount) {
     EXPECT_EQ(none.out, "0 islands\n");
 }
 
-TEST_F(CliPaletteUse, RefusesAnArchiveWithFewerThanThirtyPalettes) {
+TEST_F(CliPaletteUse, RefusesTooFewPalettesAndAPaletteTheArchiveLacks) {
     const QString island = Island("a.scp", {0x2C00});
-    const QString line192 = MainString(192);
-    ASSERT_FALSE(line192.isEmpty());
-
-    const CliRun run = RunCli({"palette-use", Archive(29), "7", island});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, line192 + "\n");
-    EXPECT_TRUE(run.out.isEmpty());
+    struct Case {
+        QString archive;
+        QString palette;
+        QString reason;
+    };
+    const Case cases[] = {
+        {Archive(29), "7", "holds 29 palettes; the palette statistics need at least 30"},
+        {Archive(40), "41", "has no palette 41; it holds 40 palettes"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunCli({"palette-use", c.archive, c.palette, island});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "quarnite-cli: " + c.archive + ": " + c.reason + "\n");
+        EXPECT_EQ(run.out, "");
+    }
 }
 
-TEST_F(CliPaletteUse, AFileThatCannotBeReadEndsTheRunWithNothingOnStdout) {
+TEST_F(CliPaletteUse, AFileThatCannotBeReadIsLeftOutAndTheRunFails) {
     const QString archive = Archive(30);
     const QString good = Island("a.scp", {0x2C00});
     const QString missing = dir_.filePath("gone.scp");
-    const CliRun run = RunCli({"palette-use", archive, "7", good, missing});
+    const CliRun run = RunCli({"palette-use", archive, "7", missing, good});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.startsWith("quarnite-cli: " + missing + ": ")) << run.err.toStdString();
+    EXPECT_EQ(run.out, good + "\n1 islands\n");
+    EXPECT_TRUE(run.err.startsWith("quarnite-cli: " + missing + ": No such file or directory\n"))
+        << run.err.toStdString();
 
     const CliRun noArchive = RunCli({"palette-use", dir_.filePath("none.tex"), "7", good});
     EXPECT_EQ(noArchive.exitCode, 1);
@@ -101,7 +113,7 @@ TEST_F(CliPaletteUse, JsonAgreesWithTheTextOnTheDemoIslands) {
         const QJsonArray files = root.value("islands").toArray();
         for (const QJsonValue& file : files) {
             EXPECT_TRUE(QFileInfo::exists(file.toString())) << file.toString().toStdString();
-            lines += QFileInfo(file.toString()).fileName() + '\n';
+            lines += file.toString() + '\n';
         }
         EXPECT_EQ(lines + QStringLiteral("%1 islands\n").arg(files.size()), text.out)
             << "palette " << palette;

@@ -117,11 +117,13 @@ TEST_F(CliRenderMap, TextureMapWithMarksAndMissingTilesNamedOnStderr) {
     const QString out = Path("map.png");
     const CliRun run = RunCli({"render-map", Island(), "--tiles", tiles, "--tile-size", "10", "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    // Each missing or unreadable file once, by name; the PNG is still written.
+    // One line for the missing files and one for the unreadable ones; the PNG is still written.
     const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << run.err.toStdString();
-    EXPECT_TRUE(lines[0].contains(tiles + "/0520.bmp")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].contains(tiles + "/0600.bmp")) << lines[1].toStdString();
+    EXPECT_EQ(lines[0],
+              "quarnite-cli: " + tiles + ": warning: 1 tile file missing (0520.bmp); their tiles stay white");
+    EXPECT_EQ(lines[1], "quarnite-cli: " + tiles +
+                            ": warning: 1 tile file unreadable (0600.bmp); their tiles stay white");
 
     const QImage map(out, "png");
     ASSERT_EQ(map.size(), QSize(120, 120));
@@ -138,8 +140,8 @@ TEST_F(CliRenderMap, TextureMapWithMarksAndMissingTilesNamedOnStderr) {
 
 TEST_F(CliRenderMap, ProgressLineOnlyWhenStderrIsATerminal) {
     // 4,200 pixels a side: the map is written in many strips.
-    const QStringList arguments = {"render-map", Island(100),   "--tiles", Path("none"), "--kind",
-                                   "height",     "--tile-size", "42",      "-o",         Path("map.png")};
+    const QStringList arguments = {"render-map", Island(100),   "--tiles", dir_.path(), "--kind",
+                                   "height",     "--tile-size", "42",      "-o",        Path("map.png")};
     const CliRun piped = RunCli(arguments);
     ASSERT_EQ(piped.exitCode, 0) << piped.err.toStdString();
     EXPECT_EQ(piped.err, "");
@@ -207,7 +209,7 @@ TEST_F(CliRenderMap, DefaultTileSizeIs800DivWidthWithin2To42) {
         SCOPED_TRACE(c.width);
         const QString out = Path("default.png");
         const CliRun run =
-            RunCli({"render-map", Island(c.width), "--tiles", Path("none"), "--kind", "height", "-o", out});
+            RunCli({"render-map", Island(c.width), "--tiles", dir_.path(), "--kind", "height", "-o", out});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(QImage(out, "png").size(), QSize(c.side, c.side));
     }
@@ -260,7 +262,7 @@ TEST_F(CliRenderMap, FileErrorsExit1AndLeaveNoPicture) {
     ASSERT_TRUE(QDir().mkpath(Path("GFX")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.out.toStdString());
-        const CliRun run = RunCli({"render-map", c.island, "--tiles", Path("t"), "-o", c.out});
+        const CliRun run = RunCli({"render-map", c.island, "--tiles", Tiles(), "-o", c.out});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());

@@ -26,7 +26,7 @@ struct IslandCase {
     QString name;
     std::vector<uint16_t> row;
     std::map<QString, int> groups;
-    QStringList upgradeLines; // main string numbers between 222 and 226
+    QStringList upgradeLines; // the findings in order: "225" tiles moved, "224" value cleared
 };
 
 class CliTagsAmongTiles : public ::testing::Test {
@@ -150,26 +150,30 @@ TEST_F(CliTagsAmongTiles, EveryCommandSeesEveryTile) {
         const CliRun used = RunCli({"texture-use", island.name});
         ASSERT_EQ(used.exitCode, 0) << used.err.toStdString();
         EXPECT_EQ(used.out, table);
-        EXPECT_EQ(used.err, island.groups.count("33") == 1
-                                ? fileName + ": uses a texture identical to another one\n"
-                                : QString());
+        EXPECT_EQ(used.err, island.groups.count("33") == 1 ? "quarnite-cli: " + island.name +
+                                                                 ": uses a texture identical to another one\n"
+                                                           : QString());
 
         for (const auto& [palette, group] :
              {std::pair{"5", "05"}, std::pair{"3", "33"}, std::pair{"30", "47"}}) {
             const CliRun paletteRun = RunCli({"palette-use", archive, palette, island.name});
             ASSERT_EQ(paletteRun.exitCode, 0) << paletteRun.err.toStdString();
             EXPECT_EQ(paletteRun.out,
-                      island.groups.count(group) == 1 ? fileName + "\n1 islands\n" : "0 islands\n")
+                      island.groups.count(group) == 1 ? island.name + "\n1 islands\n" : "0 islands\n")
                 << "palette " << palette;
         }
 
         const CliRun checked = RunCli({"upgrade-check", island.name});
         ASSERT_EQ(checked.exitCode, 0) << checked.err.toStdString();
-        QStringList lines = {MainString(222) + fileName.leftJustified(50, ' ')};
+        QStringList lines;
         for (const QString& line : island.upgradeLines) {
-            lines.append(MainString(line.toInt()));
+            lines.append(island.name + ": " +
+                         (line == "225" ? "holds tiles of textures that version 2 moves to new IDs"
+                                        : "holds the tile value 52685 (CDCD), which version 2 sets to 0"));
         }
-        lines.append(MainString(226) + fileName.leftJustified(50, ' '));
+        if (lines.isEmpty()) {
+            lines.append(island.name + ": nothing that version 2 changes");
+        }
         EXPECT_EQ(checked.out, lines.join('\n') + '\n');
     }
 }

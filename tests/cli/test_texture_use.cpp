@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -41,8 +42,9 @@ TEST_F(CliTextureUse, PrintsTheTableAndNamesProblemIslands) {
     const CliRun run = RunCli({"texture-use", single, dir_.filePath("isl")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "ID,Total,1,2,3,4\n0A,2,1,0,0,1\n21,1,0,1,0,0\n36,1,0,0,1,0\n74,2,2,0,0,0\n");
-    EXPECT_EQ(run.err, "Einzeln.scp: uses a texture identical to another one\n"
-                       "A.SCP: uses a texture identical to another one\n");
+    EXPECT_EQ(run.err, "quarnite-cli: " + single + ": uses a texture identical to another one\n" +
+                           "quarnite-cli: " + dir_.filePath("isl/sub/A.SCP") +
+                           ": uses a texture identical to another one\n");
 
     // --csv writes the same table whole into the file and prints nothing.
     const QString csv = dir_.filePath("out/use.csv");
@@ -61,15 +63,15 @@ TEST_F(CliTextureUse, AnEmptyFolderGivesTheHeaderAlone) {
     EXPECT_EQ(run.out, "ID,Total,1,2,3,4\n");
 }
 
-TEST_F(CliTextureUse, AFileThatCannotBeReadEndsTheRunWithNothingOnStdout) {
+TEST_F(CliTextureUse, AFileThatCannotBeReadIsLeftOutAndTheRunFails) {
     const QString good = Island("a.scp", {TileId(0x0A, 0, 0)});
     const QString missing = dir_.filePath("gone.scp");
     const QString csv = dir_.filePath("use.csv");
     const CliRun run = RunCli({"texture-use", good, missing, "--csv", csv});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.startsWith("quarnite-cli: " + missing + ": ")) << run.err.toStdString();
-    EXPECT_FALSE(QFile::exists(csv));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quarnite-cli: " + missing + ": No such file or directory\n");
+    EXPECT_EQ(ReadAll(csv), "ID,Total,1,2,3,4\n0A,1,1,0,0,0\n");
 
     EXPECT_EQ(RunCli({"texture-use"}).exitCode, 2);
 }
@@ -87,15 +89,24 @@ TEST_F(CliTextureUse, FolderScanCountsEveryNameAndNamesWhatItCannotUse) {
     const CliRun run = RunCli({"texture-use", dir_.filePath("isl")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "ID,Total,1,2,3,4\n0A,2,2,0,0,0\n74,2,2,0,0,0\n");
-    EXPECT_EQ(run.err, QStringLiteral("Insel\uFFFD.scp: uses a texture identical to another one\n"));
+    // The byte that is not UTF-8 is shown as \xE9.
+    EXPECT_EQ(run.err, "quarnite-cli: " + dir_.filePath("isl") +
+                           "/Insel\\xE9.scp: uses a texture identical to another one\n");
 
+    // Two names it cannot use: each named, then their number.
     ASSERT_EQ(::mkfifo((dir_.filePath("isl").toStdString() + "/pipe.scp").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir_.filePath("isl").toStdString() + "/pipe2.scp").c_str(), 0600), 0);
     const CliRun withFifo = RunCli({"texture-use", dir_.filePath("isl")});
     EXPECT_EQ(withFifo.exitCode, 1);
     EXPECT_EQ(withFifo.out, run.out);
-    EXPECT_EQ(withFifo.err,
-              "quarnite-cli: " + dir_.filePath("isl") + "/pipe.scp: not a regular file\n" +
-                  "quarnite-cli: 1 name could not be searched or read; the result leaves it out\n" + run.err);
+    // The folder's own order decides which of the two comes first.
+    QStringList lines = withFifo.err.split('\n');
+    ASSERT_EQ(lines.takeLast(), "");
+    ASSERT_EQ(lines.size(), 4) << withFifo.err.toStdString();
+    const QString fifo = "quarnite-cli: " + dir_.filePath("isl") + "/pipe%1.scp: not a regular file";
+    EXPECT_EQ(QSet<QString>(lines.begin(), lines.begin() + 2), (QSet<QString>{fifo.arg(""), fifo.arg("2")}));
+    EXPECT_EQ(lines[2], "quarnite-cli: 2 names could not be used; the result leaves them out");
+    EXPECT_EQ(lines[3] + '\n', run.err);
 }
 
 // Output that cannot be written to standard output is an error, not a silent success.
@@ -157,7 +168,7 @@ TEST_F(CliTextureUse, JsonAgreesWithTheTextOnTheDemoIslandsAndAProblemIsland) {
     QString problems;
     for (const QJsonValue& file : root.value("problemIslands").toArray()) {
         EXPECT_TRUE(file.toString().startsWith(islands + "/")) << file.toString().toStdString();
-        problems += QFileInfo(file.toString()).fileName() + ": uses a texture identical to another one\n";
+        problems += "quarnite-cli: " + file.toString() + ": uses a texture identical to another one\n";
     }
     EXPECT_EQ(problems, text.err);
     EXPECT_TRUE(text.err.contains("Problem.scp"));

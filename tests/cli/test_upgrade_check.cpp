@@ -21,7 +21,6 @@ class CliUpgradeCheck : public ::testing::Test {
     QString Island(const QString& name, std::vector<uint16_t> ids) {
         return WriteTileIsland(dir_.filePath(name), std::move(ids));
     }
-    static QString Padded(const QString& name) { return name.leftJustified(50, ' '); }
 
     QTemporaryDir dir_;
 };
@@ -35,19 +34,14 @@ TEST_F(CliUpgradeCheck, ReportsEachIslandInListOrderAndChangesNoFile) {
 
     const CliRun run = RunCli({"upgrade-check", single, dir_.filePath("isl")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QStringList expected = {MainString(222) + Padded("Einzeln.scp"),
-                                  MainString(225),
-                                  MainString(226) + Padded("Einzeln.scp"),
-                                  MainString(222) + Padded("Neu.scp"),
-                                  MainString(226) + Padded("Neu.scp"),
-                                  MainString(222) + Padded("Alt.scp"),
-                                  MainString(225),
-                                  MainString(224),
-                                  MainString(226) + Padded("Alt.scp"),
-                                  MainString(222) + Padded("c.SCP"),
-                                  MainString(224),
-                                  MainString(225),
-                                  MainString(226) + Padded("c.SCP")};
+    // Each island by its path, one line per finding in the order found, or one saying there is none.
+    const QString moved = ": holds tiles of textures that version 2 moves to new IDs";
+    const QString cleared = ": holds the tile value 52685 (CDCD), which version 2 sets to 0";
+    const QString neu = dir_.filePath("isl/a/Neu.scp");
+    const QString c = dir_.filePath("isl/c.SCP");
+    const QStringList expected = {single + moved, neu + ": nothing that version 2 changes",
+                                  both + moved,   both + cleared,
+                                  c + cleared,    c + moved};
     EXPECT_EQ(run.out, expected.join('\n') + '\n');
     EXPECT_EQ(ReadAll(both), before);
 
@@ -72,15 +66,14 @@ TEST_F(CliUpgradeCheck, NoIslandsAndUnreadableIslandsAreRefused) {
     QDir(dir_.path()).mkpath("empty");
     const CliRun none = RunCli({"upgrade-check", dir_.filePath("empty")});
     EXPECT_EQ(none.exitCode, 1);
-    EXPECT_EQ(none.err, MainString(193) + '\n');
+    EXPECT_EQ(none.err, "quarnite-cli: upgrade-check: no island files found\n");
 
     const QString good = Island("a.scp", {0x0500});
     const QString missing = dir_.filePath("missing.scp");
-    const CliRun run = RunCli({"upgrade-check", good, missing});
+    const CliRun run = RunCli({"upgrade-check", missing, good});
     EXPECT_EQ(run.exitCode, 1);
-    // The lines up to the island that cannot be read stand, as in the window.
-    EXPECT_EQ(run.out, MainString(222) + Padded("a.scp") + '\n' + MainString(226) + Padded("a.scp") + '\n' +
-                           MainString(222) + Padded("missing.scp") + '\n');
+    // The island that cannot be read is named on stderr only; the others are reported.
+    EXPECT_EQ(run.out, good + ": nothing that version 2 changes\n");
     EXPECT_TRUE(run.err.startsWith("quarnite-cli: " + missing + ": ")) << run.err.toStdString();
 
     EXPECT_EQ(RunCli({"upgrade-check"}).exitCode, 2);

@@ -3,8 +3,7 @@
 // possible: the texture scan (counts, highest group, problem groups, tile layers), the
 // palette scan and the upgrade check. No fast paths and no limit on overlapping chunks,
 // so they take quadratic time on hostile files: for small test files only. The scans
-// of the program must give exactly these results wherever their chunks claim no more
-// tiles than the budget allows.
+// of the program must give exactly these results on every file.
 #include <algorithm>
 #include <array>
 #include <cstdint>

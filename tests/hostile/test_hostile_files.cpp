@@ -194,29 +194,12 @@ Bytes ManyTileBlocks(std::size_t blocks) {
     return Tools::BuildIsland(plan);
 }
 
-struct ScanTotals {
+uint64_t TilesCounted(const TexGlobals::State& s) {
     uint64_t tiles = 0;
-    bool kindsWithinTotals = true;
-};
-
-ScanTotals Totals(const TexGlobals::State& s) {
-    ScanTotals totals;
     for (const auto& row : s.TextureUseCounts) {
-        uint64_t kinds = 0;
-        for (std::size_t k = 1; k < row.size(); ++k) {
-            kinds += row[k];
-        }
-        totals.kindsWithinTotals = totals.kindsWithinTotals && kinds <= row[0];
-        totals.tiles += row[0];
+        tiles += row[0];
     }
-    return totals;
-}
-
-// The most tiles the texture scan counts in a file: its budget of tiles read whole, and
-// each tile position once beyond it.
-uint64_t TileBound(const Bytes& bytes) {
-    const auto length = static_cast<int64_t>(bytes.size());
-    return static_cast<uint64_t>(IslandViews::TextureScanTileBudget(length) + length);
+    return tiles;
 }
 
 // Each reader takes the file's bytes (and its path on disk) and checks what it can.
@@ -258,14 +241,22 @@ std::vector<Reader> Readers() {
          [state](const Bytes& bytes, const std::string&) {
              TexGlobals::State& s = *state;
              InselStuff::LoadIslandBytes(s, bytes.data(), bytes.size());
+             // The counts are the same with and without the layers, and on files small
+             // enough for it the same as reading every claimed tile in turn.
+             std::vector<decltype(s.TextureUseCounts)> counts;
              for (const bool show : {false, true}) {
                  s.TextureUseCounts = {};
                  const auto result = IslandViews::ProcessBodenTiles(s, show);
-                 const ScanTotals totals = Totals(s);
-                 // Overlapping chunks count their tiles again only within the scan's budget.
-                 EXPECT_LE(totals.tiles, TileBound(bytes));
-                 EXPECT_TRUE(totals.kindsWithinTotals);
+                 counts.push_back(s.TextureUseCounts);
                  EXPECT_LE(IslandViews::TextureListRows(s, result.maxGroup).size(), 256u);
+             }
+             if (bytes.size() < 100000) {
+                 s.TextureUseCounts = {};
+                 IslandViews::ProcessBodenTiles(s, false, IslandViews::TileClaimMethod::ChunkByChunk);
+                 counts.push_back(s.TextureUseCounts);
+             }
+             for (const auto& other : counts) {
+                 EXPECT_TRUE(other == counts.front());
              }
          }},
         {"island open",
@@ -290,7 +281,6 @@ std::vector<Reader> Readers() {
                  EXPECT_GE(city.Player, 1);
                  EXPECT_LE(city.Player, report.players);
              }
-             EXPECT_LE(Totals(s).tiles, TileBound(bytes));
          }},
         {"texture use run",
          [](const Bytes&, const std::string& path) {
@@ -367,7 +357,7 @@ TEST_F(HostileFiles, HundredThousandTileBlocksAreEachCountedOnce) {
     auto s = std::make_unique<TexGlobals::State>();
     InselStuff::LoadIslandBytes(*s, bytes.data(), bytes.size());
     const auto result = IslandViews::ProcessBodenTiles(*s, true);
-    EXPECT_EQ(Totals(*s).tiles, 100000u);
+    EXPECT_EQ(TilesCounted(*s), 100000u);
     EXPECT_EQ(result.maxGroup, 150);
     EXPECT_EQ(s->IslandGrid->TileTexture[249][399], Tools::TileId(100, 0, 0)); // block 99999
 

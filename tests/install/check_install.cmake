@@ -22,18 +22,12 @@ list(LENGTH lines count)
 if(count LESS 2)
   message(FATAL_ERROR "installed quarnite-cli listed no textures:\n${out}")
 endif()
-# The installed command line reads its texts from share/quarnite: put numbered lines
-# there and let import refuse a one-character texture name with line 201.
-set(numbered "")
-foreach(n RANGE 0 420)
-  string(APPEND numbered "installed text ${n}\n")
-endforeach()
-file(WRITE ${PREFIX}/share/quarnite/TMainStrings.txt "${numbered}")
+# The installed command line imports the demo bitmap and says where its files went.
 get_filename_component(demo_dir ${DEMO_ARCHIVE} DIRECTORY)
 execute_process(COMMAND ${PREFIX}/bin/quarnite-cli import ${demo_dir}/NeueTextur.bmp --archive ${DEMO_ARCHIVE}
-                        --out ${PREFIX}/imported --name X --owner Someone
+                        --out ${PREFIX}/imported --owner Someone
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT err MATCHES "installed text 201\n")
-  message(FATAL_ERROR "installed quarnite-cli did not read share/quarnite/TMainStrings.txt (${result}): ${err}")
+if(NOT result EQUAL 0 OR NOT out MATCHES "^texture [0-9A-F]+ NeueTextur.bmp\npalette [0-9]+\nfolder .*\nfiles 37\n$")
+  message(FATAL_ERROR "installed quarnite-cli import failed (${result}): ${out}${err}")
 endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -1,7 +1,8 @@
 // The three scans of an island's GFXID chunks (texture counts and layers, palette use,
 // upgrade check) over one table of files: tags among the tiles at both byte parities,
 // a last chunk whose header holds another tag, and hostile files. Then all three
-// against the step-by-step scans on random files with tags planted among the tiles.
+// against the step-by-step scans on random files with tags planted among the tiles,
+// the texture scan both chunk by chunk and by counting the claims on each tile.
 #include "islandviews/palette_use.h"
 #include "islandviews/texture_scan.h"
 #include "tests/common/gfxid_reference.h"
@@ -83,21 +84,15 @@ struct Scans {
         static const IslandViews::TexturePaletteTableType table = PaletteOfEachTexture();
         return IslandViews::ScanBufferUsesPalette(paletteBuffer, palette, table);
     }
-    uint64_t TilesCounted() const {
-        uint64_t total = 0;
-        for (const Counts& row : counted->TextureUseCounts) {
-            total += row[0];
-        }
-        return total;
-    }
 };
 
-Scans RunScans(const Bytes& file) {
+Scans RunScans(const Bytes& file,
+               IslandViews::TileClaimMethod method = IslandViews::TileClaimMethod::Automatic) {
     Scans out;
     InselStuff::LoadIslandBytes(*out.counted, file.data(), file.size());
-    out.countedResult = IslandViews::ProcessBodenTiles(*out.counted, false);
+    out.countedResult = IslandViews::ProcessBodenTiles(*out.counted, false, method);
     InselStuff::LoadIslandBytes(*out.shown, file.data(), file.size());
-    out.shownResult = IslandViews::ProcessBodenTiles(*out.shown, true);
+    out.shownResult = IslandViews::ProcessBodenTiles(*out.shown, true, method);
 
     out.paletteBuffer.bytes = file;
     out.paletteBuffer.bytes.push_back(0);
@@ -137,8 +132,8 @@ void ExpectSameTextureScan(const Scans& got, const Bytes& file) {
     }
 }
 
-// The palette scan and the upgrade check are exact on every file, however far past the
-// texture scan's budget its chunks go.
+// The palette scan and the upgrade check are exact on every file, however its chunks
+// overlap.
 void ExpectSamePaletteUseAndUpgrade(const Scans& got, const Bytes& file) {
     static const IslandViews::TexturePaletteTableType table = PaletteOfEachTexture();
     for (int palette = 0; palette < 256; ++palette) {
@@ -163,13 +158,13 @@ struct Cell {
 struct Row {
     std::string what;
     Bytes file;
-    std::vector<std::pair<int, Counts>> counts;    // tiles of some groups, exactly
-    std::vector<std::pair<int, uint32_t>> atLeast; // tiles of some groups, at least
+    std::vector<std::pair<int, Counts>> counts; // tiles of some groups
     bool problemIsland = false;
     std::vector<Cell> cells;
     std::vector<int> used;   // palettes (= textures) the island uses
     std::vector<int> unused; // and some it does not
     std::vector<int> upgrade;
+    std::vector<std::pair<int, uint32_t>> kindless = {}; // tiles of some groups counted without a kind
 };
 
 std::vector<Row> Table() {
@@ -184,7 +179,6 @@ std::vector<Row> Table() {
           {0x58, {1, 1, 0, 0, 0}},
           {0x44, {1, 1, 0, 0, 0}},
           {0x00, {3, 3, 0, 0, 0}}},
-         {},
          false,
          {{0, 0, 0x0504, 0}, {0, 2, 0x5844, 2}, {0, 3, 0x4448, 1}, {0, 6, 0x0504, 0}, {0, 9, 0, 0}},
          {0x05, 0x47, 0x58, 0x44, 0x00},
@@ -200,7 +194,6 @@ std::vector<Row> Table() {
                      {0x37, {1, 1, 0, 0, 0}},
                      {0x21, {1, 1, 0, 0, 0}},
                      {0x00, {2, 2, 0, 0, 0}}},
-                    {},
                     true,
                     {{0, 4, 0x3300, 0}, {0, 13, 0x0834, 3}, {1, 5, 0x3704, 0}, {1, 6, 0x2108, 0}},
                     {0x33, 0x37, 0x21},
@@ -216,7 +209,6 @@ std::vector<Row> Table() {
                      {0xA0, {2, 2, 0, 0, 0}},
                      {0x49, {1, 1, 0, 0, 0}},
                      {0x00, {7, 7, 0, 0, 0}}},
-                    {},
                     true,
                     {{0, 12, 0x3600, 0}, {0, 13, 0, 0}, {2, 3, 0x3600, 0}, {3, 3, 0, 0}},
                     {0x36, 0x46, 0x49, 0xCD},
@@ -225,7 +217,6 @@ std::vector<Row> Table() {
     rows.push_back({"the last chunk's tile in the last two bytes, a tag in its header",
                     LastChunkWithATagInItsHeader(0x3304),
                     {{0x33, {1, 1, 0, 0, 0}}},
-                    {},
                     true,
                     {{0, 0, 0x3304, 0}},
                     {0x33},
@@ -241,7 +232,6 @@ std::vector<Row> Table() {
         rows.push_back({"a chunk claiming the rest of the file",
                         file,
                         {},
-                        {{0x21, 1}, {0x74, 1}},
                         true,
                         {},
                         {0x21, 0x74, 0xCD},
@@ -257,15 +247,8 @@ std::vector<Row> Table() {
         }
         file.resize(file.size() + 21, 0);
         file[file.size() - 2] = 0x74;
-        rows.push_back({"400 chunks 22 bytes apart claiming the rest",
-                        file,
-                        {},
-                        {{0x74, 1}},
-                        true,
-                        {},
-                        {0x74},
-                        {0x33},
-                        {Moved}});
+        rows.push_back(
+            {"400 chunks 22 bytes apart claiming the rest", file, {}, true, {}, {0x74}, {0x33}, {Moved}});
     }
     {
         // 100,000 chunks of one tile 0x2121, each claiming the rest of the file; one tile
@@ -280,13 +263,16 @@ std::vector<Row> Table() {
         file[file.size() - 1] = 0xCD;
         rows.push_back({"100000 chunks claiming the rest",
                         file,
-                        {},
-                        {{0x21, 99998}, {0x33, 1}, {0xA0, 1}},
+                        // The tile 0x3321 of chunk 50,000 counts for it and every chunk before;
+                        // 0x7FFF in each header but the first for every chunk before it, as
+                        // many times as a 32-bit counter wraps to (4,999,950,000 - 2^32).
+                        {{0x33, {50001, 50001, 0, 0, 0}}, {0x7F, {704982704, 704982704, 0, 0, 0}}},
                         true,
                         {},
                         {0x21, 0x33, 0xCD},
                         {0x99},
-                        {Moved, Cleared}});
+                        {Moved, Cleared},
+                        {{0x21, 0}, {0x7F, 0}}});
     }
     {
         // 1 MiB of tags back to back, each claiming the rest (its length field is "XIDG");
@@ -299,32 +285,53 @@ std::vector<Row> Table() {
         rows.push_back({"1 MiB of tags back to back",
                         file,
                         {},
-                        {{0x46, 100000}, {0x58, 100000}, {0xA0, 1}},
                         false,
                         {},
                         {0x46, 0x58, 0x49, 0x44, 0x47, 0xCD},
                         {0x33, 0xA0},
-                        {Cleared}});
+                        {Cleared},
+                        // Every chunk's first tile is "XI" (0x4958), which has no kind: the
+                        // first chunk has none to carry in, every later one carries the
+                        // kind 1 of the tile its chunk before ended with.
+                        {{0x49, 1}, {0x46, 0}, {0x58, 0}, {0x44, 0}, {0x47, 0}, {0xA0, 0}}});
     }
     return rows;
+}
+
+// Tile counts per group where every chunk claims the rest of the file: a tile counts once
+// for every chunk whose tiles start at or before it at its byte parity.
+std::array<uint64_t, 256> ClaimsPerGroupWhenEveryChunkClaimsTheRest(const Bytes& file) {
+    const auto size = static_cast<int64_t>(file.size());
+    std::vector<int64_t> startsAt(file.size() + 1, 0);
+    GfxidReference::Walk(file, 5, size, [&](int64_t p) {
+        EXPECT_EQ(GfxidReference::TileCount(file, p), (size - p - 22) / 2) << "the chunk at " << p;
+        ++startsAt[static_cast<std::size_t>(p + 22)];
+        return true;
+    });
+    std::array<uint64_t, 256> perGroup{};
+    std::array<int64_t, 2> started{};
+    for (int64_t t = 0; t + 1 < size; ++t) {
+        int64_t& claims = started[static_cast<std::size_t>(t % 2)];
+        claims += startsAt[static_cast<std::size_t>(t)];
+        const int id = std::min(GfxidReference::WordAt(file, t), 0xA000);
+        perGroup[static_cast<std::size_t>(id / 256)] += static_cast<uint64_t>(claims);
+    }
+    return perGroup;
 }
 
 TEST(GfxidScans, OneTableOverTheThreeScans) {
     for (const Row& row : Table()) {
         SCOPED_TRACE(row.what);
         const Scans got = RunScans(row.file);
-        const auto length = static_cast<int64_t>(row.file.size());
         for (const auto& [group, counts] : row.counts) {
             EXPECT_EQ(got.counted->TextureUseCounts[static_cast<std::size_t>(group)], counts)
                 << "group " << group;
         }
-        for (const auto& [group, tiles] : row.atLeast) {
-            EXPECT_GE(got.counted->TextureUseCounts[static_cast<std::size_t>(group)][0], tiles)
-                << "group " << group;
+        for (const auto& [group, tiles] : row.kindless) {
+            const Counts& counts = got.counted->TextureUseCounts[static_cast<std::size_t>(group)];
+            EXPECT_EQ(counts[0] - counts[1] - counts[2] - counts[3] - counts[4], tiles) << "group " << group;
         }
         EXPECT_EQ(got.countedResult.usesProblemGroup, row.problemIsland);
-        EXPECT_LE(got.TilesCounted(),
-                  static_cast<uint64_t>(IslandViews::TextureScanTileBudget(length) + length));
         for (const Cell& cell : row.cells) {
             EXPECT_EQ(got.shown->IslandGrid->TileTexture[cell.row][cell.column], cell.texture)
                 << "cell " << cell.row << ", " << cell.column;
@@ -339,13 +346,19 @@ TEST(GfxidScans, OneTableOverTheThreeScans) {
         }
         EXPECT_EQ(got.upgradeLines, row.upgrade);
 
-        // Files small enough for the step-by-step scans: the palette use and the upgrade
-        // always agree with them, the texture scan wherever its budget holds.
         if (row.file.size() < 20000) {
+            // Small enough for the step-by-step scans.
             ExpectSamePaletteUseAndUpgrade(got, row.file);
-            if (GfxidReference::ScanTextures(row.file, false).tilesRead <=
-                static_cast<uint64_t>(IslandViews::TextureScanTileBudget(length))) {
-                ExpectSameTextureScan(got, row.file);
+            ExpectSameTextureScan(got, row.file);
+        } else {
+            // The hostile files: every tile counts once for every chunk that claims it
+            // (modulo 2^32, as the counters wrap).
+            const std::array<uint64_t, 256> claims = ClaimsPerGroupWhenEveryChunkClaimsTheRest(row.file);
+            for (std::size_t g = 0; g < 256; ++g) {
+                EXPECT_EQ(got.counted->TextureUseCounts[g][0], static_cast<uint32_t>(claims[g]))
+                    << "group " << g;
+                EXPECT_EQ(got.shown->TextureUseCounts[g][0], static_cast<uint32_t>(claims[g]))
+                    << "group " << g;
             }
         }
     }
@@ -372,8 +385,8 @@ void PlantChunk(Bytes& bytes, std::size_t at, uint32_t length, uint16_t x0, uint
 
 // An island of a few GFXID blocks of random tiles, with chunks planted among the tiles at
 // either parity: claiming nothing, a few tiles, the rest of the file or a negative count.
-// `tangled` plants chunks close together that each claim the rest, past the texture
-// scan's budget.
+// `tangled` plants chunks close together that each claim the rest, so their claims
+// come to many times the file's length and kinds are carried from chunk to chunk.
 Bytes RandomIsland(std::mt19937& random, bool tangled) {
     const uint16_t special[] = {0xCDCD, 0x3304, 0x36A8, 0x3700, 0x7417,
                                 0x9FFF, 0xA000, 0xFFFF, 0x05B8, 0x2C18};
@@ -423,43 +436,78 @@ Bytes RandomIsland(std::mt19937& random, bool tangled) {
     return file;
 }
 
+// An ordinary island of one GFXID chunk of its true length whose tiles spell the tag
+// again and again, each spelling a chunk whose length field claims the rest of the file
+// (or a random amount): at an even offset the tiles 4647 4958 xx44, at an odd one
+// 47xx 5846 4449. The stray chunks overlap the true one and each other.
+Bytes SpelledTagIsland(std::mt19937& random) {
+    const int n = 400 + static_cast<int>(random() % 1200);
+    std::vector<uint16_t> tiles(static_cast<std::size_t>(n));
+    for (uint16_t& tile : tiles) {
+        // Many tiles without a kind of their own (low byte 192 and up, or 24..31 within 32).
+        tile = static_cast<uint16_t>(random() % 3 == 0 ? (random() % 0xA0) * 256 + 192 + random() % 64
+                                                       : random() % 0xA000);
+    }
+    const int spellings = 2 + static_cast<int>(random() % 14);
+    for (int k = 0; k < spellings; ++k) {
+        const std::size_t at = random() % static_cast<std::size_t>(n - 12);
+        const bool odd = random() % 2 == 0;
+        const uint32_t length = random() % 4 != 0 ? 0x7FFFFFFFu : static_cast<uint32_t>(random() % 3000);
+        // The tag, then a byte, then six zero bytes up to the length field.
+        if (odd) {
+            tiles[at] = static_cast<uint16_t>(0x4700 | (tiles[at] & 0xFF));
+            tiles[at + 1] = 0x5846;
+            tiles[at + 2] = 0x4449;
+        } else {
+            tiles[at] = 0x4647;
+            tiles[at + 1] = 0x4958;
+            tiles[at + 2] = static_cast<uint16_t>((tiles[at + 2] & 0xFF00) | 0x44);
+        }
+        // The length field 12 bytes behind the tag: tiles 6 and 7, or at an odd offset the
+        // high byte of tile 6, tile 7 and the low byte of tile 8.
+        if (odd) {
+            tiles[at + 6] = static_cast<uint16_t>((tiles[at + 6] & 0x00FF) | ((length & 0xFF) << 8));
+            tiles[at + 7] = static_cast<uint16_t>(length >> 8);
+            tiles[at + 8] = static_cast<uint16_t>((tiles[at + 8] & 0xFF00) | (length >> 24));
+        } else {
+            tiles[at + 6] = static_cast<uint16_t>(length);
+            tiles[at + 7] = static_cast<uint16_t>(length >> 16);
+        }
+    }
+    Tools::IslandPlan plan;
+    plan.trailingBytes = random() % 24;
+    plan.tiles = {{static_cast<uint16_t>(random() % 300), static_cast<uint16_t>(random() % 300),
+                   static_cast<uint8_t>(1 + random() % 40), tiles}};
+    return Tools::BuildIsland(plan);
+}
+
 TEST(GfxidScans, AgreeWithTheStepByStepScansOnRandomIslands) {
+    // Three kinds of file: a few chunks planted among the tiles, an island whose tiles
+    // spell the tag many times, and chunks packed close together that each claim the rest.
     std::mt19937 random(20250611);
-    int exact = 0;
-    int pastBudget = 0;
-    for (int round = 0; round < 240; ++round) {
+    int overlapping = 0;
+    for (int round = 0; round < 360; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const Bytes file = RandomIsland(random, round % 8 == 7);
+        const Bytes file = round % 3 == 1 ? SpelledTagIsland(random) : RandomIsland(random, round % 3 == 2);
         const Scans got = RunScans(file);
         ExpectSamePaletteUseAndUpgrade(got, file);
+        ExpectSameTextureScan(got, file);
+        // Both ways of counting the claims, whichever the scan chose.
+        for (const auto method :
+             {IslandViews::TileClaimMethod::ChunkByChunk, IslandViews::TileClaimMethod::ByClaimCounts}) {
+            ExpectSameTextureScan(RunScans(file, method), file);
+        }
         if (HasFatalFailure()) {
             return;
         }
         const auto length = static_cast<int64_t>(file.size());
-        const GfxidReference::TextureScan reference = GfxidReference::ScanTextures(file, false);
-        if (reference.tilesRead <= static_cast<uint64_t>(IslandViews::TextureScanTileBudget(length))) {
-            ++exact;
-            ExpectSameTextureScan(got, file);
-            if (HasFatalFailure()) {
-                return;
-            }
-        } else {
-            // Past the budget tiles are left out only where another chunk counted the same
-            // bytes: the groups counted are the same, and no more tiles than the bound.
-            ++pastBudget;
-            for (std::size_t g = 0; g < 256; ++g) {
-                EXPECT_EQ(got.counted->TextureUseCounts[g][0] > 0, reference.counts[g][0] > 0)
-                    << "group " << g;
-            }
-            EXPECT_LE(got.TilesCounted(),
-                      static_cast<uint64_t>(IslandViews::TextureScanTileBudget(length) + length));
-            EXPECT_EQ(got.countedResult.usesProblemGroup, reference.problemGroup);
-            EXPECT_EQ(got.countedResult.maxGroup, reference.maxGroup);
-        }
+        overlapping += GfxidReference::ScanTextures(file, false).tilesRead >
+                               static_cast<uint64_t>(IslandViews::ChunkByChunkClaimLimit(length))
+                           ? 1
+                           : 0;
     }
-    // Both kinds of file occurred.
-    EXPECT_GT(exact, 150);
-    EXPECT_GT(pastBudget, 10);
+    // Many files whose chunks claim far more tiles than the file holds.
+    EXPECT_GT(overlapping, 60);
 }
 
 } // namespace

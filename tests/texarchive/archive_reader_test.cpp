@@ -11,7 +11,8 @@ using Tools::Bytes;
 
 TEST(TextureIdText, HexUpperCaseWithAtLeastTwoDigits) {
     const std::pair<int64_t, const char*> cases[] = {
-        {0, "00"}, {5, "05"}, {10, "0A"}, {255, "FF"}, {256, "100"}, {300, "12C"}, {4096, "1000"}, {65535, "FFFF"},
+        {0, "00"},    {5, "05"},    {10, "0A"},     {255, "FF"},
+        {256, "100"}, {300, "12C"}, {4096, "1000"}, {65535, "FFFF"},
     };
     for (const auto& [id, text] : cases) {
         EXPECT_EQ(TexArchive::TextureIdText(id), text) << id;
@@ -116,11 +117,8 @@ TEST_F(ArchiveTest, NameLengthFieldDecidesTheName) {
         std::size_t shownName;
     };
     const Case cases[] = {
-        {"abc", 0, 0, 0},
-        {"abc", 1, 0, 0},
-        {"abc", 2, 1, 1},
-        {longName, 300, 255, 299},
-        {longName, 256, 255, 255},
+        {"abc", 0, 0, 0},          {"abc", 1, 0, 0},          {"abc", 2, 1, 1},
+        {longName, 300, 255, 299}, {longName, 256, 255, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lengthField);
@@ -318,14 +316,16 @@ TEST_F(ArchiveTest, RecordsViewTheArchiveBytesAndOutliveTheNextLoad) {
     first.textures = {Texture(1, 0, "first", 11), Texture(2, 0, "second", 12)};
     const Tools::ArchiveBytes archive = Tools::BuildArchive(first);
     // The second texture's body is cut 1000 pixels in.
-    const Bytes cut(archive.bytes.begin(), archive.bytes.begin() + archive.textureOffsets[1].body + 16 + 1000);
+    const Bytes cut(archive.bytes.begin(),
+                    archive.bytes.begin() + archive.textureOffsets[1].body + 16 + 1000);
     Load(cut);
     const uint8_t* start = std::as_const(S().TextureBuffer).Data();
     for (const auto& record : S().TextureList) {
         EXPECT_FALSE(record->Pixels.OwnsBlock());
         EXPECT_TRUE(record->Pixels.data() >= start && record->Pixels.data() < start + cut.size());
     }
-    EXPECT_EQ(S().TextureList[0]->Name.data(), reinterpret_cast<const char*>(start) + archive.textureOffsets[0].name + 16);
+    EXPECT_EQ(S().TextureList[0]->Name.data(),
+              reinterpret_cast<const char*>(start) + archive.textureOffsets[0].name + 16);
 
     // A record kept past the next load into the same state keeps its pixels and name.
     const std::unique_ptr<TexGlobals::TextureRecord> kept = std::move(S().TextureList[1]);
@@ -333,8 +333,10 @@ TEST_F(ArchiveTest, RecordsViewTheArchiveBytesAndOutliveTheNextLoad) {
     second.textures[1] = Texture(2, 0, "other", 99);
     Load(Tools::BuildArchive(second).bytes);
     EXPECT_EQ(S().TextureList[1]->Name, "other");
-    EXPECT_TRUE(std::equal(kept->Pixels.begin(), kept->Pixels.begin() + 1000, first.textures[1].pixels.begin()));
-    EXPECT_TRUE(std::all_of(kept->Pixels.begin() + 1000, kept->Pixels.end(), [](uint8_t v) { return v == 0; }));
+    EXPECT_TRUE(
+        std::equal(kept->Pixels.begin(), kept->Pixels.begin() + 1000, first.textures[1].pixels.begin()));
+    EXPECT_TRUE(
+        std::all_of(kept->Pixels.begin() + 1000, kept->Pixels.end(), [](uint8_t v) { return v == 0; }));
     EXPECT_EQ(kept->Name, "");
 }
 
@@ -356,4 +358,71 @@ TEST_F(ArchiveTest, BodyCutShortInABufferWithStaleBytesGetsZeros) {
     const auto& pixels = s.TextureList[0]->Pixels;
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + 100, plan.textures[0].pixels.begin()));
     EXPECT_TRUE(std::all_of(pixels.begin() + 100, pixels.end(), [](uint8_t v) { return v == 0; }));
+}
+
+// 32,000 short texture entries (IDs repeating every 5,000) behind palettes with repeated
+// IDs, read through the normal load: every lookup by ID finds the first record of that
+// ID, also after records with a known and a new ID are appended.
+TEST_F(ArchiveTest, ThirtyTwoThousandEntriesLookUpTheFirstOfEachId) {
+    const auto words = [](std::initializer_list<uint16_t> values) {
+        Bytes out;
+        for (const uint16_t v : values) {
+            Tools::PutWord(out, v);
+        }
+        return out;
+    };
+    Bytes file;
+    for (uint16_t k = 0; k < 40; ++k) {
+        // COLOR, then its BODY of 256 colours; palette IDs 1..20, each twice.
+        const Bytes color = Tools::MakeChunk("COLOR", words({0, 0, static_cast<uint16_t>(k % 20 + 1), 0}));
+        const Bytes body = Tools::MakeChunk("BODY", Bytes(1024, static_cast<uint8_t>(k)));
+        file.insert(file.end(), color.begin(), color.end());
+        file.insert(file.end(), body.begin(), body.end());
+    }
+    constexpr int Entries = 32000;
+    constexpr uint16_t Ids = 5000;
+    for (int k = 0; k < Entries; ++k) {
+        const auto id = static_cast<uint16_t>(k % Ids);
+        for (const Bytes& chunk :
+             {Tools::MakeChunk("TEXTURE", words({0, 0, id, 0})),
+              Tools::MakeChunk("HEAD", words({0, 0, static_cast<uint16_t>(k % 20 + 1), 0, 256, 256})),
+              Tools::MakeChunk("BODY", {}), Tools::MakeChunkWithLength("NAME", 4, {'t', 'e', 'x', 0})}) {
+            file.insert(file.end(), chunk.begin(), chunk.end());
+        }
+    }
+    const auto rows = Load(file);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(Entries));
+    ASSERT_EQ(S().PaletteList.size(), 40u);
+    TexGlobals::State& s = S();
+    for (uint16_t id = 0; id < Ids; ++id) {
+        EXPECT_EQ(TexGlobals::TextureWithId(s, id), s.TextureList[id].get()) << id;
+    }
+    EXPECT_EQ(TexGlobals::TextureWithId(s, Ids), nullptr);
+    for (uint16_t id = 1; id <= 20; ++id) {
+        TexGlobals::FindPalette(s, id);
+        EXPECT_EQ(s.CurColorPtr, s.PaletteList[id - 1u].get()) << id;
+    }
+
+    // Appended records: an ID already there keeps finding the first, a new one finds its record.
+    for (const int32_t id : {7, 6000}) {
+        auto texture = TexGlobals::NewTextureRecord();
+        texture->ID = id;
+        s.TextureList.push_back(std::move(texture));
+        auto palette = TexGlobals::NewPaletteRecord();
+        palette->ID = static_cast<uint16_t>(id);
+        s.PaletteList.push_back(std::move(palette));
+    }
+    EXPECT_EQ(TexGlobals::TextureWithId(s, 7), s.TextureList[7].get());
+    EXPECT_EQ(TexGlobals::TextureWithId(s, 6000), s.TextureList.back().get());
+    TexGlobals::FindPalette(s, 7);
+    EXPECT_EQ(s.CurColorPtr, s.PaletteList[6].get());
+    TexGlobals::FindPalette(s, 6000);
+    EXPECT_EQ(s.CurColorPtr, s.PaletteList.back().get());
+
+    // A second load replaces the lists, and the lookups follow.
+    ArchivePlan plan;
+    plan.textures = {Texture(7, 0, "only")};
+    Load(Tools::BuildArchive(plan).bytes);
+    EXPECT_EQ(TexGlobals::TextureWithId(s, 7), s.TextureList[0].get());
+    EXPECT_EQ(TexGlobals::TextureWithId(s, 6000), nullptr);
 }

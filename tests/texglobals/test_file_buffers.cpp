@@ -18,6 +18,7 @@
 #include <limits>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -349,11 +350,31 @@ TEST_F(NotRegularFiles, EveryLoaderRefusesThem) {
         {dir_.string(), "is a folder, not a file"},
     };
     const std::pair<const char*, std::function<void(const std::string&)>> loaders[] = {
-        {"texture slot", [](const std::string& f) { TexGlobals::State s; TexGlobals::LoadWholeFile(s, 1, f); }},
-        {"bitmap slot", [](const std::string& f) { TexGlobals::State s; TexGlobals::LoadWholeFile(s, 2, f); }},
-        {"island slot", [](const std::string& f) { TexGlobals::State s; TexGlobals::LoadWholeFile(s, 3, f); }},
-        {"private copy", [](const std::string& f) { TexGlobals::ChunkBuffer b; TexGlobals::LoadPrivateCopy(b, f); }},
-        {"whole file", [](const std::string& f) { std::vector<uint8_t> b; TexGlobals::ReadWholeFile(f, b); }},
+        {"texture slot",
+         [](const std::string& f) {
+             TexGlobals::State s;
+             TexGlobals::LoadWholeFile(s, 1, f);
+         }},
+        {"bitmap slot",
+         [](const std::string& f) {
+             TexGlobals::State s;
+             TexGlobals::LoadWholeFile(s, 2, f);
+         }},
+        {"island slot",
+         [](const std::string& f) {
+             TexGlobals::State s;
+             TexGlobals::LoadWholeFile(s, 3, f);
+         }},
+        {"private copy",
+         [](const std::string& f) {
+             TexGlobals::ChunkBuffer b;
+             TexGlobals::LoadPrivateCopy(b, f);
+         }},
+        {"whole file",
+         [](const std::string& f) {
+             std::vector<uint8_t> b;
+             TexGlobals::ReadWholeFile(f, b);
+         }},
     };
     for (const auto& [file, reason] : files) {
         for (const auto& [name, load] : loaders) {
@@ -527,24 +548,222 @@ TEST_F(SafeWrite, RefusesWhatCannotBeReplacedWithTheReason) {
     EXPECT_EQ(FilesInFolder(), 2u);
 }
 
-// A signal that ends the program mid-write takes the temporary file with it: the
-// handler empties the registry of pending names, then the signal ends the process.
-TEST_F(SafeWrite, SignalEndingTheProgramLeavesNoTemporaryFile) {
-    const std::string out = Path("map.png");
+// Runs body in a child process with the temporary files named or nameless, and returns
+// the child's wait status.
+int InChild(bool named, const std::function<void()>& body) {
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
-        TexGlobals::HandleOutputSignals();
-        TexGlobals::OutputFile file(out);
-        file.Write("half", 4);
-        ::raise(SIGTERM);
-        ::_exit(0); // not reached
+        TexGlobals::Testing::UseNamedTemporaryFiles(named);
+        body();
+        ::_exit(0);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+// A signal that ends the program mid-write takes the temporary file with it: a nameless
+// one has nothing to remove, a named one is removed by the handler before the signal
+// ends the process as it would have.
+TEST_F(SafeWrite, SignalEndingTheProgramLeavesNoTemporaryFile) {
+    const std::string out = Path("map.png");
+    for (const bool named : {false, true}) {
+        for (const int signal : {SIGTERM, SIGINT, SIGPIPE, SIGUSR1, SIGALRM, SIGXCPU}) {
+            SCOPED_TRACE(std::string(named ? "named, " : "nameless, ") + strsignal(signal));
+            const int status = InChild(named, [&] {
+                TexGlobals::HandleOutputSignals();
+                TexGlobals::OutputFile file(out);
+                file.Write("half", 4);
+                ::raise(signal);
+            });
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), signal);
+            EXPECT_EQ(FilesInFolder(), 0u);
+        }
+    }
+}
+
+// No handler runs on SIGKILL: the nameless temporary file goes with the process, whether
+// it was to be a new file or to replace one.
+TEST_F(SafeWrite, KilledWriterLeavesNothing) {
+    const std::string replaced = Path("old.png");
+    Tools::WriteBytes(replaced, Bytes{1, 2, 3});
+    for (const std::string& out : {Path("new.png"), replaced}) {
+        SCOPED_TRACE(out);
+        const int status = InChild(false, [&] {
+            TexGlobals::OutputFile file(out);
+            const Bytes block(1 << 20, 7);
+            file.Write(block.data(), block.size());
+            ::raise(SIGKILL);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        EXPECT_EQ(FilesInFolder(), 1u);
+        EXPECT_EQ(ReadBack(replaced), (Bytes{1, 2, 3}));
+    }
+}
+
+// The temporary file is the user's alone until it is in place: nameless, nothing shows
+// in the folder at all; named, it is there with mode 0600. Once in place the file has the
+// replaced file's mode, or 0666 less the umask.
+TEST_F(SafeWrite, TemporaryFileIsPrivateUntilInPlace) {
+    const std::string secret = Path("secret.csv");
+    const std::string fresh = Path("fresh.csv");
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "nameless");
+        std::filesystem::remove(fresh);
+        Tools::WriteBytes(secret, Bytes{1});
+        ::chmod(secret.c_str(), 0600);
+        for (const std::string& out : {secret, fresh}) {
+            TexGlobals::Testing::UseNamedTemporaryFiles(named);
+            TexGlobals::OutputFile file(out);
+            file.Write("new", 3);
+            std::vector<std::filesystem::path> temporary;
+            for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+                if (entry.path().filename().string().rfind(".qn", 0) == 0) {
+                    temporary.push_back(entry.path());
+                }
+            }
+            ASSERT_EQ(temporary.size(), named ? 1u : 0u);
+            if (named) {
+                struct stat info {};
+                ASSERT_EQ(::stat(temporary[0].c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 0077, 0u) << std::oct << (info.st_mode & 0777);
+            }
+            file.Commit();
+            TexGlobals::Testing::UseNamedTemporaryFiles(false);
+        }
+        struct stat info {};
+        ASSERT_EQ(::stat(secret.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666u & ~TexGlobals::ProcessUmask());
+        EXPECT_EQ(ReadBack(secret), (Bytes{'n', 'e', 'w'}));
+        EXPECT_EQ(FilesInFolder(), 2u);
+    }
+}
+
+// Any path the file system takes can be written: a folder path of 4,092 bytes and a
+// 2-byte name make a 4,095-byte path, the longest there is, and the temporary file must
+// not need a longer one.
+TEST_F(SafeWrite, LongestPathIsWritten) {
+    std::string folder = dir_.string();
+    while (folder.size() + 256 < 4092) {
+        folder += "/" + std::string(254, 'd');
+    }
+    folder += "/" + std::string(4092 - folder.size() - 1, 'e');
+    ASSERT_EQ(folder.size(), 4092u);
+    std::filesystem::create_directories(folder);
+    const std::string out = folder + "/ab";
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "nameless");
+        TexGlobals::Testing::UseNamedTemporaryFiles(named);
+        EXPECT_NO_THROW(Write(out, Bytes{named ? uint8_t{2} : uint8_t{1}}));
+        TexGlobals::Testing::UseNamedTemporaryFiles(false);
+        EXPECT_EQ(ReadBack(out), Bytes{named ? uint8_t{2} : uint8_t{1}});
+    }
+}
+
+// A game file is never written, whatever the case of its ending and whether it exists;
+// nor is an output that is one of the run's inputs, by any name.
+TEST_F(SafeWrite, GameFilesAndInputsAreRefused) {
+    const std::string island = Path("Klein.scp");
+    const std::string scan = Path("island.dat");
+    Tools::WriteBytes(island, Bytes{1});
+    Tools::WriteBytes(scan, Bytes{2});
+    std::filesystem::create_symlink(scan, Path("link.png"));
+    std::filesystem::create_hard_link(scan, Path("hard.png"));
+    const std::string gameFile = "quarnite never writes game files";
+    const std::string input = "is an input of this command; choose another name";
+    const std::pair<std::string, std::string> cases[] = {
+        {island, gameFile},        {Path("New.SCP"), gameFile}, {Path("Felder.Tex"), gameFile}, {scan, input},
+        {Path("link.png"), input}, {Path("hard.png"), input},   {Path("other.png"), ""},        {"-", ""},
+    };
+    for (const auto& [output, reason] : cases) {
+        SCOPED_TRACE(output);
+        try {
+            TexGlobals::CheckOutputTarget(output, {island, scan});
+            EXPECT_EQ(reason, "");
+        } catch (const TexGlobals::IoError& e) {
+            EXPECT_EQ(e.file(), output);
+            EXPECT_EQ(e.reason(), reason);
+        }
+        if (reason == gameFile) {
+            EXPECT_THROW(Write(output, Bytes{9}), TexGlobals::IoError);
+        }
+    }
+    EXPECT_EQ(ReadBack(island), Bytes{1});
+    EXPECT_FALSE(std::filesystem::exists(Path("New.SCP")));
+
+    // A run that names its own files in a folder: only the names it would write count.
+    const auto writesPng = [](const std::string& name) { return name.size() > 4 && name.ends_with(".png"); };
+    EXPECT_THROW(TexGlobals::CheckOutputFolder(dir_, {scan}, writesPng), TexGlobals::IoError);
+    EXPECT_NO_THROW(TexGlobals::CheckOutputFolder(dir_, {island}, writesPng));
+}
+
+// A descriptor's name is written to the descriptor, as a stream; nothing is created or
+// replaced, and a closed descriptor gives the system's reason.
+TEST_F(SafeWrite, DescriptorNamesAreWrittenAsStreams) {
+    const std::pair<std::string, int> names[] = {
+        {"-", 1},
+        {"/dev/stdout", 1},
+        {"/dev/stderr", 2},
+        {"/dev/fd/7", 7},
+        {"/proc/self/fd/12", 12},
+        {"/dev/fd/x", -1},
+        {"/proc/self/fd/", -1},
+        {"/dev/stdout2", -1},
+        {"./-", -1},
+    };
+    for (const auto& [name, fd] : names) {
+        EXPECT_EQ(TexGlobals::DescriptorOfName(name), fd) << name;
+    }
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string name = "/proc/self/fd/" + std::to_string(ends[1]);
+    {
+        TexGlobals::OutputFile file(name);
+        EXPECT_TRUE(file.IsStream());
+        file.Write("through", 7);
+        file.Commit();
+    }
+    ::close(ends[1]);
+    char got[16] = {};
+    EXPECT_EQ(::read(ends[0], got, sizeof got), 7);
+    EXPECT_STREQ(got, "through");
+    ::close(ends[0]);
+    try {
+        Write("/dev/fd/" + std::to_string(ends[1]), Bytes{1});
+        ADD_FAILURE() << "a closed descriptor took the write";
+    } catch (const TexGlobals::IoError& e) {
+        EXPECT_EQ(e.reason(), std::strerror(EBADF));
+    }
     EXPECT_EQ(FilesInFolder(), 0u);
+}
+
+// A link is replaced only when it leads to a regular file or nowhere; a link to a FIFO
+// or a folder is refused as what it leads to, and stays.
+TEST_F(SafeWrite, LinkToWhatIsNoRegularFileIsRefusedAndKept) {
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    std::filesystem::create_directories(Path("folder"));
+    std::filesystem::create_symlink(Path("pipe"), Path("to-pipe.csv"));
+    std::filesystem::create_symlink(Path("folder"), Path("to-folder.csv"));
+    for (const bool named : {false, true}) {
+        TexGlobals::Testing::UseNamedTemporaryFiles(named);
+        for (const auto& [link, reason] : {std::pair{Path("to-pipe.csv"), "not a regular file"},
+                                           std::pair{Path("to-folder.csv"), "is a folder, not a file"}}) {
+            SCOPED_TRACE(link);
+            try {
+                Write(link, Bytes{1});
+                ADD_FAILURE() << "written";
+            } catch (const TexGlobals::IoError& e) {
+                EXPECT_EQ(e.reason(), reason);
+            }
+            EXPECT_TRUE(std::filesystem::is_symlink(link));
+        }
+        TexGlobals::Testing::UseNamedTemporaryFiles(false);
+    }
+    EXPECT_EQ(FilesInFolder(), 4u);
 }
 
 // A read-only file in a folder the user may write: a temporary file and a rename could

@@ -117,4 +117,15 @@ TEST_F(TextFileReading, OverLongLinesAreSkippedAndReadingGoesOn) {
     EXPECT_THROW(TexGlobals::ReadSettingsFile(Path("missing.ini")), TexGlobals::IoError);
 }
 
+// Reading stops after MostTextLines lines: a setting on the last of them counts, one on
+// the line after it is never read, however large the file.
+TEST_F(TextFileReading, SettingsAreReadUpToTheLineStop) {
+    std::string bytes = "[PGM-PATHS]\n";
+    bytes += std::string(TexGlobals::MostTextLines - 2, '\n');
+    bytes += "Felder=/last\nIslands=/beyond\n";
+    const auto paths = TexGlobals::ReadSettingsFile(File(bytes));
+    EXPECT_EQ(paths.felder, "/last");
+    EXPECT_EQ(paths.islands, "");
+}
+
 } // namespace
