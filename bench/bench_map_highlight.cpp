@@ -185,8 +185,12 @@ int main(int argc, char** argv) {
         std::printf(
             "figure switch the problem view on (%zu cells) ms, tile size %d: %.2f (goal at most 16)\n",
             f.problemCells, tileSize, f.problems);
-        std::printf("figure median of highlight / step / problem view ms, tile size %d: %.2f / %.2f / %.2f\n",
-                    tileSize, Median(f.highlightTimes), Median(f.stepTimes), Median(f.problemTimes));
+        std::printf("figure median highlight one group ms, tile size %d: %.2f\n", tileSize,
+                    Median(f.highlightTimes));
+        std::printf("figure median step to the next cell ms, tile size %d: %.2f\n", tileSize,
+                    Median(f.stepTimes));
+        std::printf("figure median switch the problem view on ms, tile size %d: %.2f\n", tileSize,
+                    Median(f.problemTimes));
         std::printf("ratio highlight / plain redraw of the view, tile size %d: %.2f\n", tileSize,
                     f.highlight / f.plain);
     }
