@@ -80,13 +80,14 @@ int main(int argc, char** argv) {
 
     QtDialogs dialogs;
     // The text files and the settings lie beside the program, or in the installed share folder.
-    const std::string folder =
-        TexGlobals::ProgramTextFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    const std::string folder = TexGlobals::ProgramTextFolder(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     TForm1 form(dialogs, QString::fromStdString(folder));
     if (!form.FormCreate()) {
         return 0;
     }
     form.show();
-    form.OpenGivenFiles(parser.positionalArguments());
+    // Opened once the window is drawn, so its messages stand in front of it.
+    form.RunWhenShown([&form, files = parser.positionalArguments()] { form.OpenGivenFiles(files); });
     return Application::exec();
 }
