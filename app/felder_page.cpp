@@ -2,6 +2,7 @@
 // rendering into the five pictures, and the export of every texture.
 #include "memo_lines.h"
 #include "string_grid.h"
+#include "text_lines.h"
 #include "tform1.h"
 #include "ui_tform1.h"
 
@@ -80,7 +81,7 @@ void TForm1::connectSwatchGrids() {
         // about the row the menu was opened on.
         guarded([this, pos] { StringGrid1MouseUp(pos.x(), pos.y()); });
         QMenu menu(this);
-        menu.addAction(QStringLiteral("Count rows with the selected palette"), this,
+        menu.addAction(MainString(TextLine::CountRowsMenu), this,
                        [this] { guarded([this] { RemoveItemClick(); }); });
         menu.exec(ui->StringGrid1->viewport()->mapToGlobal(pos));
     });
@@ -167,9 +168,7 @@ void TForm1::SelectTextureRow(int row) {
     const int id = ParseHex(idText);
     ShowTextureLabels(id);
     if (State.CurColorPtr == nullptr) {
-        ui->ProcessingMemo->appendPlainText(
-            QStringLiteral("Palette %1 of texture %2 is missing; the texture is shown in grey.")
-                .arg(paletteText, idText));
+        ui->ProcessingMemo->appendPlainText(MainString(TextLine::PaletteMissing).arg(paletteText, idText));
     }
     RenderTexture(false);
     ShowCurrentPaletteSwatches();
@@ -182,9 +181,7 @@ void TForm1::SaveTexturesButtonClick() {
     const QString folder = ui->TexturePathPanel->text();
     // An empty folder would mean the process's working folder, wherever that is.
     if (folder.isEmpty()) {
-        dialogs_.message(this, QStringLiteral("No folder is set for the texture bitmaps. Choose one with "
-                                              "\"%1\" first.")
-                                   .arg(ui->TexturePathButton->text()));
+        dialogs_.message(this, MainString(TextLine::NoBitmapFolder).arg(ui->TexturePathButton->text()));
         return;
     }
     const int last = StringGrid::RowCount(ui->StringGrid1) - 1;
@@ -198,27 +195,25 @@ void TForm1::SaveTexturesButtonClick() {
     });
     ui->ProcessingMemo->appendPlainText(MainString(27) + folder);
 
-    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, last, this);
+    QProgressDialog progress(QString(), MainString(TextLine::Cancel), 0, last, this);
     progress.setWindowTitle(ui->SaveTexturesButton->text());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
 
+    // The files go in place a few textures at a time, with one sync for each batch; a
+    // cancel or an error keeps every texture written before it.
+    Imaging::ExportBatch batch;
     for (int row = 1; row <= last; ++row) {
         const QString idText = StringGrid::Cell(ui->StringGrid1, row, 0);
         const QString paletteText = StringGrid::Cell(ui->StringGrid1, row, 5);
         const std::string baseName = Imaging::JoinPath(PathOf(folder).string(), idText.toStdString());
-        progress.setLabelText(QStringLiteral("Writing texture %1 (%2 of %3)\n%4")
-                                  .arg(idText)
-                                  .arg(row)
-                                  .arg(last)
-                                  .arg(QString::fromStdString(baseName)));
+        progress.setLabelText(MainString(TextLine::WritingTexture).arg(idText).arg(row).arg(last) +
+                              QLatin1Char('\n') + QString::fromStdString(baseName));
         progress.setValue(row - 1);
         if (progress.wasCanceled()) {
-            ui->ProcessingMemo->appendPlainText(
-                QStringLiteral("Export cancelled after %1 of %2 textures; the files written so far are kept.")
-                    .arg(row - 1)
-                    .arg(last));
+            batch.Finish();
+            ui->ProcessingMemo->appendPlainText(MainString(TextLine::ExportCancelled).arg(row - 1).arg(last));
             return;
         }
         ui->CurIDPanel->setText(idText);
@@ -228,7 +223,7 @@ void TForm1::SaveTexturesButtonClick() {
         RenderTexture(false);
         ui->FullImage->repaint();
         const Imaging::ExportOutcome outcome =
-            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString());
+            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString(), batch);
         if (outcome == Imaging::ExportOutcome::WrittenGrey) {
             ui->ProcessingMemo->appendPlainText(
                 QStringLiteral(
@@ -236,6 +231,7 @@ void TForm1::SaveTexturesButtonClick() {
                     .arg(paletteText, idText));
         }
     }
+    batch.Finish();
     progress.setValue(last);
     ui->ProcessingMemo->appendPlainText(MainString(257));
 }
@@ -283,7 +279,7 @@ void TForm1::RemoveItemClick() {
             ++count;
         }
     }
-    dialogs_.message(this, QStringLiteral("Palette ") + id + MainString(253) + QString::number(count) +
+    dialogs_.message(this, MainString(TextLine::PaletteWord) + id + MainString(253) + QString::number(count) +
                                MainString(254));
 }
 

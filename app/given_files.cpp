@@ -152,6 +152,8 @@ void TForm1::OpenGivenIsland(const QString& fileName) {
         return;
     }
     CheckIsland(fileName);
+    // What was opened is what the window shows: the island's map.
+    ui->PageControl1->setCurrentWidget(ui->IslandCheckSheet);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

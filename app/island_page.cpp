@@ -4,6 +4,7 @@
 // library call; these handlers show its report.
 #include "memo_lines.h"
 #include "string_grid.h"
+#include "text_lines.h"
 #include "tform1.h"
 #include "ui_tform1.h"
 
@@ -90,8 +91,9 @@ void TForm1::IslandCheckButtonClick() {
         dialogs_.message(this, MainString(171));
         return;
     }
-    const QString fileName = dialogs_.openFile(this, QString(), ui->InselPathPanel->text(),
-                                               QStringLiteral("Island files (*.scp)"), QStringLiteral("scp"));
+    const QString fileName =
+        dialogs_.openFile(this, MainString(TextLine::OpenIslandTitle), ui->InselPathPanel->text(),
+                          MainString(TextLine::FilterIslands), QStringLiteral("scp"));
     if (fileName.isEmpty()) {
         return;
     }
@@ -135,9 +137,9 @@ void TForm1::OpenIsland(const QString& fileName, bool showResults) {
     // Progress lines go to the memo in batches, before each step that may take a while.
     MemoLines memo(ui->NewWriteMemo);
     std::size_t shownLines = 0;
-    auto showLog = [&memo, &shownLines](const IslandViews::IslandReport& report) {
+    auto showLog = [this, &memo, &shownLines](const IslandViews::IslandReport& report) {
         for (; shownLines < report.log.size(); ++shownLines) {
-            memo.Add(QString::fromStdString(report.log[shownLines]));
+            memo.Add(ProgressLineText(report.log[shownLines]));
         }
         memo.Flush();
     };
@@ -161,6 +163,10 @@ void TForm1::OpenIsland(const QString& fileName, bool showResults) {
         ui->TileSizeSpin->setValue(*report.tileSize);
     }
     DrawIslandMap();
+    for (QTableWidget* grid :
+         {ui->InselTexGrid, ui->GelaendeGrid, ui->MinenGrid, ui->AbbauGrid, ui->StadtListenGrid}) {
+        StringGrid::FitColumns(grid);
+    }
 }
 
 void TForm1::ShowIslandTextures(const IslandViews::IslandReport& report) {

@@ -48,6 +48,8 @@ void TForm1::connectIslandsWithTexture() {
     drillIslandGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     drillIslandGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
     drillIslandGrid_->setMinimumHeight(80);
+    // Long paths lose their middle, so the island's file name stays readable.
+    drillIslandGrid_->setTextElideMode(Qt::ElideMiddle);
     // Below the result grid, in the same column.
     QBoxLayout* column = ui->boxLayout34;
     column->addLayout(chooserRow);
@@ -117,6 +119,7 @@ void TForm1::ShowIslandsWithGroup(int group) {
         auto* name = new QTableWidgetItem(runIslands_.value(holders[r].island));
         name->setData(Qt::UserRole, QVariant::fromValue(holders[r].island));
         name->setData(Qt::UserRole + 1, group);
+        name->setToolTip(name->text());
         auto* tiles = new QTableWidgetItem(QString::number(holders[r].tiles));
         tiles->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         drillIslandGrid_->setItem(static_cast<int>(r), 0, name);

@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     form.show();
-    form.OpenGivenFiles(parser.positionalArguments());
+    // Opened once the window is drawn, so its messages stand in front of it.
+    form.RunWhenShown([&form, files = parser.positionalArguments()] { form.OpenGivenFiles(files); });
     return Application::exec();
 }

@@ -1,5 +1,6 @@
 // Handlers of the main page: the island folder and the texture archive choice.
 #include "string_grid.h"
+#include "text_lines.h"
 #include "tform1.h"
 #include "ui_tform1.h"
 
@@ -37,8 +38,8 @@ void TForm1::IslandPathButtonClick() {
 
 void TForm1::LoadTextureArchive() {
     const QString fileName =
-        dialogs_.openFile(this, QString(), ui->FelderPathPanel->text(),
-                          QStringLiteral("Texture files (*.tex)"), QStringLiteral("tex"));
+        dialogs_.openFile(this, MainString(TextLine::OpenArchiveTitle), ui->FelderPathPanel->text(),
+                          MainString(TextLine::FilterArchives), QStringLiteral("tex"));
     if (fileName.isEmpty()) {
         return;
     }
@@ -75,9 +76,10 @@ void TForm1::LoadTextureArchive(const QString& fileName) {
         if (rows[r].NameIsCut(LongestNameShown)) {
             QTableWidgetItem* name = grid->item(row - 1, 1);
             name->setText(name->text() + QChar(0x2026));
-            name->setToolTip(QStringLiteral("Name of %1 bytes, shown cut").arg(rows[r].name.size()));
+            name->setToolTip(MainString(TextLine::NameShownCut).arg(rows[r].name.size()));
         }
     }
+    StringGrid::FitColumns(grid);
     ui->AnzPalettenPanel->setText(QString::number(State.PaletteCount));
     ui->AnzTexturesPanel->setText(QString::number(State.TextureCount));
     ui->HighTexPanel->setText(QString::number(State.HighestTextureID));

@@ -2,6 +2,7 @@
 // tile size and zooming at the mouse, the map kind, the mark colours, the tile under the
 // mouse, and saving the map as a PNG file on a worker thread.
 #include "memo_lines.h"
+#include "text_lines.h"
 #include "tform1.h"
 #include "ui_tform1.h"
 
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressDialog>
@@ -55,11 +57,8 @@ int MapIslandWidth(const QLabel* panel) {
     return width <= TexGlobals::IslandGridSize ? width : 0;
 }
 
-QString TooWideText(int width) {
-    return QStringLiteral(
-               "The island is %1 tiles wide, more than the %2 its layers hold; its map is not drawn.")
-        .arg(width)
-        .arg(TexGlobals::IslandGridSize);
+QString TooWideText(const QString& text, int width) {
+    return QString(text).arg(width).arg(TexGlobals::IslandGridSize);
 }
 
 // One zoom step: x1.25 rounded, at least one pixel, within the spin's 2..42.
@@ -140,7 +139,7 @@ void TForm1::connectMapPage() {
     canvas->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(canvas, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
-        menu.addAction(QStringLiteral("Save map as PNG..."), this,
+        menu.addAction(MainString(TextLine::SaveMapButton), this,
                        [this] { guarded([this] { SaveIslandMapClick(); }); });
         menu.exec(ui->MyCanvas->mapToGlobal(pos));
     });
@@ -188,7 +187,7 @@ void TForm1::GetTexturesForTheGrid() {
         memo.Add(QString::fromStdString(line));
     }
     if (MapIslandWidth(ui->IslandSizePanel) == 0) {
-        memo.Add(TooWideText(shownWidth));
+        memo.Add(TooWideText(MainString(TextLine::IslandTooWide), shownWidth));
     }
 }
 
@@ -252,8 +251,19 @@ void TForm1::TileSizeSpinChange() {
     MapTileSize = static_cast<uint16_t>(ui->TileSizeSpin->value());
     // Only with an island open.
     if (ui->IslandCheckPanel->text().size() >= 5) {
+        // The cell at the middle of the view stays there, as when zooming with the wheel.
+        QScrollArea* scroller = ui->CanvasScroller;
+        const QPoint middle = scroller->viewport()->rect().center();
+        const QPoint anchor = ui->MyCanvas->mapFrom(scroller->viewport(), middle);
+        const int oldCell = IslandMap.drawn ? IslandMap.geometry.cellSize() : 0;
         CreateIslandMap();
         DrawIslandMap();
+        if (IslandMap.drawn && oldCell > 0) {
+            const int newCell = IslandMap.geometry.cellSize();
+            const auto scaled = [&](int v) { return static_cast<int>(int64_t{v} * newCell / oldCell); };
+            scroller->horizontalScrollBar()->setValue(scaled(anchor.x()) - middle.x());
+            scroller->verticalScrollBar()->setValue(scaled(anchor.y()) - middle.y());
+        }
         ui->MyCanvas->repaint();
     }
 }
@@ -330,9 +340,8 @@ QString TForm1::MapCellText(int row, int column) const {
     const TexGlobals::TextureRecord* texture = TexGlobals::TextureWithId(State, group);
     groupText += texture != nullptr
                      ? QLatin1Char(' ') + QString::fromStdString(TexGlobals::ToDisplayText(texture->Name))
-                     : QStringLiteral(" (not in the archive)");
-    return QStringLiteral("Row %1, column %2 · tile 0x%3 · group %4 · rotation %5 · height %6 · "
-                          "fertility %7")
+                     : MainString(TextLine::NotInArchive);
+    return MainString(TextLine::MapStatus)
         .arg(row)
         .arg(column)
         .arg(QString::number(id, 16).rightJustified(4, QLatin1Char('0')).toUpper())
@@ -361,13 +370,25 @@ void TForm1::SaveIslandMapClick() {
     }
     const int shownWidth = ShownIslandWidth(ui->IslandSizePanel);
     if (shownWidth > TexGlobals::IslandGridSize) {
-        throw std::runtime_error(TooWideText(shownWidth).toStdString());
+        throw std::runtime_error(TooWideText(MainString(TextLine::IslandTooWide), shownWidth).toStdString());
     }
-    const QString fileName = dialogs_.saveFile(this, QStringLiteral("Save the island map"), WorkDir,
-                                               QStringLiteral("PNG pictures (*.png)"), QStringLiteral("png"));
+    // Suggested: <island>-<kind>-<tile size>.png, in the folder of the last map saved (the
+    // island's own folder before the first).
+    const QFileInfo islandFile(ui->IslandCheckPanel->text());
+    const char* kind = ui->BmpRadio->isChecked()      ? "texture"
+                       : ui->FruchtRadio->isChecked() ? "fertility"
+                                                      : "height";
+    const QString folder = lastMapSaveFolder_.isEmpty() ? islandFile.absolutePath() : lastMapSaveFolder_;
+    const QString suggested =
+        QDir(folder).filePath(QStringLiteral("%1-%2-%3.png")
+                                  .arg(islandFile.completeBaseName(), QLatin1String(kind))
+                                  .arg(ui->TileSizeSpin->value()));
+    const QString fileName = dialogs_.saveFile(this, MainString(TextLine::SaveMapTitle), suggested,
+                                               MainString(TextLine::FilterPng), QStringLiteral("png"));
     if (fileName.isEmpty()) {
         return;
     }
+    lastMapSaveFolder_ = QFileInfo(fileName).absolutePath();
     // The worker draws from what is its own or read-only: the island copy the map shows,
     // a list of the tile pictures, and a renderer whose picture cache is its own.
     const std::shared_ptr<const TexGlobals::State> island =
@@ -402,10 +423,9 @@ void TForm1::SaveIslandMapClick() {
         }
     }));
 
-    QProgressDialog progress(QStringLiteral("Saving the map (%1 x %1 pixels)\n%2")
-                                 .arg(geometry.side)
-                                 .arg(QDir::toNativeSeparators(fileName)),
-                             QStringLiteral("Cancel"), 0, geometry.side, this);
+    QProgressDialog progress(MainString(TextLine::SavingMap).arg(geometry.side) + QLatin1Char('\n') +
+                                 QDir::toNativeSeparators(fileName),
+                             MainString(TextLine::Cancel), 0, geometry.side, this);
     progress.setObjectName(QStringLiteral("SaveMapProgress"));
     progress.setWindowTitle(ui->SaveMapButton->text());
     progress.setWindowModality(Qt::WindowModal);
@@ -461,8 +481,7 @@ void TForm1::SaveIslandMapClick() {
         std::rethrow_exception(failure);
     }
     if (written) {
-        dialogs_.message(this, QStringLiteral("Saved the map (%1 x %1 pixels) to %2")
-                                   .arg(geometry.side)
-                                   .arg(QDir::toNativeSeparators(fileName)));
+        dialogs_.message(
+            this, MainString(TextLine::SavedMap).arg(geometry.side).arg(QDir::toNativeSeparators(fileName)));
     }
 }

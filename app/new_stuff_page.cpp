@@ -2,6 +2,7 @@
 // trying archive palettes on it, and appending it to the textures held in memory.
 #include "memo_lines.h"
 #include "string_grid.h"
+#include "text_lines.h"
 #include "tform1.h"
 #include "ui_tform1.h"
 
@@ -55,9 +56,8 @@ void TForm1::ImportBitmap() {
     ui->GenMemo->clear();
     MemoLines memo(ui->GenMemo);
     memo.Add(MainString(219));
-    const QString fileName =
-        dialogs_.openFile(this, MainString(218), WorkDir, QStringLiteral("Bitmaps (*.bmp);;All files (*)"),
-                          QStringLiteral("bmp"));
+    const QString fileName = dialogs_.openFile(this, MainString(218), WorkDir,
+                                               MainString(TextLine::FilterBitmaps), QStringLiteral("bmp"));
     if (fileName.isEmpty()) {
         ui->StatusPanel->setText(MainString(221));
         ui->AppendButton->setEnabled(false);
@@ -108,18 +108,18 @@ void TForm1::ShowPaletteInEditor(int paletteId) {
     MemoLines memo(ui->GenMemo);
     const TexGlobals::PaletteRecord* palette = State.NewPalette.get();
     if (paletteId >= 0) {
-        memo.Add(QStringLiteral("Check for color palette ") + QString::number(paletteId));
+        memo.Add(MainString(TextLine::LogCheckPalette).arg(paletteId));
         TexGlobals::FindPalette(State, paletteId);
         if (State.CurColorPtr != nullptr) {
             palette = State.CurColorPtr;
         } else {
-            memo.Add(QStringLiteral("CurColorPtr = NIL"));
+            memo.Add(MainString(TextLine::LogNoSuchPalette));
         }
     }
     // Before any import the pending palette is all black, as it starts zeroed.
     const std::array<uint32_t, 256> black{};
     ui->mbEditColorPalette->setColours(ColoursOf(palette != nullptr ? palette->DisplayColours : black));
-    memo.Add(QStringLiteral("Jetzt Palette zuweisen"));
+    memo.Add(MainString(TextLine::LogShowPalette));
 }
 
 void TForm1::TryPaletteButtonClick() {
@@ -175,9 +175,7 @@ void TForm1::AppendTexture() {
     if (folder.isEmpty()) {
         // Without a texture folder the files would land in whatever folder the program runs in.
         memo.Flush();
-        dialogs_.message(this,
-                         QStringLiteral("No texture folder is set, so the bitmap files of the new texture "
-                                        "were not written."));
+        dialogs_.message(this, MainString(TextLine::NoBitmapFolderAppend));
         return;
     }
     const std::string baseName = Imaging::JoinPath(PathOf(folder), appended.row.idText);

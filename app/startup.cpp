@@ -1,5 +1,6 @@
 // Start-up, settings file, text files, island file list and close.
 #include "string_grid.h"
+#include "text_lines.h"
 #include "tform1.h"
 #include "ui_tform1.h"
 
@@ -15,8 +16,13 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <filesystem>
 #include <system_error>
@@ -109,6 +115,18 @@ const TextUse kTextUses[] = {
 };
 // clang-format on
 
+// The user's language is German when the first of LC_ALL, LC_MESSAGES and LANG that is set
+// and not empty starts with "de" (de_DE.UTF-8, de_AT, de).
+bool UserLanguageIsGerman() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty()) {
+            return value.startsWith("de");
+        }
+    }
+    return false;
+}
+
 // A tab page's caption is its tab's text.
 bool SetTabCaption(QWidget* page, const QString& text) {
     for (QWidget* p = page->parentWidget(); p != nullptr; p = p->parentWidget()) {
@@ -182,7 +200,14 @@ bool TForm1::FormCreate() {
     // FormCreate runs before the event loop, where nothing would catch an error: a text
     // file that is there but cannot be read ends the start as a missing one does.
     try {
-        if (!LoadTextList(ProgramDir + QStringLiteral("TMainStrings.txt"), MainStrings)) {
+        // German users get the German texts when they lie beside the English ones.
+        const QString german = ProgramDir + QStringLiteral("TMainStrings.de.txt");
+        TextsAreGerman = UserLanguageIsGerman() &&
+                         QFileInfo::exists(ProgramDir + QStringLiteral("TMainStrings.txt")) &&
+                         QFileInfo::exists(german);
+        if (TextsAreGerman) {
+            LoadTextList(german, MainStrings);
+        } else if (!LoadTextList(ProgramDir + QStringLiteral("TMainStrings.txt"), MainStrings)) {
             dialogs_.message(this, QStringLiteral("File TMainStrings.txt not found"));
             return false;
         }
@@ -215,14 +240,8 @@ bool TForm1::FormCreate() {
     ReadSettings();
     ApplyMainStrings();
 
-    const char* cityHeaders[] = {"Name", "x (rel)", "y (rel)", "Groesse", "Memstart", "ID"};
-    for (int c = 0; c < 6; ++c) {
-        StringGrid::SetCell(ui->StadtListenGrid, 0, c, QString::fromLatin1(cityHeaders[c]));
-    }
-    const char* buildingHeaders[] = {"Objekt", "ID", "x", "y", "dx", "dy", "Nr"};
-    for (int c = 0; c < 7; ++c) {
-        StringGrid::SetCell(ui->BuildingGrid, 0, c, QString::fromLatin1(buildingHeaders[c]));
-    }
+    ApplyWindowTexts();
+    ShowArchiveStatus();
 
     SwatchColourList.clear();
     verybigb = QImage(256, 256, QImage::Format_RGB888);
@@ -262,6 +281,108 @@ void TForm1::ApplyMainStrings() {
     }
     StringGrid::SetRowCount(ui->GelaendeGrid, 2);
     ApplyWhereTexts();
+}
+
+void TForm1::ApplyWindowTexts() {
+    const auto headers = [this](QTableWidget* grid, std::initializer_list<int> lines) {
+        int column = 0;
+        for (const int line : lines) {
+            StringGrid::SetCell(grid, 0, column++, MainString(line));
+        }
+    };
+    using namespace TextLine;
+    headers(ui->StadtListenGrid, {CityName, CityX, CityY, CitySize, CityData, CityId});
+    headers(ui->BuildingGrid,
+            {BuildingName, BuildingId, BuildingX, BuildingY, BuildingWidth, BuildingDepth, BuildingNumber});
+    headers(ui->BRResultGrid, {UseTexture, UseTotal, UseQuarter1, UseQuarter2, UseQuarter3, UseQuarter4});
+    headers(ui->AbbauGrid, {MiningDirection, MiningX, MiningY});
+    ui->StadtListenGrid->setToolTip(MainString(CityGridHint));
+    ui->StatusPanel->setWordWrap(true);
+    // The button that would clear all plants shows its picture; its label says the rest.
+    ui->KillAllButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    ui->NumFilesLabel->setText(MainString(IslandNumberLabel));
+    ui->PosXLabel->setText(MainString(PosX));
+    ui->PosYLabel->setText(MainString(PosY));
+    ui->Label30->setText(MainString(PlantRotation));
+    ui->Label23->setText(MainString(PlantId));
+    ui->SaveMapButton->setText(MainString(SaveMapButton));
+    const int climates[] = {ClimatePolar,   ClimateTundra, ClimateNorth,
+                            ClimatePrairie, ClimateJungle, ClimateSteppe};
+    for (int i = 0; i < ui->NewTypeListBox->count() && i < 6; ++i) {
+        ui->NewTypeListBox->item(i)->setText(MainString(climates[i]));
+    }
+    // The reference table of problem textures: its notes in the user's language.
+    for (int row = 1; row < StringGrid::RowCount(ui->ProblemGrid); ++row) {
+        const QString note = StringGrid::Cell(ui->ProblemGrid, row, 2);
+        if (note.startsWith(QStringLiteral("identisch mit "))) {
+            StringGrid::SetCell(ui->ProblemGrid, row, 2, MainString(SameAs).arg(note.mid(14)));
+        } else if (note == QStringLiteral("unbenutzt")) {
+            StringGrid::SetCell(ui->ProblemGrid, row, 2, MainString(Unused));
+        }
+    }
+    for (QTableWidget* grid : findChildren<QTableWidget*>()) {
+        StringGrid::FitColumns(grid);
+    }
+    // The reference table never changes: its columns take just what its texts need, which
+    // leaves the texture counts beside it the room for their six columns.
+    ui->ProblemGrid->resizeColumnsToContents();
+    // The texture counts are read across a row: their grid asks for the width of all six.
+    QTableWidget* counts = ui->BRResultGrid;
+    int width = 2 * counts->frameWidth() + counts->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < counts->columnCount(); ++c) {
+        width += counts->columnWidth(c);
+    }
+    counts->setMinimumWidth(width);
+}
+
+void TForm1::ShowArchiveStatus() {
+    if (NoArchiveLoaded) {
+        // The first step, named by its button.
+        ui->StatusPanel->setText(MainString(TextLine::StatusNoArchive).arg(ui->FelderPathButton->text()));
+    }
+}
+
+QString TForm1::ProgressLineText(const std::string& line) const {
+    // The library's progress lines are fixed words (the command line prints them as they
+    // are); the window shows each in the user's language.
+    struct Known {
+        const char* text;
+        int line;
+    };
+    using namespace TextLine;
+    static const Known exact[] = {
+        {"ProcessBodenTiles", LogProcessBodenTiles},
+        {"GetTexturesForTheGrid", LogGetTexturesForTheGrid},
+        {"ReadIsland", LogReadIsland},
+        {"GetGelaendeData", LogGetGelaendeData},
+        {"GetMinenDetails", LogGetMinenDetails},
+        {"GetPflanzen", LogGetPflanzen},
+        {"GetAnbau", LogGetAnbau},
+        {"GetKontorID", LogGetKontorID},
+        {"Keine Stadt auf Insel", LogNoCity},
+        {"Stadt ist erste Stadt in Inselwelt", LogFirstCity},
+        {"Stadt ist weitere Stadt in Inselwelt", LogFurtherCity},
+        {"The island has no size (width 0); the tile size stays", LogNoSize},
+    };
+    for (const Known& known : exact) {
+        if (line == known.text) {
+            return MainString(known.line);
+        }
+    }
+    const QString text = QString::fromStdString(line);
+    static const QRegularExpression players(QStringLiteral("^Anzahl Spieler (\\d+)$"));
+    static const QRegularExpression city(QStringLiteral("^STADT2 (\\d+) to (\\d+)$"));
+    static const QRegularExpression climate(QStringLiteral("^Unknown climate type (-?\\d+)$"));
+    if (const auto m = players.match(text); m.hasMatch()) {
+        return MainString(LogPlayers).arg(m.captured(1));
+    }
+    if (const auto m = city.match(text); m.hasMatch()) {
+        return MainString(LogCityData).arg(m.captured(1), m.captured(2));
+    }
+    if (const auto m = climate.match(text); m.hasMatch()) {
+        return MainString(LogUnknownClimate).arg(m.captured(1));
+    }
+    return text;
 }
 
 void TForm1::WriteSettings(bool panelMode) {
@@ -367,13 +488,12 @@ void TForm1::ListIslandFiles(const QString& folder) {
             names.append(IslandViews::ShownPath(problem.path) + QStringLiteral(": ") +
                          QString::fromStdString(problem.reason));
         }
-        dialogs_.message(this, QStringLiteral("Not listed from %1 (%2):\n%3")
-                                   .arg(folder)
-                                   .arg(scan.problems.size())
-                                   .arg(names.join(QLatin1Char('\n'))));
+        ShowError(MainString(TextLine::NotListed).arg(folder).arg(scan.problems.size()) + QLatin1Char('\n') +
+                  names.join(QLatin1Char('\n')));
     }
     if (lines.isEmpty()) {
-        dialogs_.message(this, MainString(203));
+        // Line 203 says that nothing was found; the folder in parentheses says where.
+        ShowError(MainString(TextLine::FolderInParentheses).arg(MainString(203), folder));
         ui->InselPathPanel->setText(QString());
     }
 }

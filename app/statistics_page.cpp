@@ -2,6 +2,7 @@
 // selected island, and the islands that use a palette. The runs are library calls;
 // these handlers read the controls, wrap a run in a progress dialog and show the result.
 #include "string_grid.h"
+#include "text_lines.h"
 #include "tform1.h"
 #include "ui_tform1.h"
 
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,9 +55,10 @@ class ClickFilter : public QObject {
 // lets the user cancel between two islands.
 class IslandRunDialog {
   public:
-    IslandRunDialog(QWidget* parent, const QString& title, qsizetype islands)
-        : dialog_(QString(), QStringLiteral("Cancel"), 0, static_cast<int>(islands), parent),
-          islands_(islands) {
+    IslandRunDialog(QWidget* parent, const QString& title, qsizetype islands, const QString& cancelText,
+                    QString labelText)
+        : dialog_(QString(), cancelText, 0, static_cast<int>(islands), parent), islands_(islands),
+          labelText_(std::move(labelText)) {
         dialog_.setWindowTitle(title);
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.setMinimumDuration(0);
@@ -65,10 +68,8 @@ class IslandRunDialog {
 
     IslandViews::RunProgress Callback() {
         return [this](std::size_t index, const std::string& path) {
-            dialog_.setLabelText(QStringLiteral("Reading island %1 of %2\n%3")
-                                     .arg(index + 1)
-                                     .arg(islands_)
-                                     .arg(QFile::decodeName(QByteArray::fromStdString(path))));
+            dialog_.setLabelText(QString(labelText_).arg(index + 1).arg(islands_) + QLatin1Char('\n') +
+                                 QFile::decodeName(QByteArray::fromStdString(path)));
             // A modal dialog processes events here, so the window stays painted and the
             // cancel button is seen.
             dialog_.setValue(static_cast<int>(index));
@@ -80,6 +81,7 @@ class IslandRunDialog {
   private:
     QProgressDialog dialog_;
     qsizetype islands_;
+    QString labelText_;
 };
 
 } // namespace
@@ -114,17 +116,13 @@ void TForm1::ReportRunEnd(const IslandViews::RunOutcome& outcome, qsizetype isla
                                    .arg(QFile::decodeName(QByteArray::fromStdString(outcome.failure->file)))
                                    .arg(QString::fromStdString(outcome.failure->reason)));
     } else if (outcome.failure) {
-        dialogs_.message(this, QStringLiteral("%1: %2\nThe run stopped at this island; the results of the %3 "
-                                              "islands before it are listed.")
-                                   .arg(QFile::decodeName(QByteArray::fromStdString(outcome.failure->file)))
-                                   .arg(QString::fromStdString(outcome.failure->reason))
-                                   .arg(outcome.islandsTaken));
-    } else if (outcome.cancelled) {
         dialogs_.message(this,
-                         QStringLiteral("Cancelled after %1 of %2 islands; the results of those islands "
-                                        "are listed.")
-                             .arg(outcome.islandsTaken)
-                             .arg(islands));
+                         QStringLiteral("%1: %2\n")
+                                 .arg(QFile::decodeName(QByteArray::fromStdString(outcome.failure->file)))
+                                 .arg(QString::fromStdString(outcome.failure->reason)) +
+                             MainString(TextLine::RunStoppedAt).arg(outcome.islandsTaken));
+    } else if (outcome.cancelled) {
+        dialogs_.message(this, MainString(TextLine::RunCancelled).arg(outcome.islandsTaken).arg(islands));
     }
 }
 
@@ -136,14 +134,16 @@ void TForm1::InselMemoClick() {
 }
 
 void TForm1::BRResultGridClick(QTableWidget* grid) {
-    const QString fileName = dialogs_.saveFile(this, QString(), WorkDir, QStringLiteral("Text files (*.txt)"),
-                                               QStringLiteral("txt"));
+    const QString fileName = dialogs_.saveFile(this, MainString(TextLine::SaveResultTitle), WorkDir,
+                                               MainString(TextLine::FilterText), QStringLiteral("txt"));
     if (fileName.isEmpty()) {
         return;
     }
-    std::vector<std::vector<std::string>> rows;
+    // The file's header is the fixed one the command line writes too, whatever the grid's
+    // header says in the user's language.
+    std::vector<std::vector<std::string>> rows = {IslandViews::TextureUseCells({}).front()};
     const int rowCount = StringGrid::RowCount(grid);
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 1; r < rowCount; ++r) {
         std::vector<std::string>& row = rows.emplace_back();
         for (int c = 0; c < grid->columnCount(); ++c) {
             row.push_back(StringGrid::Cell(grid, r, c).toStdString());
@@ -172,7 +172,8 @@ void TForm1::ShowPalStatButtonClick() {
         ui->TotalPalettePanel->setText(QStringLiteral("0"));
         return;
     }
-    IslandRunDialog progress(this, ui->ShowPalStatButton->text(), islands.size());
+    IslandRunDialog progress(this, ui->ShowPalStatButton->text(), islands.size(),
+                             MainString(TextLine::Cancel), MainString(TextLine::ReadingIsland));
     const IslandViews::PaletteUseResult result = IslandViews::FindPaletteUse(
         PathsOf(islands), ui->PaletteSpin->value(), State.TexturePaletteTable, progress.Callback());
     progress.Finish();
@@ -200,7 +201,8 @@ void TForm1::DoItButtonClick(const QObject* button) {
     if (selectedOnly) {
         result = IslandViews::CountTextureUse(PathsOf(islands));
     } else if (!islands.isEmpty()) {
-        IslandRunDialog progress(this, ui->DoItButton->text(), islands.size());
+        IslandRunDialog progress(this, ui->DoItButton->text(), islands.size(), MainString(TextLine::Cancel),
+                                 MainString(TextLine::ReadingIsland));
         const IslandViews::RunProgress dialogStep = progress.Callback();
         // The panel follows the island being read, as the dialog does.
         const IslandViews::RunProgress step = [this, &dialogStep](std::size_t index,
@@ -235,5 +237,6 @@ void TForm1::DoItButtonClick(const QObject* button) {
                                 QString::fromStdString(cells[r][c]));
         }
     }
+    StringGrid::FitColumns(ui->BRResultGrid);
     ReportRunEnd(result.outcome, islands.size());
 }

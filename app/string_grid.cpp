@@ -1,6 +1,11 @@
 #include "string_grid.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace StringGrid {
 
@@ -40,3 +45,44 @@ int RowAt(const QTableWidget* grid, int viewportY) {
 }
 
 } // namespace StringGrid
+
+void StringGrid::FitColumns(QTableWidget* grid) {
+    QHeaderView* header = grid->horizontalHeader();
+    // A table of thousands of rows is measured on its first rows: enough for columns whose
+    // texts have one form, and quick.
+    header->setResizeContentsPrecision(300);
+    const int columns = grid->columnCount();
+    std::vector<int> before(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        before[static_cast<std::size_t>(c)] = grid->columnWidth(c);
+    }
+    grid->resizeColumnsToContents();
+    for (int c = 0; c < columns; ++c) {
+        grid->setColumnWidth(c, std::max(grid->columnWidth(c), before[static_cast<std::size_t>(c)]));
+    }
+    // The widest column gives back what the grid lacks, down to a readable width.
+    const int room = grid->viewport()->width();
+    int total = 0;
+    int widest = 0;
+    for (int c = 0; c < columns; ++c) {
+        total += grid->columnWidth(c);
+        if (grid->columnWidth(c) > grid->columnWidth(widest)) {
+            widest = c;
+        }
+    }
+    // Only a grid on the screen knows its room.
+    if (grid->isVisible() && total > room && columns > 0) {
+        const int cut = std::max(60, grid->columnWidth(widest) - (total - room));
+        if (cut < grid->columnWidth(widest)) {
+            grid->setColumnWidth(widest, cut);
+            const QFontMetrics metrics(grid->font());
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QTableWidgetItem* item = grid->item(r, widest);
+                if (item != nullptr && item->toolTip().isEmpty() &&
+                    metrics.horizontalAdvance(item->text()) + 8 > cut) {
+                    item->setToolTip(item->text());
+                }
+            }
+        }
+    }
+}

@@ -12,6 +12,11 @@
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QTableWidget>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+#include <utility>
 
 TForm1::TForm1(Dialogs& dialogs, const QString& programDir, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), ui(std::make_unique<Ui::TForm1>()) {
@@ -28,8 +33,8 @@ QString TForm1::MainString(int line) const {
         return MainStrings.at(line);
     }
     // A message whose line the file lacks still says something: the program's own text.
-    static const QStringList builtIn = [] {
-        QFile file(QStringLiteral(":/quarnite/TMainStrings.txt"));
+    const auto readBuiltIn = [](const QString& name) {
+        QFile file(name);
         QStringList lines;
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
@@ -39,8 +44,10 @@ QString TForm1::MainString(int line) const {
             }
         }
         return lines;
-    }();
-    const QString text = builtIn.value(line);
+    };
+    static const QStringList english = readBuiltIn(QStringLiteral(":/quarnite/TMainStrings.txt"));
+    static const QStringList german = readBuiltIn(QStringLiteral(":/quarnite/TMainStrings.de.txt"));
+    const QString text = (TextsAreGerman ? german : english).value(line);
     return text.isEmpty() ? QStringLiteral("(line %1 of TMainStrings.txt)").arg(line) : text;
 }
 
@@ -50,7 +57,33 @@ QString TForm1::ReportText(const TexArchive::ReportLine& line) const {
 }
 
 void TForm1::ShowError(const QString& text) {
+    if (deferMessages_) {
+        deferredMessages_.append(text);
+        return;
+    }
     dialogs_.message(this, text);
+}
+
+void TForm1::RunWhenShown(std::function<void()> action) {
+    whenShown_.push_back(std::move(action));
+    if (whenShown_.size() == 1) {
+        QTimer::singleShot(0, this, [this] { RunShownActions(100); });
+    }
+}
+
+void TForm1::RunShownActions(int triesLeft) {
+    // Retried until the window system has put the window on the screen, then painted first.
+    const QWindow* window = windowHandle();
+    if (triesLeft > 0 && (window == nullptr || !window->isExposed())) {
+        QTimer::singleShot(20, this, [this, triesLeft] { RunShownActions(triesLeft - 1); });
+        return;
+    }
+    repaint();
+    while (!whenShown_.empty()) {
+        const std::function<void()> action = std::move(whenShown_.front());
+        whenShown_.erase(whenShown_.begin());
+        guarded(action);
+    }
 }
 
 void TForm1::ConnectHandlers() {
@@ -112,7 +145,18 @@ void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
+        // The island list is filled now; what it has to say waits until the window is drawn.
+        deferMessages_ = true;
         guarded([this] { FormShow(); });
+        deferMessages_ = false;
+        if (!deferredMessages_.isEmpty()) {
+            RunWhenShown([this] {
+                const QStringList messages = std::exchange(deferredMessages_, {});
+                for (const QString& message : messages) {
+                    dialogs_.message(this, message);
+                }
+            });
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "texarchive/report_line.h"
 #include "texglobals/io_error.h"
 #include "texglobals/state.h"
+#include "text_lines.h"
 
 #include <QColor>
 #include <QHash>
@@ -79,6 +80,17 @@ class TForm1 : public QMainWindow {
     // Called with the map's progress dialog once it shows, before the map is drawn into
     // the file; tests cancel the save through it.
     void setMapSaveHook(std::function<void(QProgressDialog&)> hook) { mapSaveHook_ = std::move(hook); }
+
+    // Runs action once the window is on the screen (at once when it already is), so a
+    // message box it shows stands in front of a drawn window.
+    void RunWhenShown(std::function<void()> action);
+    // True while something waits for the window to be on the screen.
+    bool waitingForShow() const { return !whenShown_.empty(); }
+    bool islandMapDrawn() const { return IslandMap.drawn; }
+    // A library's progress line in the user's language.
+    QString ProgressLineText(const std::string& line) const;
+    // True when the German texts (TMainStrings.de.txt) were read.
+    bool textsAreGerman() const { return TextsAreGerman; }
 
     void WriteSettings(bool panelMode);
     void ReadSettings();
@@ -218,6 +230,11 @@ class TForm1 : public QMainWindow {
     void ReportRunEnd(const IslandViews::RunOutcome& outcome, qsizetype islands);
     ColourSwatchGrid* SwatchGrid(int number) const;
     void ApplyMainStrings();
+    // The texts the window writes itself (grid headers, list items, labels) from their lines.
+    void ApplyWindowTexts();
+    // The status line and the texture page after an archive was read, or while none is.
+    void ShowArchiveStatus();
+    void RunShownActions(int triesLeft);
     bool LoadTextList(const QString& fileName, QStringList& list);
     void ShowError(const QString& text);
     void SelectTextureRow(int row);
@@ -280,7 +297,14 @@ class TForm1 : public QMainWindow {
     QComboBox* drillGroupCombo_ = nullptr;
     QTableWidget* drillIslandGrid_ = nullptr;
     bool NoArchiveLoaded = true;
+    bool TextsAreGerman = false;
     bool shownOnce_ = false;
+    // While the window comes up, messages wait until it is drawn.
+    bool deferMessages_ = false;
+    QStringList deferredMessages_;
+    // The folder of the last map saved since the program started; empty before.
+    QString lastMapSaveFolder_;
+    std::vector<std::function<void()>> whenShown_;
 };
 
 template <typename F> void TForm1::guarded(F&& body) {
@@ -292,6 +316,6 @@ template <typename F> void TForm1::guarded(F&& body) {
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowError(QStringLiteral("An unexpected error stopped the action."));
+        ShowError(MainString(TextLine::UnexpectedError));
     }
 }

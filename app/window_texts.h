@@ -4,7 +4,7 @@
 // names them only through these constants.
 namespace WindowText {
 
-constexpr int First = 416;
+constexpr int First = 501;
 constexpr int HighlightCaption = First + 0;       // the colour panel's caption
 constexpr int PreviousCell = First + 1;           // button
 constexpr int NextCell = First + 2;               // button

@@ -1,7 +1,7 @@
 // Export of a 250-texture archive (9,250 files) against a floor measured in the same
-// run: the same number of files with the same sizes written from memory. A second
-// floor writes them as the export does (new files in place, existing ones through a
-// temporary file and a rename) to show what the safe write itself costs. The export
+// run: the same number of files with the same sizes written from memory, then one
+// syncfs, which is what a safe export must at least do. For comparison the same files
+// unsynced, and each through the writer on its own (a temporary file, a sync, a rename). The export
 // runs once into an empty folder and once over files that are already there. Phases rotate order between
 // iterations so that none always runs behind another's write-back.
 #include "imaging/texture_export.h"
@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -73,14 +74,26 @@ Archive& BenchArchive() {
     return archive;
 }
 
+// As the window and the CLI export: row after row, the files committed batch by batch.
 void ExportAll(Archive& a, const std::string& folder) {
+    Imaging::ExportBatch batch;
     for (std::size_t row = 0; row < a.idTexts.size(); ++row) {
         Imaging::SelectArchiveRow(a.state, a.idTexts[row], a.paletteTexts[row]);
-        if (Imaging::ExportCurrentTexture(a.state, folder, a.idTexts[row]) !=
+        if (Imaging::ExportCurrentTexture(a.state, folder, a.idTexts[row], batch) !=
             Imaging::ExportOutcome::Written) {
             throw std::runtime_error("texture or palette missing in the bench archive");
         }
     }
+    batch.Finish();
+}
+
+// Writes every file of the folder's file system to the disk.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || ::syncfs(fd) != 0) {
+        throw std::runtime_error("cannot sync " + folder);
+    }
+    ::close(fd);
 }
 
 void WritePlain(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -122,30 +135,42 @@ void BM_ExportArchive(benchmark::State& st) {
     const fs::path root = fs::temp_directory_path() / ("quarnite-bench-export-" + std::to_string(::getpid()));
     double exportTotal = 0;
     double floorTotal = 0;
+    double syncedFloorTotal = 0;
     double atomicFloorTotal = 0;
     int iteration = 0;
     for (auto _ : st) {
         fs::remove_all(root);
         const std::string exportDir = (root / "export").string();
         const std::string floorDir = (root / "floor").string();
+        const std::string syncedDir = (root / "synced").string();
         const std::string atomicDir = (root / "atomic").string();
-        for (const auto& d : {exportDir, floorDir, atomicDir}) {
+        for (const auto& d : {exportDir, floorDir, syncedDir, atomicDir}) {
             fs::create_directories(d);
         }
         // Argument 1: every file exists already, as when a user exports again.
         if (st.range(0) == 1) {
             ExportAll(a, exportDir);
             WriteFloor(a, floorDir, false);
+            WriteFloor(a, syncedDir, false);
             WriteFloor(a, atomicDir, true);
         }
         double exportTime = 0;
-        for (int phase = 0; phase < 3; ++phase) {
-            switch ((phase + iteration) % 3) {
+        for (int phase = 0; phase < 4; ++phase) {
+            // What the phases before left unwritten goes to the disk first, untimed, so
+            // no phase's sync pays for another's files.
+            SyncFolder(root.string());
+            switch ((phase + iteration) % 4) {
             case 0:
                 exportTime = Seconds([&] { ExportAll(a, exportDir); });
                 break;
             case 1:
                 floorTotal += Seconds([&] { WriteFloor(a, floorDir, false); });
+                break;
+            case 2:
+                syncedFloorTotal += Seconds([&] {
+                    WriteFloor(a, syncedDir, false);
+                    SyncFolder(syncedDir);
+                });
                 break;
             default:
                 atomicFloorTotal += Seconds([&] { WriteFloor(a, atomicDir, true); });
@@ -161,11 +186,14 @@ void BM_ExportArchive(benchmark::State& st) {
     st.counters["files"] = TextureCount * 37;
     st.counters["export_ms"] = 1000 * exportTotal / n;
     st.counters["floor_ms"] = 1000 * floorTotal / n;
+    st.counters["synced_floor_ms"] = 1000 * syncedFloorTotal / n;
     st.counters["atomic_floor_ms"] = 1000 * atomicFloorTotal / n;
-    st.counters["ratio_to_floor"] = exportTotal / floorTotal;
-    st.counters["ratio_to_atomic_floor"] = exportTotal / atomicFloorTotal;
     const char* where = st.range(0) == 1 ? "over existing files" : "into an empty folder";
-    std::printf("ratio export / writing the same files, %s: %.2f\n", where, exportTotal / floorTotal);
+    // The floor a safe export is held to: the same files written, then one syncfs.
+    std::printf("ratio export / writing the same files then one syncfs, %s: %.2f\n", where,
+                exportTotal / syncedFloorTotal);
+    std::printf("ratio export / writing the same files unsynced, %s: %.2f\n", where,
+                exportTotal / floorTotal);
     std::printf("ratio export / writing the same files through a temporary file each, %s: %.2f\n", where,
                 exportTotal / atomicFloorTotal);
 }

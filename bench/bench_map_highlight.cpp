@@ -5,7 +5,7 @@
 // stepping to the next cell scrolls the view there and redraws it with the cell's ring;
 // switching the problem view on lists the four groups' cells and redraws. Each figure is
 // the best of the iterations, in milliseconds (goal: at most 16, one frame at 60 Hz), with
-// the plain redraw of the view beside it as a floor.
+// the plain redraw of the view beside it as a floor; the medians are printed too.
 #include "islandviews/island_map_renderer.h"
 #include "islandviews/texture_cells.h"
 #include "texglobals/state.h"
@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -80,7 +81,13 @@ template <typename Work> double Milliseconds(Work work) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
 struct Figures {
+    std::vector<double> highlightTimes, stepTimes, problemTimes;
     double plain = 1e9;
     double highlight = 1e9;
     double step = 1e9;
@@ -123,25 +130,28 @@ void BM_MapHighlight(benchmark::State& st) {
             redraw();
         });
         f.highlight = std::min(f.highlight, highlight);
+        f.highlightTimes.push_back(highlight);
         f.groupCells = cells.size();
         // Next: the view centred on the next cell, drawn with its ring.
-        f.step =
-            std::min(f.step, Milliseconds([&] {
-                         const IslandViews::TextureCell& cell = cells[index++ % cells.size()];
-                         style.currentCell = QPoint(cell.row, cell.column);
-                         const QPoint middle(cell.row * tileSize + tileSize / 2,
-                                             cell.column * tileSize + tileSize / 2);
-                         view.moveTo(std::clamp(middle.x() - View / 2, 0, std::max(0, geometry.side - View)),
-                                     std::clamp(middle.y() - View / 2, 0, std::max(0, geometry.side - View)));
-                         redraw();
-                     }));
+        const double step = Milliseconds([&] {
+            const IslandViews::TextureCell& cell = cells[index++ % cells.size()];
+            style.currentCell = QPoint(cell.row, cell.column);
+            const QPoint middle(cell.row * tileSize + tileSize / 2, cell.column * tileSize + tileSize / 2);
+            view.moveTo(std::clamp(middle.x() - View / 2, 0, std::max(0, geometry.side - View)),
+                        std::clamp(middle.y() - View / 2, 0, std::max(0, geometry.side - View)));
+            redraw();
+        });
+        f.step = std::min(f.step, step);
+        f.stepTimes.push_back(step);
         // The problem switch: the four groups' cells listed and drawn.
-        f.problems = std::min(f.problems, Milliseconds([&] {
-                                  style.currentCell.reset();
-                                  style.highlightGroups = groups | IslandViews::ProblemGroups();
-                                  cells = IslandViews::FindTextureCells(grid, Width, style.highlightGroups);
-                                  redraw();
-                              }));
+        const double problems = Milliseconds([&] {
+            style.currentCell.reset();
+            style.highlightGroups = groups | IslandViews::ProblemGroups();
+            cells = IslandViews::FindTextureCells(grid, Width, style.highlightGroups);
+            redraw();
+        });
+        f.problems = std::min(f.problems, problems);
+        f.problemTimes.push_back(problems);
         f.problemCells = cells.size();
         benchmark::DoNotOptimize(screen.constBits());
         st.SetIterationTime(highlight / 1000);
@@ -175,6 +185,12 @@ int main(int argc, char** argv) {
         std::printf(
             "figure switch the problem view on (%zu cells) ms, tile size %d: %.2f (goal at most 16)\n",
             f.problemCells, tileSize, f.problems);
+        std::printf("figure median highlight one group ms, tile size %d: %.2f\n", tileSize,
+                    Median(f.highlightTimes));
+        std::printf("figure median step to the next cell ms, tile size %d: %.2f\n", tileSize,
+                    Median(f.stepTimes));
+        std::printf("figure median switch the problem view on ms, tile size %d: %.2f\n", tileSize,
+                    Median(f.problemTimes));
         std::printf("ratio highlight / plain redraw of the view, tile size %d: %.2f\n", tileSize,
                     f.highlight / f.plain);
     }

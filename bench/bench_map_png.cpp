@@ -535,15 +535,7 @@ void MeasureLevels(const std::string& island, const std::string& tiles) {
         std::printf("ratio deflate CPU time, level %d / level 6, texture map strips: %.3f\n", level,
                     d.seconds / six.seconds);
     }
-    // What the writer uses: level 1 with no strings entered from inside a match, nice
-    // length 16 and at most two tries.
-    const Deflated tuned = DeflateAll(strips, 1, {4, 0, 16, 2});
-    std::printf("figure deflate MB per CPU second, level 1 tuned as the writer, texture map strips: %.1f\n",
-                rawBytes / 1e6 / tuned.seconds);
-    std::printf("ratio deflate size, level 1 tuned / level 1, texture map strips: %.3f\n",
-                static_cast<double>(tuned.bytes) / static_cast<double>(levels[1].bytes));
-    std::printf("ratio deflate CPU time, level 1 tuned / level 1, texture map strips: %.3f\n",
-                tuned.seconds / levels[1].seconds);
+    // The writer uses level 3 with its own settings: the figures of level 3 above.
     for (const int type : {1, 2}) {
         std::vector<std::vector<uint8_t>> filtered;
         for (const auto& s : strips) {
@@ -698,11 +690,12 @@ int RunComparison() {
         std::printf("ratio previous writer / render-map CPU time, tile size %d: %.2f\n", tileSize,
                     previous.cpu / ours.cpu);
         std::printf("ratio render-map file / previous writer file, tile size %d: %.3f%s\n", tileSize,
-                    ours.fileMegabytes / previous.fileMegabytes, tileSize == 42 ? " (goal at most 1.3)" : "");
+                    ours.fileMegabytes / previous.fileMegabytes,
+                    tileSize == 42 ? " (goal at most 1.15)" : "");
         if (figures.count("peer")) {
             const Figures& theirs = figures["peer"];
             std::printf("ratio render-map / peer time, tile size %d: %.3f (goal at most %s)\n", tileSize,
-                        ours.best.seconds / theirs.best.seconds, tileSize == 2 ? "0.5" : "0.2");
+                        ours.best.seconds / theirs.best.seconds, tileSize == 2 ? "0.5" : "0.15");
             std::printf("ratio render-map / peer peak memory, tile size %d: %.3f\n", tileSize,
                         ours.peak / theirs.peak);
             std::printf("ratio render-map / peer file, tile size %d: %.3f\n", tileSize,

@@ -9,8 +9,11 @@
 
 #include <QCommandLineParser>
 
+#include <charconv>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace Cli {
 
@@ -52,20 +55,42 @@ std::string JsonName(const std::filesystem::path& path) {
     return out + "\"";
 }
 
-// Appends one cell's row, column, tile (four upper-case hex digits) and rotation with sep between them.
+// Appends one cell's row, column, tile (four upper-case hex digits) and rotation, each
+// after sep. Written by hand: a busy island list has hundreds of thousands of lines.
 void AppendCell(std::string& out, const IslandViews::TextureCell& cell, char sep) {
-    char text[40];
-    const int length =
-        std::snprintf(text, sizeof text, "%c%u%c%u%c%04X%c%u", sep, unsigned{cell.row}, sep,
-                      unsigned{cell.column}, sep, unsigned{cell.tile}, sep, unsigned{cell.rotation});
-    out.append(text, static_cast<std::size_t>(length));
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    char text[32];
+    char* p = text;
+    *p++ = sep;
+    p = std::to_chars(p, text + sizeof text, cell.row).ptr;
+    *p++ = sep;
+    p = std::to_chars(p, text + sizeof text, cell.column).ptr;
+    *p++ = sep;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        *p++ = Hex[(cell.tile >> shift) & 0xF];
+    }
+    *p++ = sep;
+    *p++ = static_cast<char>('0' + (cell.rotation & 3));
+    out.append(text, static_cast<std::size_t>(p - text));
 }
 
 enum class Form { Plain, Csv, Json };
 
-std::string CellText(const std::vector<std::filesystem::path>& islands,
-                     const IslandViews::TextureCellsResult& found, Form form) {
+// Writes the cells in the chosen form through sink, piece by piece: a busy list of
+// islands has hundreds of thousands of lines, and a buffer that is reused costs no fresh
+// memory for each of them.
+void WriteCells(const std::vector<std::filesystem::path>& islands,
+                const IslandViews::TextureCellsResult& found, Form form,
+                const std::function<void(std::string_view)>& sink) {
+    constexpr std::size_t Piece = std::size_t{1} << 20;
     std::string out;
+    out.reserve(Piece + 4096);
+    const auto flushIfFull = [&] {
+        if (out.size() >= Piece) {
+            sink(out);
+            out.clear();
+        }
+    };
     if (form == Form::Csv) {
         out = "island,row,column,tile,rotation\n";
     } else if (form == Form::Json) {
@@ -88,6 +113,7 @@ std::string CellText(const std::vector<std::filesystem::path>& islands,
                 out += name;
                 out += text;
                 first = false;
+                flushIfFull();
             }
             continue;
         }
@@ -97,13 +123,14 @@ std::string CellText(const std::vector<std::filesystem::path>& islands,
             out += name;
             AppendCell(out, cell, sep);
             out += '\n';
+            flushIfFull();
         }
     }
     if (form == Form::Json) {
         out += first ? "]" : "\n    ]";
         out += ",\n    \"islands\": " + std::to_string(found.islands.size()) + "\n}\n";
     }
-    return out;
+    sink(out);
 }
 
 } // namespace
@@ -170,7 +197,6 @@ int RunFindTexture(const QStringList& arguments) {
     const Form form = parser.isSet(jsonOption)  ? Form::Json
                       : parser.isSet(csvOption) ? Form::Csv
                                                 : Form::Plain;
-    const std::string text = CellText(scan.files, found, form);
     if (form != Form::Json) {
         std::size_t cells = 0;
         std::size_t islands = 0;
@@ -186,13 +212,16 @@ int RunFindTexture(const QStringList& arguments) {
                         .arg(found.islands.size() == 1 ? "island" : "islands"));
     }
     if (form != Form::Csv) {
-        WriteStdout(text);
+        WriteCells(scan.files, found, form, [](std::string_view piece) { WriteStdout(piece, false); });
+        WriteStdout({});
         return exitCode;
     }
     const QString csvFile = parser.value(csvOption);
     try {
-        TexGlobals::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(text.data()),
-                                   text.size());
+        TexGlobals::OutputFile file(LocalPath(csvFile));
+        WriteCells(scan.files, found, form,
+                   [&file](std::string_view piece) { file.Write(piece.data(), piece.size()); });
+        file.Commit();
     } catch (const TexGlobals::IoError& error) {
         return FileError(csvFile, QString::fromStdString(error.reason()));
     }

@@ -107,12 +107,12 @@ void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView
     batch.Commit();
 }
 
-void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
-                        const ColourTable& rawColours, const ColourTable& displayColours) {
-    // The 37 files of a texture are committed together: one sync for all of them. A file
-    // that cannot be written stops the run there, with the files before it in place, as
-    // when each file was written on its own.
-    TexGlobals::OutputBatch batch;
+namespace {
+
+// Adds the 37 files of a texture to batch. A file that cannot be written stops there:
+// the files added before it are committed (they are whole), then the error goes on.
+void AddTextureFiles(TexGlobals::State& s, TexGlobals::OutputBatch& batch, const std::string& baseName,
+                     PixelView pixels, const ColourTable& rawColours, const ColourTable& displayColours) {
     try {
         AddRawBitmap(s, batch, baseName + "raw.bmp", pixels, rawColours);
         for (const TileCut& cut : TileCuts()) {
@@ -123,7 +123,43 @@ void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, Pixel
         batch.Commit();
         throw;
     }
+}
+
+} // namespace
+
+void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+                        const ColourTable& rawColours, const ColourTable& displayColours) {
+    // The 37 files of a texture are committed together: one sync for all of them.
+    TexGlobals::OutputBatch batch;
+    AddTextureFiles(s, batch, baseName, pixels, rawColours, displayColours);
     batch.Commit();
+}
+
+ExportBatch::~ExportBatch() {
+    // Reached with files pending only when the caller's run ended by an exception: the
+    // pending files are whole, so they go in place as the ones before them did.
+    try {
+        Finish();
+    } catch (const TexGlobals::IoError&) {
+    }
+}
+
+void ExportBatch::Finish() {
+    pendingTextures_ = 0;
+    files_.Commit();
+}
+
+void ExportBatch::Add(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+                      const ColourTable& rawColours, const ColourTable& displayColours) {
+    try {
+        AddTextureFiles(s, files_, baseName, pixels, rawColours, displayColours);
+    } catch (const TexGlobals::IoError&) {
+        pendingTextures_ = 0;
+        throw;
+    }
+    if (++pendingTextures_ >= TexturesPerCommit) {
+        Finish();
+    }
 }
 
 void SelectArchiveRow(TexGlobals::State& s, const std::string& idText, const std::string& paletteText) {
@@ -131,8 +167,8 @@ void SelectArchiveRow(TexGlobals::State& s, const std::string& idText, const std
     TexGlobals::FindPalette(s, ParseNumber(paletteText, 10));
 }
 
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder,
-                                   const std::string& idText) {
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
+                                   ExportBatch& batch) {
     const TexGlobals::TextureRecord* texture = s.CurrentTexture;
     if (texture == nullptr) {
         return ExportOutcome::NoTexture;
@@ -140,11 +176,19 @@ ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& fold
     const TexGlobals::PaletteRecord* palette = s.CurColorPtr;
     const std::string baseName = JoinPath(folder, idText);
     if (palette == nullptr) {
-        ExportTextureFiles(s, baseName, texture->Pixels, GreyRawColours(), GreyDisplayColours());
+        batch.Add(s, baseName, texture->Pixels, GreyRawColours(), GreyDisplayColours());
         return ExportOutcome::WrittenGrey;
     }
-    ExportTextureFiles(s, baseName, texture->Pixels, palette->RawColours, palette->DisplayColours);
+    batch.Add(s, baseName, texture->Pixels, palette->RawColours, palette->DisplayColours);
     return ExportOutcome::Written;
+}
+
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder,
+                                   const std::string& idText) {
+    ExportBatch batch;
+    const ExportOutcome outcome = ExportCurrentTexture(s, folder, idText, batch);
+    batch.Finish();
+    return outcome;
 }
 
 } // namespace Imaging

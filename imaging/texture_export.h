@@ -7,6 +7,7 @@
 // Every writer throws TexGlobals::IoError naming the file at the first file that
 // cannot be written; the files written before it stay.
 #include "imaging/texture_render.h"
+#include "texglobals/output_file.h"
 #include "texglobals/state.h"
 
 #include <string>
@@ -36,7 +37,36 @@ enum class ExportOutcome {
     NoTexture,   // CurrentTexture was none: nothing written
 };
 
-// Exports CurrentTexture through CurColorPtr to JoinPath(folder, idText) + ...
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText);
+// The files of textures exported one after the other, committed together: one sync of
+// the file system for every TexturesPerCommit textures instead of one per texture, then a
+// rename each. A crash loses at most the textures not yet committed and never leaves a
+// half file. A file that cannot be written commits the whole files added before it and
+// throws. Finish commits what is pending (the destructor does too, swallowing an error).
+class ExportBatch {
+  public:
+    static constexpr int TexturesPerCommit = 8;
+
+    ExportBatch() = default;
+    ExportBatch(const ExportBatch&) = delete;
+    ExportBatch& operator=(const ExportBatch&) = delete;
+    ~ExportBatch();
+
+    // The 37 files of one texture, as ExportTextureFiles writes them.
+    void Add(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+             const ColourTable& rawColours, const ColourTable& displayColours);
+    void Finish(); // throws IoError
+
+  private:
+    TexGlobals::OutputBatch files_;
+    int pendingTextures_ = 0;
+};
+
+// Exports CurrentTexture through CurColorPtr to JoinPath(folder, idText) + ..., and
+// commits its files at once.
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder,
+                                   const std::string& idText);
+// The same into batch: the files are in place once the batch commits them.
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
+                                   ExportBatch& batch);
 
 } // namespace Imaging

@@ -28,17 +28,17 @@ constexpr std::size_t Window = 32768;       // deflate's reach back into earlier
 constexpr std::size_t SliceBytes = 1 << 20; // input a worker deflates between looks at the stop flag
 constexpr int64_t MaxPieceBytes = 1 << 30;  // the most rows a caller's strip size may put in a piece
 
-// zlib's fastest level: on texture maps about a tenth larger than level 6 at three times
-// its speed (bench/bench_map_png.cpp measures the levels on strips of such a map).
-constexpr int Level = 1;
-// Level 1 tuned further: the strings inside a match found are not entered in the hash
-// table, and a string tries at most two earlier ones. On the same strips about a tenth
-// faster than plain level 1 for a file about 5% larger.
+// zlib's level 3, the strongest of its fast levels: on texture maps within 4% of the
+// size of level 6, where level 1 gives a file more than a quarter larger (tile pictures
+// repeat, and only the longer hash chains find the earlier copies); at well under half
+// level 6's time (bench/bench_map_png.cpp measures the levels on strips of such a map).
+constexpr int Level = 3;
+// The level's own settings, given once more after each reset.
 struct Tuning {
     int goodLength = 4;
-    int maxInsert = 0; // zlib's max_lazy, which its fastest levels use as this
-    int niceLength = 16;
-    int maxChain = 2;
+    int maxInsert = 6; // zlib's max_lazy, which its fast levels use as this
+    int niceLength = 32;
+    int maxChain = 32;
 };
 constexpr Tuning Tune{};
 

@@ -7,6 +7,7 @@
 #include "texglobals/state.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace IslandViews {
@@ -26,14 +27,26 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Clears what a previous island left in the two layers the cells are read from.
-void ClearTileLayers(TexGlobals::IslandGrid& grid) {
-    for (auto& row : grid.TileTexture) {
-        row.fill(0);
+// Clears what a previous island left in the part of the two layers that the cells of a
+// map side cells wide are read from.
+void ClearTileLayers(TexGlobals::IslandGrid& grid, int side) {
+    const auto n = static_cast<std::size_t>(std::clamp(side, 0, TexGlobals::IslandGridSize));
+    for (std::size_t r = 0; r < n; ++r) {
+        std::fill_n(grid.TileTexture[r].begin(), n, uint16_t{0});
+        std::fill_n(grid.TileRotation[r].begin(), n, uint8_t{0});
     }
-    for (auto& row : grid.TileRotation) {
-        row.fill(0);
+}
+
+// Whether the island just counted has a tile of one of the groups. A layer cell of a
+// group other than 0 holds a tile that the scan counted for that group (the layers store
+// the tiles the scan counts, IDs above 40500 as 0), so without a count there is no cell.
+bool CountsHoldAny(const TexGlobals::State& s, const GroupSet& groups) {
+    for (std::size_t g = 1; g < 256; ++g) {
+        if (groups[g] && s.TextureUseCounts[g][0] > 0) {
+            return true;
+        }
     }
+    return false;
 }
 
 } // namespace
@@ -80,13 +93,17 @@ std::vector<TextureCell> FindTextureCells(const TexGlobals::IslandGrid& grid, in
     if (groups.none()) {
         return cells;
     }
+    // One byte per group: the cell loop reads it without the bit arithmetic.
+    std::array<uint8_t, 256> wanted{};
+    for (std::size_t g = 0; g < wanted.size(); ++g) {
+        wanted[g] = groups[g] ? 1 : 0;
+    }
     for (int r = 0; r < side; ++r) {
-        const auto& textures = grid.TileTexture[static_cast<std::size_t>(r)];
+        const uint16_t* textures = grid.TileTexture[static_cast<std::size_t>(r)].data();
         for (int c = 0; c < side; ++c) {
-            const uint16_t tile = textures[static_cast<std::size_t>(c)];
-            if (groups.test(tile >> 8)) {
+            if (wanted[textures[c] >> 8] != 0) {
                 cells.push_back(
-                    {static_cast<uint16_t>(r), static_cast<uint16_t>(c), tile,
+                    {static_cast<uint16_t>(r), static_cast<uint16_t>(c), textures[c],
                      grid.TileRotation[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]});
             }
         }
@@ -109,10 +126,20 @@ TextureCellsResult FindTextureCellsInIslands(const std::vector<std::string>& pat
         [&](unsigned worker, std::size_t index) {
             TexGlobals::State& s = *states[worker];
             TexGlobals::LoadWholeFile(s, TexGlobals::IslandSlot, paths[index]);
-            ClearTileLayers(*s.IslandGrid);
+            const int width = InselStuff::GetIslandWidth(s);
+            // Most islands hold none of the groups looked for: the scan's counts say so
+            // without filling the layers. Group 0 is in every map's empty cells.
+            if (!groups[0]) {
+                s.TextureUseCounts = {};
+                ProcessBodenTiles(s, false);
+                if (!CountsHoldAny(s, groups)) {
+                    return;
+                }
+            }
+            ClearTileLayers(*s.IslandGrid, width);
             s.TextureUseCounts = {};
             ProcessBodenTiles(s, true);
-            found[index] = FindTextureCells(*s.IslandGrid, InselStuff::GetIslandWidth(s), groups);
+            found[index] = FindTextureCells(*s.IslandGrid, width, groups);
         },
         [&](std::size_t index) { result.islands.push_back(std::move(found[index])); }, progress);
     return result;

@@ -44,8 +44,19 @@ _quarnite_cli() {
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
-    --name | --owner | --tile-size | --mark-colours | --highlight | --highlight-colour)
+    --highlight)
+        mapfile -t COMPREPLY < <(compgen -W "problems" -- "$cur")
         return
+        ;;
+    --name | --owner | --tile-size | --mark-colours | --highlight-colour)
+        return
+        ;;
+    find-texture)
+        # The groups come first: hexadecimal, or the four problem textures.
+        if [[ $cur != -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "problems" -- "$cur")
+            return
+        fi
         ;;
     esac
 

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         std::cerr << "start-up failed\n";
         return 1;
     }
-    form.resize(1366, 768);
+    form.resize(1280, 720);
     form.show();
     QTest::qWait(50);
     dialogs.openAnswers = {work.filePath("Felder.tex")};

@@ -14,6 +14,7 @@ class ScriptedDialogs : public Dialogs {
     QList<QColor> colourAnswers; // next answers of chooseColour, invalid = cancel
     QStringList messages;        // every message shown, in order
     QString lastOpenFolder;
+    QString lastSaveSuggestion; // the folder or file name the last save dialog started with
     QString lastOpenFilter;
 
     QString openFile(QWidget*, const QString&, const QString& folder, const QString& filter,
@@ -22,7 +23,9 @@ class ScriptedDialogs : public Dialogs {
         lastOpenFilter = filter;
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+    QString saveFile(QWidget*, const QString&, const QString& suggested, const QString&,
+                     const QString&) override {
+        lastSaveSuggestion = suggested;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
     QString chooseFolder(QWidget*, const QString&, const QString&) override {

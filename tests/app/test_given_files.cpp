@@ -75,6 +75,10 @@ class GivenFilesTest : public QObject, WindowFixture {
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
         QCOMPARE(ui()->MainControl->currentWidget(), ui()->EditorSheet);
         QCOMPARE(ui()->IslandCheckPanel->text(), island);
+        // The island page is in front, with the island's map drawn on it.
+        QCOMPARE(ui()->PageControl1->currentWidget(), ui()->IslandCheckSheet);
+        QVERIFY(form->islandMapDrawn());
+        QCOMPARE(form->islandMapSide(), ui()->IslandSizePanel->text().toInt() * ui()->TileSizeSpin->value());
         QVERIFY(!form->noArchiveLoaded());
         const QStringList shown = IslandShown(ui());
         QVERIFY(StringGrid::RowCount(ui()->InselTexGrid) > 2);
@@ -128,6 +132,7 @@ class GivenFilesTest : public QObject, WindowFixture {
         CopyResources();
         QVERIFY(Start());
         form->show();
+        QTRY_VERIFY(!form->waitingForShow());
         dialogs.messages.clear(); // the default island folder does not exist
         Tools::WriteDemoWorkspace(Path("demo").toStdString());
         const QString islands = Path("demo/Islands");
@@ -137,7 +142,8 @@ class GivenFilesTest : public QObject, WindowFixture {
         QCOMPARE(ui()->FelderPathPanel->text(), Path("demo/"));
         QCOMPARE(form->workDir(), Path("demo/"));
         QVERIFY(StringGrid::RowCount(ui()->StringGrid1) > 2);
-        QCOMPARE(ui()->PageControl1->currentWidget(), ui()->FelderSheet);
+        // The island was opened last: its page is in front.
+        QCOMPARE(ui()->PageControl1->currentWidget(), ui()->IslandCheckSheet);
         QCOMPARE(ui()->InselPathPanel->text(), islands);
         QCOMPARE(MemoLines(ui()->InselMemo).size(), 3);
         QCOMPARE(ui()->IslandCheckPanel->text(), Path("demo/Islands/Sued/Suedinsel.scp"));
@@ -218,6 +224,7 @@ class GivenFilesTest : public QObject, WindowFixture {
         Tools::WriteDemoWorkspace(Path("demo").toStdString());
         WriteAll(Path("notes.txt"), "text");
         form->show();
+        QTRY_VERIFY(!form->waitingForShow());
         dialogs.messages.clear();
 
         // No archive read and none in the settings' archive folder: the island check's refusal.

@@ -112,7 +112,7 @@ class IslandPageTest : public QObject, WindowFixture {
         OpenThroughDialog(island, ui()->IslandCheckButton);
 
         QCOMPARE(dialogs.lastOpenFolder, Path("isl"));
-        QCOMPARE(dialogs.lastOpenFilter, QStringLiteral("Island files (*.scp)"));
+        QCOMPARE(dialogs.lastOpenFilter, form->MainString(TextLine::FilterIslands));
         QVERIFY(dialogs.messages.isEmpty());
         QCOMPARE(ui()->MainControl->currentWidget(), ui()->EditorSheet);
         QCOMPARE(ui()->IslandCheckPanel->text(), island);
@@ -146,10 +146,13 @@ class IslandPageTest : public QObject, WindowFixture {
         QCOMPARE(Row(cities, 3)[5], QStringLiteral("2"));
 
         const QStringList log = MemoLines(ui()->NewWriteMemo);
-        QCOMPARE(log.mid(0, 9), (QStringList{"ProcessBodenTiles", "GetTexturesForTheGrid", "ReadIsland",
-                                             "GetGelaendeData", "GetMinenDetails", "GetPflanzen", "GetAnbau",
-                                             "GetKontorID", "Anzahl Spieler 2"}));
-        QCOMPARE(log.count("Stadt ist weitere Stadt in Inselwelt"), 2);
+        // The library's progress lines, each in words.
+        QCOMPARE(log.mid(0, 9),
+                 (QStringList{"Counting the island's textures", "Loading the tile pictures of the map",
+                              "Reading the island's size and climate", "Reading the terrain",
+                              "Reading the deposits and mining sites", "Reading the plants",
+                              "Reading the fields", "Looking for the warehouse", "Players: 2"}));
+        QCOMPARE(log.count("Further city of the island world"), 2);
 
         // The editor page's button opens the same way; a second island replaces the first.
         Tools::IslandPlan plain;
@@ -169,10 +172,10 @@ class IslandPageTest : public QObject, WindowFixture {
         QCOMPARE(ui()->BauOrtePanel->text(), QStringLiteral("0"));
         QCOMPARE(ui()->NewTypeListBox->currentRow(), -1);
         QVERIFY(ui()->NewTypeListBox->selectedItems().isEmpty());
-        QVERIFY(MemoLines(ui()->NewWriteMemo).contains("Unknown climate type 9"));
+        QVERIFY(MemoLines(ui()->NewWriteMemo).contains("Unknown climate: 9"));
         // Showing no climate in the list leaves the island's own.
         QCOMPARE(form->state().IslandClimate, 9);
-        QCOMPARE(MemoLines(ui()->NewWriteMemo).last(), QStringLiteral("Keine Stadt auf Insel"));
+        QCOMPARE(MemoLines(ui()->NewWriteMemo).last(), QStringLiteral("No city on the island"));
         // No city of the first island is left in the list.
         QCOMPARE(StringGrid::RowCount(ui()->StadtListenGrid), 2);
         QCOMPARE(Row(ui()->StadtListenGrid, 1), (QStringList{"", "", "", "", "", ""}));
@@ -316,9 +319,10 @@ class IslandPageTest : public QObject, WindowFixture {
                              StringGrid::Cell(ui()->StadtListenGrid, r, 5));
             }
             QCOMPARE(shown, cities);
+            // The same progress lines, each in the window's words.
             QStringList log;
             for (const QJsonValue& v : o["log"].toArray()) {
-                log.append(v.toString());
+                log.append(form->ProgressLineText(v.toString().toStdString()));
             }
             QCOMPARE(MemoLines(ui()->NewWriteMemo), log);
         }

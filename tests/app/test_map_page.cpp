@@ -372,12 +372,29 @@ class MapPageTest : public QObject, WindowFixture {
                                 "the archive) · rotation 0 · height 0 · fertility 0"));
         // The same cell after a zoom, read at its new place.
         Spin()->setValue(16);
+        ui()->CanvasScroller->horizontalScrollBar()->setValue(0);
         ui()->CanvasScroller->verticalScrollBar()->setValue(400);
         QTest::mouseMove(canvas, QPoint(12 * 16 + 15, 40 * 16));
         QVERIFY(ui()->MapStatusLabel->text().startsWith(QStringLiteral("Row 12, column 40 · tile 0x0A24")));
         // Off the map the line is empty.
         QTest::mouseMove(ui()->FullViewButton);
         QTRY_COMPARE(ui()->MapStatusLabel->text(), QString());
+    }
+
+    void aTypedTileSizeKeepsTheCellInTheMiddle() {
+        ShowMapWindow(100, 10);
+        QScrollArea* scroller = ui()->CanvasScroller;
+        scroller->horizontalScrollBar()->setValue(310);
+        scroller->verticalScrollBar()->setValue(260);
+        const QPoint middle = scroller->viewport()->rect().center();
+        const QPoint cell = CellUnder(middle);
+        // Typed: the spin box's value changes without a zoom step or an anchor. (At every size
+        // here the map is large enough for the view to put that cell in its middle.)
+        for (const int typed : {23, 12, 16}) {
+            Spin()->setValue(typed);
+            QCOMPARE(form->islandMapSide(), 100 * typed);
+            QCOMPARE(CellUnder(middle), cell);
+        }
     }
 
     void theSaveButtonWritesTheMapBehindAProgressDialogAndSaysWhere() {
@@ -400,6 +417,16 @@ class MapPageTest : public QObject, WindowFixture {
         QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Saved the map (72 x 72 pixels) to ") +
                                                QDir::toNativeSeparators(Path("map.png"))});
         QVERIFY(!form->findChild<QProgressDialog*>(QStringLiteral("SaveMapProgress")));
+        // Suggested: island, kind and tile size, beside the island, then where the last map went.
+        QCOMPARE(dialogs.lastSaveSuggestion, Path("island-texture-6.png"));
+        QDir().mkpath(Path("maps"));
+        ui()->HeightRadio->click();
+        dialogs.saveAnswers = {Path("maps/first.png")};
+        QTest::mouseClick(ui()->SaveMapButton, Qt::LeftButton);
+        QCOMPARE(dialogs.lastSaveSuggestion, Path("island-height-6.png"));
+        dialogs.saveAnswers = {QString()};
+        QTest::mouseClick(ui()->SaveMapButton, Qt::LeftButton);
+        QCOMPARE(dialogs.lastSaveSuggestion, Path("maps/island-height-6.png"));
     }
 
     void aCancelledSaveLeavesNoFileAndAFailedOneSaysWhy() {

@@ -76,6 +76,7 @@ class NewTexturePageTest : public QObject, WindowFixture {
         QVERIFY(Start());
         form->resize(1340, 720);
         form->show();
+        QTRY_VERIFY(!form->waitingForShow());
         dialogs.messages.clear(); // the default island folder does not exist here
         ui()->PageControl1->setCurrentWidget(ui()->NewStuffSheet);
     }
@@ -104,7 +105,7 @@ class NewTexturePageTest : public QObject, WindowFixture {
         expected << form->MainString(206) + "202" << form->MainString(207) + "124"
                  << form->MainString(208) + "256, 256" << form->MainString(209) + "8"
                  << form->MainString(210) + "0" << form->MainString(214) + "41"
-                 << QStringLiteral("Jetzt Palette zuweisen") << Lines({215, 216, 217});
+                 << form->MainString(TextLine::LogShowPalette) << Lines({215, 216, 217});
         QCOMPARE(MemoLines(ui()->GenMemo), expected);
         QCOMPARE(ui()->AnzEditPPanel->text(), QStringLiteral("41"));
         QCOMPARE(ui()->AnzEditTPanel->text(), QStringLiteral("7B"));
@@ -176,17 +177,17 @@ class NewTexturePageTest : public QObject, WindowFixture {
         ui()->GenMemo->clear();
         ui()->TryPaletteSpin->setValue(3);
         QTest::mouseClick(ui()->TryPaletteButton, Qt::LeftButton);
-        QCOMPARE(MemoLines(ui()->GenMemo), (QStringList{QStringLiteral("Check for color palette 3"),
-                                                        QStringLiteral("Jetzt Palette zuweisen")}));
+        QCOMPARE(MemoLines(ui()->GenMemo), (QStringList{form->MainString(TextLine::LogCheckPalette).arg(3),
+                                                        form->MainString(TextLine::LogShowPalette)}));
         QCOMPARE(ui()->mbEditColorPalette->colours()[100], DisplayOf(plan.palettes[2].rawColours[100]));
 
         // No palette 55 in the archive: the imported palette is shown.
         ui()->GenMemo->clear();
         ui()->TryPaletteSpin->setValue(55);
         QTest::mouseClick(ui()->TryPaletteButton, Qt::LeftButton);
-        QCOMPARE(MemoLines(ui()->GenMemo), (QStringList{QStringLiteral("Check for color palette 55"),
-                                                        QStringLiteral("CurColorPtr = NIL"),
-                                                        QStringLiteral("Jetzt Palette zuweisen")}));
+        QCOMPARE(MemoLines(ui()->GenMemo), (QStringList{form->MainString(TextLine::LogCheckPalette).arg(55),
+                                                        form->MainString(TextLine::LogNoSuchPalette),
+                                                        form->MainString(TextLine::LogShowPalette)}));
         QCOMPARE(ui()->mbEditColorPalette->colours()[5], DisplayOf(bitmap.colours[5]));
         QCOMPARE(ui()->mbEditColorPalette->colours()[100], QColor(0, 0, 0));
     }

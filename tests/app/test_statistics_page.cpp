@@ -191,6 +191,7 @@ class StatisticsPageTest : public QObject, WindowFixture {
     void clickInTheIslandListSelectsTheLineUnderTheCursor() {
         // An empty list: a click selects nothing.
         form->show();
+        QTRY_VERIFY(!form->waitingForShow());
         dialogs.messages.clear();
         QTest::mouseClick(ui()->InselMemo->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
         QVERIFY(ui()->SelectedIslandPanel->text().isEmpty());
@@ -226,7 +227,7 @@ class StatisticsPageTest : public QObject, WindowFixture {
         ui()->InselMemo->clear();
         QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
         QVERIFY(ResultRows().isEmpty());
-        QCOMPARE(StringGrid::Cell(ui()->BRResultGrid, 0, 1), QStringLiteral("Total"));
+        QCOMPARE(StringGrid::Cell(ui()->BRResultGrid, 0, 1), form->MainString(TextLine::UseTotal));
         QVERIFY(MemoLines(ui()->TroubleMemo).isEmpty());
         QVERIFY(ui()->NumFilesPanel->text().isEmpty());
         QCOMPARE(form->state().TextureUseCounts[0x0A][0], 0u);

@@ -83,6 +83,7 @@ class TexturePageTest : public QObject, WindowFixture {
         QVERIFY(Start());
         form->resize(1340, 720);
         form->show();
+        QTRY_VERIFY(!form->waitingForShow());
         dialogs.messages.clear(); // the default island folder does not exist here
     }
     void cleanup() { Release(); }
@@ -136,7 +137,8 @@ class TexturePageTest : public QObject, WindowFixture {
         dialogs.messages.clear();
         const QPoint onFirstRow = grid->visualItemRect(grid->item(0, 0)).center();
         QTest::mousePress(grid->viewport(), Qt::RightButton, {}, onFirstRow);
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onFirstRow, grid->viewport()->mapToGlobal(onFirstRow));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onFirstRow,
+                                    grid->viewport()->mapToGlobal(onFirstRow));
         QApplication::sendEvent(grid->viewport(), &menuEvent);
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages.last(), "Palette 1" + form->MainString(253) + "2" + form->MainString(254));
@@ -186,7 +188,8 @@ class TexturePageTest : public QObject, WindowFixture {
         QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
         QDir::setCurrent(before);
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY2(dialogs.messages[0].contains(ui()->TexturePathButton->text()), qPrintable(dialogs.messages[0]));
+        QVERIFY2(dialogs.messages[0].contains(ui()->TexturePathButton->text()),
+                 qPrintable(dialogs.messages[0]));
         QVERIFY(FilesIn(cwd).isEmpty());
         QVERIFY(MemoLines(ui()->ProcessingMemo).isEmpty());
     }

@@ -44,6 +44,7 @@ class UpgradeButtonsTest : public QObject, WindowFixture {
         CopyResources();
         QVERIFY(Start());
         form->show();
+        QTRY_VERIFY(!form->waitingForShow());
         dialogs.messages.clear(); // the default island folder does not exist here
     }
     void cleanup() { Release(); }

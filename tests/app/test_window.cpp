@@ -32,7 +32,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool SanitizedBuild = true;
 #elif defined(__has_feature)
@@ -93,8 +92,9 @@ class WindowTest : public QObject, WindowFixture {
         QCOMPARE(ui()->TexturePathPanel->text(), programDir + "GFXImages");
         QVERIFY(dialogs.messages.isEmpty());
 
+        // Said once the window is on the screen, with the folder that holds no island.
         form->show();
-        QCOMPARE(dialogs.messages, QStringList{form->MainString(203)});
+        QTRY_COMPARE(dialogs.messages, QStringList{form->MainString(203) + " (" + programDir + "Islands)"});
         QVERIFY(!form->MainString(203).isEmpty());
         QVERIFY(ui()->InselPathPanel->text().isEmpty());
         QVERIFY(ui()->InselMemo->toPlainText().isEmpty());
@@ -106,7 +106,7 @@ class WindowTest : public QObject, WindowFixture {
         QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 0, 6), form->MainString(37));
         QCOMPARE(ui()->PageControl1->tabText(ui()->PageControl1->indexOf(ui()->FelderSheet)),
                  form->MainString(131));
-        QCOMPARE(StringGrid::Cell(ui()->StadtListenGrid, 0, 4), QStringLiteral("Memstart"));
+        QCOMPARE(StringGrid::Cell(ui()->StadtListenGrid, 0, 4), form->MainString(TextLine::CityData));
         QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), 2);
         QCOMPARE(StringGrid::RowCount(ui()->InselTexGrid), 1);
         QCOMPARE(StringGrid::RowCount(ui()->GelaendeGrid), 2);
@@ -155,9 +155,12 @@ class WindowTest : public QObject, WindowFixture {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         for (const char* file : {"TMainStrings.txt", "Buildings.txt"}) {
-            QTest::newRow(qPrintable(QString("%1 is a folder").arg(file))) << file << "folder" << "is a folder, not a file";
-            QTest::newRow(qPrintable(QString("%1 is a FIFO").arg(file))) << file << "fifo" << "not a regular file";
-            QTest::newRow(qPrintable(QString("%1 is unreadable").arg(file))) << file << "unreadable" << "Permission denied";
+            QTest::newRow(qPrintable(QString("%1 is a folder").arg(file))) << file << "folder"
+                                                                           << "is a folder, not a file";
+            QTest::newRow(qPrintable(QString("%1 is a FIFO").arg(file))) << file << "fifo"
+                                                                         << "not a regular file";
+            QTest::newRow(qPrintable(QString("%1 is unreadable").arg(file))) << file << "unreadable"
+                                                                             << "Permission denied";
         }
     }
     void unreadableTextFileEndsStartUp() {
@@ -188,7 +191,8 @@ class WindowTest : public QObject, WindowFixture {
         WriteAll(Path("TMainStrings.txt"), QByteArray());
         QVERIFY(Start());
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY2(dialogs.messages[0].contains(QStringLiteral("has 0 lines")), qPrintable(dialogs.messages[0]));
+        QVERIFY2(dialogs.messages[0].contains(QStringLiteral("has 0 lines")),
+                 qPrintable(dialogs.messages[0]));
         QVERIFY(ui()->FelderPathButton->text().isEmpty());
         // The default island folder does not exist: the message is the program's own text.
         dialogs.messages.clear();
@@ -197,12 +201,13 @@ class WindowTest : public QObject, WindowFixture {
         QVERIFY(own.open(QIODevice::ReadOnly));
         const QString line203 = QString::fromUtf8(own.readAll().split('\n').value(203)).trimmed();
         QVERIFY(!line203.isEmpty());
-        QCOMPARE(dialogs.messages, QStringList{line203});
+        QTRY_COMPARE(dialogs.messages, QStringList{line203 + " (" + Path("Islands") + ")"});
     }
 
     void textLinesEndWithCrLfLfOrCr() {
         CopyResources();
-        WriteAll(Path("TMainStrings.txt"), QByteArray("x\rMy caption\rTab\r\nMore\n").append(QByteArray(420, '\r')));
+        WriteAll(Path("TMainStrings.txt"),
+                 QByteArray("x\rMy caption\rTab\r\nMore\n").append(QByteArray(420, '\r')));
         QVERIFY(Start());
         QCOMPARE(form->windowTitle(), QStringLiteral("My caption"));
         QCOMPARE(form->MainString(2), QStringLiteral("Tab"));
@@ -272,8 +277,8 @@ class WindowTest : public QObject, WindowFixture {
         CopyResources();
         const QString longFolder = Path(QString(300, QLatin1Char('d')) + "/end");
         // A settings line no path can reach is ignored like a missing one.
-        WriteAll(Path("Quarnite.ini"), "[PGM-PATHS]\r\nFelder=" + longFolder.toUtf8() + "\r\nIslands=" +
-                                           QByteArray(10 * 1024 * 1024, 'x') + "\r\n");
+        WriteAll(Path("Quarnite.ini"), "[PGM-PATHS]\r\nFelder=" + longFolder.toUtf8() +
+                                           "\r\nIslands=" + QByteArray(10 * 1024 * 1024, 'x') + "\r\n");
         QVERIFY(Start());
         form->resize(1340, 720);
         form->show();
@@ -299,6 +304,7 @@ class WindowTest : public QObject, WindowFixture {
         WriteAll(islands + "/north/readme.txt", "x");
         QVERIFY(Start());
         form->show();
+        QTRY_VERIFY(!form->waitingForShow());
         dialogs.messages.clear();
         dialogs.folderAnswers = {islands};
         QTest::mouseClick(ui()->IslandPathButton, Qt::LeftButton);
@@ -339,10 +345,13 @@ class WindowTest : public QObject, WindowFixture {
         CopyResources();
         QVERIFY(Start());
         const QByteArray settings = ReadAll(Path("Quarnite.ini"));
+        // Before any archive the status line names the first step, and keeps saying so.
+        const QString status = ui()->StatusPanel->text();
+        QVERIFY(status.contains(ui()->FelderPathButton->text()));
         QTest::mouseClick(ui()->IslandPathButton, Qt::LeftButton);
         QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
         QCOMPARE(ReadAll(Path("Quarnite.ini")), settings);
-        QVERIFY(ui()->StatusPanel->text().isEmpty());
+        QCOMPARE(ui()->StatusPanel->text(), status);
         QVERIFY(ui()->AnzPalettenPanel->text().isEmpty());
         QVERIFY(form->noArchiveLoaded());
         QCOMPARE(form->workDir(), dir->path() + "/");
@@ -368,7 +377,7 @@ class WindowTest : public QObject, WindowFixture {
         QVERIFY(Start());
         LoadArchive(Archive(35, {0x05, 0x12C}));
         QVERIFY(!form->noArchiveLoaded());
-        QCOMPARE(dialogs.lastOpenFilter, QStringLiteral("Texture files (*.tex)"));
+        QCOMPARE(dialogs.lastOpenFilter, form->MainString(TextLine::FilterArchives));
         QCOMPARE(StringGrid::RowCount(ui()->StringGrid1), 3);
         QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 1, 0), QStringLiteral("05"));
         QCOMPARE(StringGrid::Cell(ui()->StringGrid1, 2, 0), QStringLiteral("12C"));

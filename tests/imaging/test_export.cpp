@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,8 +75,8 @@ TEST(JoinPath, UsesOneSeparator) {
         const char* name;
         const char* joined;
     };
-    for (const Case c : {Case{"out", "05", "out/05"}, Case{"out/", "05", "out/05"}, Case{"/a/b", "12C", "/a/b/12C"},
-                         Case{"", "05", "05"}}) {
+    for (const Case c : {Case{"out", "05", "out/05"}, Case{"out/", "05", "out/05"},
+                         Case{"/a/b", "12C", "/a/b/12C"}, Case{"", "05", "05"}}) {
         EXPECT_EQ(Imaging::JoinPath(c.folder, c.name), c.joined) << c.folder;
     }
 }
@@ -103,11 +104,12 @@ TEST(WriteRawBitmap, WritesTheEightBitFileByteForByte) {
         uint32_t value;
     };
     for (const Field f : {Field{2, 66614}, Field{6, 0}, Field{10, 1078}, Field{14, 40}, Field{18, 256},
-                          Field{22, 256}, Field{26, 1 | (8u << 16)}, Field{30, 0}, Field{34, 65536}, Field{38, 2835},
-                          Field{42, 2835}, Field{46, 256}, Field{50, 0}}) {
+                          Field{22, 256}, Field{26, 1 | (8u << 16)}, Field{30, 0}, Field{34, 65536},
+                          Field{38, 2835}, Field{42, 2835}, Field{46, 256}, Field{50, 0}}) {
         EXPECT_EQ(DWordAt(bytes, f.offset), f.value) << "offset " << f.offset;
     }
-    EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 34, bytes.begin() + 38)), (std::vector<uint8_t>{0, 0, 1, 0}));
+    EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 34, bytes.begin() + 38)),
+              (std::vector<uint8_t>{0, 0, 1, 0}));
     for (std::size_t i = 0; i < 256; ++i) {
         ASSERT_EQ(DWordAt(bytes, 54 + 4 * i), raw[i]) << "colour " << i; // fourth byte included
     }
@@ -203,7 +205,8 @@ TEST(EncodeBmp24, ReadsBackAsTheSamePicture) {
         EXPECT_EQ(DWordAt(bytes, 30), 0u); // uncompressed
         QImage read;
         ASSERT_TRUE(read.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP"));
-        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB888), picture) << size.width() << "x" << size.height();
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB888), picture)
+            << size.width() << "x" << size.height();
     }
 }
 
@@ -348,9 +351,77 @@ TEST(ExportCurrentTexture, FailureNamesTheFirstFileThatCannotBeWritten) {
     } catch (const TexGlobals::IoError& e) {
         EXPECT_EQ(e.file(), folder + "/0524.bmp");
     }
-    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"05raw.bmp", "0500.bmp", "0504.bmp", "0508.bmp", "0520.bmp",
-                                                      "0524.bmp"}));
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"05raw.bmp", "0500.bmp", "0504.bmp", "0508.bmp",
+                                                      "0520.bmp", "0524.bmp"}));
     EXPECT_EQ(fs::file_size(folder + "/0520.bmp"), 5430u);
+}
+
+// Textures exported into one batch: none of their files is in place until the batch
+// commits (every TexturesPerCommit textures, and at Finish); a file that cannot be written
+// puts the whole files before it in place and leaves no other file behind.
+TEST(ExportBatch, CommitsEveryFewTexturesAndAtTheEnd) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    Registry r;
+    constexpr int Batch = Imaging::ExportBatch::TexturesPerCommit;
+    for (int id = 1; id <= Batch + 2; ++id) {
+        r.AddTexture(id, 0, RandomBlock(static_cast<unsigned>(id)));
+    }
+    r.AddPalette(0);
+    const auto idText = [](int id) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%02X", id);
+        return std::string(text);
+    };
+    // The files in place; the writer's pending temporary files have hidden names.
+    const auto InPlace = [](const std::string& where) {
+        std::set<std::string> placed;
+        for (const std::string& name : FilesIn(where)) {
+            if (name.front() != '.') {
+                placed.insert(name);
+            }
+        }
+        return placed;
+    };
+    const auto names = [&](int from, int to) {
+        std::set<std::string> all;
+        for (int id = from; id <= to; ++id) {
+            all.merge(ExpectedNames(idText(id)));
+        }
+        return all;
+    };
+    {
+        Imaging::ExportBatch batch;
+        for (int id = 1; id <= Batch + 1; ++id) {
+            Imaging::SelectArchiveRow(r.s, idText(id), "0");
+            EXPECT_EQ(Imaging::ExportCurrentTexture(r.s, folder, idText(id), batch),
+                      Imaging::ExportOutcome::Written);
+            EXPECT_EQ(InPlace(folder), id < Batch ? std::set<std::string>{} : names(1, Batch)) << id;
+        }
+        batch.Finish();
+        EXPECT_EQ(InPlace(folder), names(1, Batch + 1));
+    }
+
+    // Texture Batch + 2's tile "24" is blocked by a folder: the files before it in the
+    // batch (texture 1 again, then Batch + 2's first five) go in place whole.
+    fs::remove_all(folder);
+    fs::create_directories(folder + "/" + idText(Batch + 2) + "24.bmp");
+    Imaging::ExportBatch batch;
+    for (const int id : {1, Batch + 2}) {
+        Imaging::SelectArchiveRow(r.s, idText(id), "0");
+        if (id == 1) {
+            Imaging::ExportCurrentTexture(r.s, folder, idText(id), batch);
+            continue;
+        }
+        EXPECT_THROW(Imaging::ExportCurrentTexture(r.s, folder, idText(id), batch), TexGlobals::IoError);
+    }
+    std::set<std::string> expected = names(1, 1);
+    for (const char* tile : {"raw", "00", "04", "08", "20", "24"}) {
+        expected.insert(idText(Batch + 2) + tile + ".bmp");
+    }
+    EXPECT_EQ(InPlace(folder), expected);
+    EXPECT_EQ(fs::file_size(folder + "/" + idText(Batch + 2) + "20.bmp"), 5430u);
 }
 
 } // namespace

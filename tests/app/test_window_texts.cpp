@@ -1,0 +1,203 @@
+// What a user reads in the window: every caption says something, none is an object name
+// or a function name of the program, and the language follows the user's locale.
+#include "scripted_dialogs.h"
+#include "window_test_support.h"
+
+#include "app/string_grid.h"
+#include "app/tform1.h"
+#include "ui_tform1.h"
+
+#include "tools/demo_workspace.h"
+
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+// The names of the program's functions: every identifier followed by "(" in the headers
+// of the window and of the libraries that report progress.
+QSet<QString> FunctionNames() {
+    QSet<QString> names;
+    const QString source = QStringLiteral(QUARNITE_RESOURCES_DIR "/..");
+    static const QRegularExpression call(QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\s*\\("));
+    for (const char* folder : {"app", "islandviews", "inselstuff", "texarchive", "texglobals", "imaging"}) {
+        for (QDirIterator it(source + "/" + folder, {"*.h"}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString text = QString::fromUtf8(ReadAll(it.next()));
+            for (auto m = call.globalMatch(text); m.hasNext();) {
+                const QString name = m.next().captured(1);
+                // Short or common words ("if", "Name") are no giveaway.
+                if (name.size() > 6 && name.front().isUpper()) {
+                    names.insert(name);
+                }
+            }
+        }
+    }
+    return names;
+}
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name) {
+        if (qEnvironmentVariableIsSet(name)) {
+            old_ = qgetenv(name);
+        }
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            qputenv(name_, *old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
+} // namespace
+
+class WindowTextsTest : public QObject, WindowFixture {
+    Q_OBJECT
+
+  private slots:
+    void init() { NewProgramFolder(); }
+    void cleanup() { Release(); }
+
+    void noCaptionIsEmptyOrAnInternalName() {
+        Tools::WriteDemoWorkspace(dir->path().toStdString());
+        CopyResources();
+        QVERIFY(Start());
+        form->resize(1280, 720);
+        form->show();
+        form->OpenGivenFiles({Path("Felder.tex"), Path("Islands/Sued/Suedinsel.scp")});
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        // A statistics run and a city click fill the other grids and memos.
+        QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
+
+        QSet<QString> internal = FunctionNames();
+        QVERIFY2(internal.contains(QStringLiteral("ProcessBodenTiles")), "the library headers were read");
+        for (const QObject* object : form->findChildren<QObject*>()) {
+            if (!object->objectName().isEmpty() && !object->objectName().startsWith(QLatin1String("qt_"))) {
+                internal.insert(object->objectName());
+            }
+        }
+        QStringList found;
+        const auto check = [&](const QObject* where, const QString& text) {
+            const QString trimmed = text.trimmed();
+            if (internal.contains(trimmed)) {
+                found.append(where->objectName() + ": " + trimmed);
+            }
+        };
+        QStringList empty;
+        for (const QWidget* widget : form->findChildren<QWidget*>()) {
+            // Qt's own parts (a table's corner button, a spin box's line edit) have no name.
+            if (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_"))) {
+                continue;
+            }
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+                check(widget, button->text());
+                // A button says what it does, unless its picture does (a tab bar's scroll arrows
+                // draw theirs).
+                const bool arrow = qobject_cast<const QTabBar*>(widget->parentWidget()) != nullptr;
+                if (button->text().trimmed().isEmpty() && button->icon().isNull() && !arrow) {
+                    empty.append(widget->objectName());
+                }
+            } else if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+                check(widget, label->text());
+            } else if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+                check(widget, group->title());
+                if (group->title().trimmed().isEmpty()) {
+                    empty.append(widget->objectName());
+                }
+            } else if (const auto* tabs = qobject_cast<const QTabWidget*>(widget)) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    check(tabs->widget(i), tabs->tabText(i));
+                    if (tabs->tabText(i).trimmed().isEmpty()) {
+                        empty.append(tabs->widget(i)->objectName());
+                    }
+                }
+            } else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(widget)) {
+                for (const QString& line : memo->toPlainText().split('\n')) {
+                    check(widget, line);
+                }
+            } else if (const auto* list = qobject_cast<const QListWidget*>(widget)) {
+                for (int i = 0; i < list->count(); ++i) {
+                    check(widget, list->item(i)->text());
+                }
+            } else if (const auto* grid = qobject_cast<const QTableWidget*>(widget)) {
+                for (int r = 0; r < StringGrid::RowCount(grid); ++r) {
+                    for (int c = 0; c < grid->columnCount(); ++c) {
+                        check(widget, StringGrid::Cell(grid, r, c));
+                    }
+                }
+                for (int c = 0; c < grid->columnCount(); ++c) {
+                    if (StringGrid::Cell(grid, 0, c).trimmed().isEmpty()) {
+                        empty.append(widget->objectName() + " column " + QString::number(c));
+                    }
+                }
+            }
+            if (!widget->toolTip().isEmpty()) {
+                check(widget, widget->toolTip());
+            }
+        }
+        check(form.get(), form->windowTitle());
+        QVERIFY2(!form->windowTitle().isEmpty(), "the window has a title");
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        QVERIFY2(empty.isEmpty(), qPrintable(empty.join('\n')));
+        // The progress lines of opening the island are there, in words.
+        QVERIFY(MemoLines(ui()->NewWriteMemo).size() > 5);
+    }
+
+    void aGermanLocaleReadsTheGermanTextsWhenTheyAreThere() {
+        CopyResources();
+        QVERIFY(QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/TMainStrings.de.txt"),
+                            Path("TMainStrings.de.txt")));
+        const QString german = QString::fromUtf8(ReadAll(Path("TMainStrings.de.txt")));
+        const QStringList germanLines = german.split('\n');
+        const ScopedEnv all("LC_ALL", "");                      // set but empty: not taken
+        const ScopedEnv messages("LC_MESSAGES", "de_AT.UTF-8"); // the first one set and not empty
+        const ScopedEnv lang("LANG", "en_GB.UTF-8");
+        QVERIFY(Start());
+        QVERIFY(form->textsAreGerman());
+        QCOMPARE(form->windowTitle(), germanLines[1]);
+        QCOMPARE(ui()->MainControl->tabText(0), germanLines[2]);
+        QCOMPARE(StringGrid::Cell(ui()->StadtListenGrid, 0, 3), QStringLiteral("Groesse"));
+        QCOMPARE(ui()->NewTypeListBox->item(4)->text(), QStringLiteral("Dschungel"));
+        QCOMPARE(ui()->TexturePathButton->text(), QStringLiteral("Pfad zu Texturen"));
+        // Messages too: the start-up's one about the missing island folder.
+        form->show();
+        QTRY_COMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].startsWith(germanLines[203] + " ("), qPrintable(dialogs.messages[0]));
+    }
+
+    void aGermanLocaleWithoutTheGermanFileReadsTheEnglishTexts() {
+        CopyResources();
+        const QStringList english = QString::fromUtf8(ReadAll(Path("TMainStrings.txt"))).split('\n');
+        const ScopedEnv all("LC_ALL", "de_DE.UTF-8");
+        QVERIFY(Start());
+        QVERIFY(!form->textsAreGerman());
+        QCOMPARE(form->windowTitle(), english[1]);
+        QCOMPARE(ui()->TexturePathButton->text(), english[17]);
+        QCOMPARE(ui()->NewTypeListBox->item(4)->text(), QStringLiteral("Jungle"));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(WindowTextsTest)
+#include "test_window_texts.moc"
