@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace IslandViews {
 
@@ -47,6 +49,31 @@ bool CountsHoldAny(const TexGlobals::State& s, const GroupSet& groups) {
         }
     }
     return false;
+}
+
+// Whether the scan's 32-bit counts of the island in IslandBuffer are its true counts.
+// Every chunk the scan reads begins with the tag GFXID and claims at most the tiles
+// after it in the file, fewer than half the file's bytes; only a file whose chunks claim
+// 2^32 tiles or more (a hostile one, overlapping its chunks) can wrap a count to 0.
+bool CountsCannotWrap(const TexGlobals::State& s) {
+    constexpr uint64_t Wrap = uint64_t{1} << 32;
+    const auto length = static_cast<uint64_t>(std::clamp<int64_t>(
+        std::min<int64_t>(s.IslandFileLength, static_cast<int64_t>(s.IslandBuffer.Capacity())), 0,
+        INT64_MAX));
+    const uint64_t perChunk = length / 2 + 1;
+    // Chunks begin at least 5 bytes apart: a short file cannot hold enough of them.
+    if ((length / 5 + 1) * perChunk < Wrap) {
+        return true;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(s.IslandBuffer.Data()), length);
+    uint64_t tags = 0;
+    for (std::size_t at = bytes.find("GFXID"); at != std::string_view::npos;
+         at = bytes.find("GFXID", at + 1)) {
+        if (++tags * perChunk >= Wrap) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -132,7 +159,7 @@ TextureCellsResult FindTextureCellsInIslands(const std::vector<std::string>& pat
             if (!groups[0]) {
                 s.TextureUseCounts = {};
                 ProcessBodenTiles(s, false);
-                if (!CountsHoldAny(s, groups)) {
+                if (!CountsHoldAny(s, groups) && CountsCannotWrap(s)) {
                     return;
                 }
             }
