@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QTabWidget>
@@ -328,7 +327,7 @@ void TForm1::ApplyWindowTexts() {
     ui->ProblemGrid->resizeColumnsToContents();
     // The texture counts are read across a row: their grid asks for the width of all six.
     QTableWidget* counts = ui->BRResultGrid;
-    int width = 2 * counts->frameWidth() + counts->verticalScrollBar()->sizeHint().width();
+    int width = 2 * counts->frameWidth();
     for (int c = 0; c < counts->columnCount(); ++c) {
         width += counts->columnWidth(c);
     }
