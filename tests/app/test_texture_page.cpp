@@ -136,7 +136,8 @@ class TexturePageTest : public QObject, WindowFixture {
         dialogs.messages.clear();
         const QPoint onFirstRow = grid->visualItemRect(grid->item(0, 0)).center();
         QTest::mousePress(grid->viewport(), Qt::RightButton, {}, onFirstRow);
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onFirstRow, grid->viewport()->mapToGlobal(onFirstRow));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onFirstRow,
+                                    grid->viewport()->mapToGlobal(onFirstRow));
         QApplication::sendEvent(grid->viewport(), &menuEvent);
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages.last(), "Palette 1" + form->MainString(253) + "2" + form->MainString(254));
@@ -186,7 +187,8 @@ class TexturePageTest : public QObject, WindowFixture {
         QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
         QDir::setCurrent(before);
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY2(dialogs.messages[0].contains(ui()->TexturePathButton->text()), qPrintable(dialogs.messages[0]));
+        QVERIFY2(dialogs.messages[0].contains(ui()->TexturePathButton->text()),
+                 qPrintable(dialogs.messages[0]));
         QVERIFY(FilesIn(cwd).isEmpty());
         QVERIFY(MemoLines(ui()->ProcessingMemo).isEmpty());
     }
@@ -267,11 +269,12 @@ class TexturePageTest : public QObject, WindowFixture {
         QDir().mkpath(out);
         ui()->TexturePathPanel->setText(out);
         Load({0x05, 0x10, 0x11}, {1, 2, 1});
-        // Cancel as soon as the dialog lets us once a texture's files are on disk.
+        // Cancel as soon as the dialog lets us once a texture's files are written (they go
+        // in place with the next commit of the export's batch, at the latest on the cancel).
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* progress = form->findChild<QProgressDialog*>();
-            if (progress != nullptr && FilesIn(out).size() >= 37) {
+            if (progress != nullptr && progress->value() >= 1) {
                 progress->cancel();
             }
         });
