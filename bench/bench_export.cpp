@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -197,13 +198,20 @@ void BM_ExportArchive(benchmark::State& st) {
     std::printf("ratio export / writing the same files through a temporary file each, %s: %.2f\n", where,
                 exportTotal / atomicFloorTotal);
 }
+// QUARNITE_EXPORT_ITERATIONS=N runs N iterations instead of 6 (on a busy disk one takes minutes).
+int ExportIterations() {
+    const char* text = std::getenv("QUARNITE_EXPORT_ITERATIONS");
+    const int n = text != nullptr ? std::atoi(text) : 0;
+    return n > 0 ? n : 6;
+}
+
 BENCHMARK(BM_ExportArchive)
     ->ArgName("over_existing")
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(6);
+    ->Iterations(ExportIterations());
 
 } // namespace
 

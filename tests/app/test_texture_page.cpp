@@ -270,11 +270,12 @@ class TexturePageTest : public QObject, WindowFixture {
         QDir().mkpath(out);
         ui()->TexturePathPanel->setText(out);
         Load({0x05, 0x10, 0x11}, {1, 2, 1});
-        // Cancel as soon as the dialog lets us once a texture's files are on disk.
+        // Cancel as soon as the dialog lets us once a texture's files are written (they go
+        // in place with the next commit of the export's batch, at the latest on the cancel).
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* progress = form->findChild<QProgressDialog*>();
-            if (progress != nullptr && FilesIn(out).size() >= 37) {
+            if (progress != nullptr && progress->value() >= 1) {
                 progress->cancel();
             }
         });
