@@ -460,7 +460,9 @@ class MapPageTest : public QObject, WindowFixture {
         ShowIsland(100);
         form->DrawIslandMap();
         form->show();
-        dialogs.messages.clear(); // the default island folder holds no islands
+        // The default island folder holds no islands, which is said once the window is drawn.
+        QTRY_VERIFY(!dialogs.messages.isEmpty());
+        dialogs.messages.clear();
         QDir().mkpath(Path("out"));
         form->setMapSaveHook([this](QProgressDialog&) {
             ui()->SaveMapButton->click();
