@@ -452,7 +452,9 @@ class OutputTargetsTest : public QObject, WindowFixture {
         QVERIFY(QFile::copy(Work("Felder.tex"), Work("out/05raw.bmp")));
         // A bitmap to import under the name of one the import would write for it.
         Tools::WriteBytes(Work("out/06A0.bmp").toStdString(), Tools::BuildBitmap(Tools::PaletteBitmap(256)));
-        WriteAll(Work("tiles/0500.bmp"), "tile");
+        QImage tile(42, 42, QImage::Format_RGB32);
+        tile.fill(Qt::green);
+        QVERIFY(tile.save(Work("tiles/0500.bmp"), "BMP"));
         {
             Tools::IslandPlan island;
             island.width = 8;
