@@ -531,6 +531,25 @@ class OutputTargetsTest : public QObject, WindowFixture {
         QCOMPARE(Leftovers(work_->path()), QStringList());
     }
 
+    // An installed program (its text files in share/quarnite) keeps its settings in the
+    // user's configuration folder, whoever runs it, and writes nothing into the package.
+    void settingsOfAnInstalledProgramGoToTheUser() {
+        const QString share = Work("prefix/share/quarnite");
+        QDir().mkpath(share);
+        for (const char* file : {"TMainStrings.txt", "Buildings.txt"}) {
+            QVERIFY(QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/") + file, share + "/" + file));
+        }
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", Work("config").toUtf8());
+        form = std::make_unique<TForm1>(dialogs, share + "/");
+        const bool created = form->FormCreate();
+        saved.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", saved);
+        QVERIFY(created);
+        QVERIFY(LooksWritten("ini", Work("config/quarnite/Quarnite.ini")));
+        QCOMPARE(QDir(share).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"Buildings.txt", "TMainStrings.txt"}));
+    }
+
   private:
     std::unique_ptr<QTemporaryDir> work_;
 };
