@@ -36,7 +36,10 @@ void TForm1::connectIslandsWithTexture() {
     drillGroupLabel_->setObjectName(QStringLiteral("DrillGroupLabel"));
     drillGroupCombo_ = new QComboBox();
     drillGroupCombo_->setObjectName(QStringLiteral("DrillGroupCombo"));
-    drillGroupCombo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Its hint can be a whole sentence: the combo takes the room the column has instead of
+    // widening the page for it (the popup still shows whole lines).
+    drillGroupCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    drillGroupCombo_->setMinimumContentsLength(16);
     chooserRow->addWidget(drillGroupLabel_);
     chooserRow->addWidget(drillGroupCombo_, 1);
     drillIslandGrid_ = new QTableWidget(0, 2);

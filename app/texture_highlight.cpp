@@ -68,6 +68,8 @@ void TForm1::connectTextureHighlight() {
     problemTexturesCheck_->setObjectName(QStringLiteral("ProblemTexturesCheck"));
     highlightCountLabel_ = new QLabel();
     highlightCountLabel_->setObjectName(QStringLiteral("HighlightCountLabel"));
+    // Wraps rather than widening the map page beyond what the window has.
+    highlightCountLabel_->setWordWrap(true);
     row->addWidget(highlightColourPanel_);
     row->addWidget(previousCellButton_);
     row->addWidget(nextCellButton_);
