@@ -70,15 +70,17 @@ int RunExport(const QStringList& arguments) {
     const bool showProgress = StandardErrorIsTerminal();
     const auto total = rows.size();
     std::size_t grey = 0;
-    for (std::size_t i = 0; i < total; ++i) {
-        const TexArchive::TextureRow& row = rows[i];
-        const QString idText = QString::fromStdString(row.idText);
-        if (showProgress) {
-            WriteStderr(QStringLiteral("[%1/%2] texture %3\n").arg(i + 1).arg(total).arg(idText));
-        }
-        Imaging::SelectArchiveRow(*state, row.idText, std::to_string(row.palette));
-        try {
-            switch (Imaging::ExportCurrentTexture(*state, folder, row.idText)) {
+    // The files go in place a few textures at a time, with one sync for each batch.
+    try {
+        Imaging::ExportBatch batch;
+        for (std::size_t i = 0; i < total; ++i) {
+            const TexArchive::TextureRow& row = rows[i];
+            const QString idText = QString::fromStdString(row.idText);
+            if (showProgress) {
+                WriteStderr(QStringLiteral("[%1/%2] texture %3\n").arg(i + 1).arg(total).arg(idText));
+            }
+            Imaging::SelectArchiveRow(*state, row.idText, std::to_string(row.palette));
+            switch (Imaging::ExportCurrentTexture(*state, folder, row.idText, batch)) {
             case Imaging::ExportOutcome::Written:
                 break;
             case Imaging::ExportOutcome::WrittenGrey:
@@ -94,9 +96,10 @@ int RunExport(const QStringList& arguments) {
                             QStringLiteral("texture %1 not found; nothing written for it").arg(idText));
                 break;
             }
-        } catch (const TexGlobals::IoError& error) {
-            return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
         }
+        batch.Finish();
+    } catch (const TexGlobals::IoError& error) {
+        return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
     }
     // One pass over the pattern, so a "%1" in the folder's name stays as it is.
     WriteStdout(QStringLiteral("Exported %1 textures (%2 files) to %3%4\n")
