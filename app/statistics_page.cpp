@@ -1,6 +1,7 @@
 // Handlers of the two statistics pages: texture use over the island list or the
 // selected island, and the islands that use a palette. The runs are library calls;
 // these handlers read the controls, wrap a run in a progress dialog and show the result.
+#include "click_filter.h"
 #include "string_grid.h"
 #include "text_lines.h"
 #include "tform1.h"
@@ -31,25 +32,6 @@ namespace {
 // text of at least this length.
 constexpr int MinimumPalettes = 30;
 constexpr qsizetype MinimumFolderText = 4;
-
-// Calls `clicked` when the left button is released over the watched widget.
-class ClickFilter : public QObject {
-  public:
-    ClickFilter(QObject* parent, std::function<void()> clicked)
-        : QObject(parent), clicked_(std::move(clicked)) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            clicked_();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> clicked_;
-};
 
 // A modal progress dialog over a run of islands: it names the island being read and
 // lets the user cancel between two islands.

@@ -2,6 +2,7 @@
 // texture list (and the four problem textures while their switch is on) is marked on the
 // map; a count line, Next and Previous (F3, Shift+F3) step the view from cell to cell.
 // Every change repaints only the part of the map that is visible.
+#include "click_filter.h"
 #include "string_grid.h"
 #include "tform1.h"
 #include "ui_tform1.h"
@@ -19,25 +20,6 @@
 #include <QTableWidget>
 
 namespace {
-
-// Calls `clicked` when the left button is released over the watched widget.
-class ReleaseFilter : public QObject {
-  public:
-    ReleaseFilter(QObject* parent, std::function<void()> clicked)
-        : QObject(parent), clicked_(std::move(clicked)) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            clicked_();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> clicked_;
-};
 
 void ShowColour(QLabel* panel, const QColor& colour) {
     // Dark text on light colours, light text on dark ones, so the caption stays readable.
@@ -89,7 +71,7 @@ void TForm1::connectTextureHighlight() {
     connect(nextCellButton_, &QPushButton::clicked, this,
             [this] { guarded([this] { StepHighlightedCell(1); }); });
     highlightColourPanel_->installEventFilter(
-        new ReleaseFilter(this, [this] { guarded([this] { HighlightColPanelClick(); }); }));
+        new ClickFilter(this, [this] { guarded([this] { HighlightColPanelClick(); }); }));
 }
 
 void TForm1::ApplyWhereTexts() {

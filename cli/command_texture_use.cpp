@@ -36,33 +36,8 @@ std::vector<std::vector<std::string>> ByIslandCells(const std::vector<std::files
     return cells;
 }
 
-// The groups of each island in the form of the totals' JSON.
-QJsonObject ByIslandJson(const std::vector<std::filesystem::path>& islands,
-                         const IslandViews::TextureUseResult& result) {
-    QJsonArray list;
-    for (std::size_t i = 0; i < result.islandRows.size(); ++i) {
-        const auto& rows = result.islandRows[i];
-        const auto cells = IslandViews::TextureUseCells(rows);
-        QJsonArray groups;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            QJsonArray quarters;
-            for (std::size_t kind = 1; kind <= 4; ++kind) {
-                quarters.append(static_cast<qint64>(rows[r].counts[kind]));
-            }
-            groups.append(QJsonObject{{"group", QString::fromStdString(cells[r + 1][0])},
-                                      {"total", static_cast<qint64>(rows[r].counts[0])},
-                                      {"quarters", quarters}});
-        }
-        list.append(QJsonObject{{"island", IslandViews::ShownPath(islands[i])}, {"groups", groups}});
-    }
-    return QJsonObject{{"islands", list}};
-}
-
-// The same counts as the table, and the problem islands by the paths they were found under.
-QJsonObject TextureUseJson(const std::vector<std::filesystem::path>& islands,
-                           const IslandViews::TextureUseResult& result) {
-    const std::vector<IslandViews::TextureUseRow> rows = IslandViews::TextureUseRows(result.counts);
-    // The group text is the table's, so both forms name a group alike.
+// One JSON object per group row: the group as the table names it, its total and quarters.
+QJsonArray GroupsJson(const std::vector<IslandViews::TextureUseRow>& rows) {
     const std::vector<std::vector<std::string>> cells = IslandViews::TextureUseCells(rows);
     QJsonArray groups;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -74,6 +49,24 @@ QJsonObject TextureUseJson(const std::vector<std::filesystem::path>& islands,
                                   {"total", static_cast<qint64>(rows[r].counts[0])},
                                   {"quarters", quarters}});
     }
+    return groups;
+}
+
+// The groups of each island in the form of the totals' JSON.
+QJsonObject ByIslandJson(const std::vector<std::filesystem::path>& islands,
+                         const IslandViews::TextureUseResult& result) {
+    QJsonArray list;
+    for (std::size_t i = 0; i < result.islandRows.size(); ++i) {
+        list.append(QJsonObject{{"island", IslandViews::ShownPath(islands[i])},
+                                {"groups", GroupsJson(result.islandRows[i])}});
+    }
+    return QJsonObject{{"islands", list}};
+}
+
+// The same counts as the table, and the problem islands by the paths they were found under.
+QJsonObject TextureUseJson(const std::vector<std::filesystem::path>& islands,
+                           const IslandViews::TextureUseResult& result) {
+    const QJsonArray groups = GroupsJson(IslandViews::TextureUseRows(result.counts));
     QJsonArray problems;
     for (std::size_t index : result.problemIslands) {
         problems.append(IslandViews::ShownPath(islands[index]));
