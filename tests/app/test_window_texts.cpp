@@ -79,10 +79,23 @@ class WindowTextsTest : public QObject, WindowFixture {
     void init() { NewProgramFolder(); }
     void cleanup() { Release(); }
 
+    void noCaptionIsEmptyOrAnInternalName_data() {
+        QTest::addColumn<bool>("german");
+        QTest::newRow("English") << false;
+        QTest::newRow("German") << true;
+    }
     void noCaptionIsEmptyOrAnInternalName() {
+        QFETCH(bool, german);
         Tools::WriteDemoWorkspace(dir->path().toStdString());
         CopyResources();
+        std::optional<ScopedEnv> locale;
+        if (german) {
+            QVERIFY(QFile::copy(QStringLiteral(QUARNITE_RESOURCES_DIR "/TMainStrings.de.txt"),
+                                Path("TMainStrings.de.txt")));
+            locale.emplace("LC_ALL", "de_DE.UTF-8");
+        }
         QVERIFY(Start());
+        QCOMPARE(form->textsAreGerman(), german);
         form->resize(1280, 720);
         form->show();
         form->OpenGivenFiles({Path("Felder.tex"), Path("Islands/Sued/Suedinsel.scp")});
