@@ -73,7 +73,8 @@ TEST_F(CliFindTexture, FindsWhatTheLayersHold) {
 
 TEST_F(CliFindTexture, RefusesAGroupTextAndListsNothingForAGroupNoIslandHolds) {
     const QString island = WriteTileIsland(dir_.filePath("a.scp"), {TileId(0x0A, 0, 0)});
-    for (const QString& groups : {"ZZ", "", "1A,", "100", "Problems", "0A;0B"}) {
+    for (const char* text : {"ZZ", "", "1A,", "100", "Problems", "0A;0B"}) {
+        const QString groups = QString::fromLatin1(text);
         const CliRun run = RunCli({"find-texture", groups, island});
         EXPECT_EQ(run.exitCode, 2) << groups.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << groups.toStdString();

@@ -238,7 +238,9 @@ TEST_F(IslandMap, HighlightMarksTheGroupsCellsOverAnyMap) {
     const QRgb mixed = qRgb(200 * (256 - a) >> 8, 100 * (256 - a) >> 8, (255 * a) >> 8);
     for (MapKind kind : {MapKind::Texture, MapKind::Height}) {
         style.kind = kind;
-        const QImage plain = Draw(10, 20, MapStyle{kind});
+        MapStyle plainStyle;
+        plainStyle.kind = kind;
+        const QImage plain = Draw(10, 20, plainStyle);
         const QImage map = Draw(10, 20, style);
         EXPECT_EQ(map.pixel(60, 100), qRgb(0, 0, 255));
         EXPECT_EQ(map.pixel(61, 101), qRgb(0, 0, 255)); // two pixels wide from 16 on
