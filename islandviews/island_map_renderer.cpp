@@ -52,38 +52,46 @@ class Canvas {
                (x - x0_);
     }
 
-    // Fills [left, right) x [top, bottom), cut to clip.
-    void Fill(int64_t left, int64_t top, int64_t right, int64_t bottom, const QRect& clip,
-              QRgb colour) const {
+    // [left, right) x [top, bottom) cut to clip (empty when nothing of it is inside), so
+    // the pixel loops never leave the image whatever a cell's coordinates.
+    static QRect Cut(int64_t left, int64_t top, int64_t right, int64_t bottom, const QRect& clip) {
         const int64_t l = std::max<int64_t>(left, clip.left());
         const int64_t t = std::max<int64_t>(top, clip.top());
         const int64_t r = std::min<int64_t>(right, int64_t{clip.right()} + 1);
         const int64_t b = std::min<int64_t>(bottom, int64_t{clip.bottom()} + 1);
         if (l >= r || t >= b) {
+            return QRect();
+        }
+        return QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l),
+                     static_cast<int>(b - t));
+    }
+
+    // Fills [left, right) x [top, bottom), cut to clip.
+    void Fill(int64_t left, int64_t top, int64_t right, int64_t bottom, const QRect& clip,
+              QRgb colour) const {
+        const QRect area = Cut(left, top, right, bottom, clip);
+        if (area.isEmpty()) {
             return;
         }
-        for (int64_t y = t; y < b; ++y) {
-            std::fill_n(Row(static_cast<int>(y), static_cast<int>(l)), r - l, colour);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            std::fill_n(Row(y, area.left()), area.width(), colour);
         }
     }
 
     // Mixes colour into [left, right) x [top, bottom), cut to clip, at alpha / 256.
     void Blend(int64_t left, int64_t top, int64_t right, int64_t bottom, const QRect& clip, QRgb colour,
                int alpha) const {
-        const int64_t l = std::max<int64_t>(left, clip.left());
-        const int64_t t = std::max<int64_t>(top, clip.top());
-        const int64_t r = std::min<int64_t>(right, int64_t{clip.right()} + 1);
-        const int64_t b = std::min<int64_t>(bottom, int64_t{clip.bottom()} + 1);
-        if (l >= r || t >= b) {
+        const QRect area = Cut(left, top, right, bottom, clip);
+        if (area.isEmpty()) {
             return;
         }
         // Both channel pairs (red and blue, then green) in one multiply each.
         const uint32_t keep = static_cast<uint32_t>(256 - alpha);
         const uint32_t addRb = (colour & 0xFF00FFu) * static_cast<uint32_t>(alpha);
         const uint32_t addG = (colour & 0x00FF00u) * static_cast<uint32_t>(alpha);
-        for (int64_t y = t; y < b; ++y) {
-            uint32_t* p = Row(static_cast<int>(y), static_cast<int>(l));
-            for (int64_t x = l; x < r; ++x, ++p) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            uint32_t* p = Row(y, area.left());
+            for (int x = 0; x < area.width(); ++x, ++p) {
                 const uint32_t v = *p;
                 const uint32_t rb = (((v & 0xFF00FFu) * keep + addRb) >> 8) & 0xFF00FFu;
                 const uint32_t g = (((v & 0x00FF00u) * keep + addG) >> 8) & 0x00FF00u;
