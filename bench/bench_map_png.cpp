@@ -559,6 +559,62 @@ struct Figures {
     bool ok = true;
 };
 
+// The rows a PNG file holds (its IDAT chunks inflated), handed to `take` piece by piece.
+// False when the file is not a whole PNG with one complete zlib stream.
+bool InflatePngRows(const fs::path& file, const std::function<void(const uint8_t*, std::size_t)>& take) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, 8> signature{};
+    if (!in.read(signature.data(), 8)) {
+        return false;
+    }
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return false;
+    }
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> out(1 << 20);
+    int result = Z_OK;
+    for (;;) {
+        std::array<unsigned char, 8> head{};
+        if (!in.read(reinterpret_cast<char*>(head.data()), 8)) {
+            break;
+        }
+        const uint32_t size = (uint32_t{head[0]} << 24) | (uint32_t{head[1]} << 16) | (uint32_t{head[2]} << 8) | head[3];
+        data.resize(size + 4); // the data and its CRC
+        if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+            break;
+        }
+        if (std::string(reinterpret_cast<const char*>(head.data()) + 4, 4) != "IDAT") {
+            continue;
+        }
+        stream.next_in = data.data();
+        stream.avail_in = size;
+        while (stream.avail_in > 0 && result == Z_OK) {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            result = inflate(&stream, Z_NO_FLUSH);
+            take(out.data(), out.size() - stream.avail_out);
+        }
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+// Whether two PNG files hold the same rows, byte for byte.
+bool SameRows(const fs::path& a, const fs::path& b) {
+    std::vector<uint8_t> first;
+    if (!InflatePngRows(a, [&](const uint8_t* d, std::size_t n) { first.insert(first.end(), d, d + n); })) {
+        return false;
+    }
+    std::size_t at = 0;
+    bool same = true;
+    const bool whole = InflatePngRows(b, [&](const uint8_t* d, std::size_t n) {
+        same = same && at + n <= first.size() && std::equal(d, d + n, first.begin() + static_cast<std::ptrdiff_t>(at));
+        at += n;
+    });
+    return whole && same && at == first.size();
+}
+
 // Differing pixels between two pictures of the same size; -1 when the sizes differ.
 int64_t DifferingPixels(const QString& a, const QString& b) {
     const QImage x = QImage(a).convertToFormat(QImage::Format_RGB32);
@@ -689,9 +745,14 @@ int RunComparison() {
                     previous.best.seconds / ours.best.seconds, tileSize == 42 ? " (goal at least 5)" : "");
         std::printf("ratio previous writer / render-map CPU time, tile size %d: %.2f\n", tileSize,
                     previous.cpu / ours.cpu);
-        std::printf("ratio render-map file / previous writer file, tile size %d: %.3f%s\n", tileSize,
-                    ours.fileMegabytes / previous.fileMegabytes,
+        // The previous writer's file is the same rows (filter None) deflated as one zlib
+        // level-6 stream, which is the measure the size of the map PNG is held to.
+        std::printf("ratio render-map file / previous writer file (one zlib level-6 stream of the same rows), "
+                    "tile size %d: %.3f%s\n",
+                    tileSize, ours.fileMegabytes / previous.fileMegabytes,
                     tileSize == 42 ? " (goal at most 1.15)" : "");
+        std::printf("figure render-map and the previous writer hold the same rows, tile size %d: %s\n", tileSize,
+                    SameRows(outputs.at("render-map"), outputs.at("previous writer")) ? "yes" : "no");
         if (figures.count("peer")) {
             const Figures& theirs = figures["peer"];
             std::printf("ratio render-map / peer time, tile size %d: %.3f (goal at most %s)\n", tileSize,
