@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,28 @@ void BM_ReadFileBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
 
+// The same bytes read into two buffers in turn, as a load must do: the block that the
+// textures of the archive read last still view cannot take the new bytes, so each load
+// writes into memory that the cache no longer holds.
+void BM_ReadFileBytesTwoBuffers(benchmark::State& state) {
+    const std::string& path = ArchivePath();
+    std::vector<char> buffers[2];
+    for (auto& buffer : buffers) {
+        buffer.resize(std::filesystem::file_size(path));
+    }
+    int turn = 0;
+    for (auto _ : state) {
+        std::vector<char>& bytes = buffers[turn];
+        turn = 1 - turn;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(got);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_ReadFileBytesTwoBuffers)->Unit(benchmark::kMillisecond);
+
 void BM_LoadArchive(benchmark::State& state) {
     const std::string& path = ArchivePath();
     // One state for every run, as the window keeps one.
@@ -91,6 +114,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const auto ratio = reporter.Ratio("BM_LoadArchive", "BM_ReadFileBytes")) {
         std::printf("ratio LoadArchive / read bytes: %.2f\n", *ratio);
+    }
+    if (const auto ratio = reporter.Ratio("BM_LoadArchive", "BM_ReadFileBytesTwoBuffers")) {
+        std::printf("ratio LoadArchive / read bytes into two buffers in turn: %.2f\n", *ratio);
     }
     if (const auto growth = reporter.Ratio("BM_LoadEntries/32000", "BM_LoadEntries/8000")) {
         std::printf("ratio archive load, 32,000 / 8,000 back-to-back entries: %.2f\n", *growth);

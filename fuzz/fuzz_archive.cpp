@@ -6,6 +6,7 @@
 #include "texglobals/texture_registry.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -26,9 +27,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<TexArchive::TextureRow> rows = TexArchive::ReadTextures(*s);
     TexGlobals::ApplyOwnerNames(*s);
     TexArchive::ShowTextureOwners(*s, rows);
-    for (const auto& row : rows) {
-        const auto columns = row.Columns();
-        (void)columns;
+
+    // The same bytes read with the long searches looked up in an index of their tags, as
+    // a load from a file does, give the same rows, version and owners.
+    static auto indexed = std::make_unique<TexGlobals::State>();
+    TexGlobals::LoadBytes(*indexed, TexGlobals::TextureSlot, data, size);
+    TexGlobals::TagIndex index({"TEXTURE", "TEXVERSION", "NAME"});
+    index.Scan(data, static_cast<int64_t>(size), 0, static_cast<int64_t>(size));
+    TexArchive::ResetRegistry(*indexed);
+    const int32_t versionAt = TexArchive::PrepareArchiveBuffer(*indexed, &index);
+    TexArchive::ReadPalettes(*indexed, &index);
+    std::vector<TexArchive::TextureRow> indexedRows = TexArchive::ReadTextures(*indexed, &index);
+    TexGlobals::ApplyOwnerNames(*indexed, versionAt, &index);
+    TexArchive::ShowTextureOwners(*indexed, indexedRows);
+    if (indexedRows.size() != rows.size() || indexed->ArchiveVersion != s->ArchiveVersion) {
+        std::abort();
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].Columns() != indexedRows[r].Columns() || rows[r].name.view() != indexedRows[r].name.view()) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -16,6 +16,7 @@ namespace TexArchive {
 using TexGlobals::FindChunk;
 using TexGlobals::ReadValue;
 using TexGlobals::State;
+using TexGlobals::TagIndex;
 using TexGlobals::TextureSlot;
 
 namespace {
@@ -41,9 +42,9 @@ void ClearStaleTail(State& s) {
 
 } // namespace
 
-int32_t PrepareArchiveBuffer(State& s) {
+int32_t PrepareArchiveBuffer(State& s, const TagIndex* index) {
     ClearStaleTail(s);
-    return TexGlobals::ReadArchiveVersion(s);
+    return TexGlobals::ReadArchiveVersion(s, index);
 }
 
 void ResetRegistry(State& s) {
@@ -61,21 +62,21 @@ void ReadArchiveFile(State& s, const std::string& fileName) {
     PrepareArchiveBuffer(s);
 }
 
-void ReadPalettes(State& s) {
+void ReadPalettes(State& s, const TagIndex* index) {
     const int64_t length = s.TextureFileLength;
     int32_t firstTexture = 0;
-    FindChunk(s, TextureSlot, length, "TEXTURE", firstTexture);
+    FindChunk(s, TextureSlot, index, length, "TEXTURE", firstTexture);
 
     // Each search starts past the last hit, so the loop ends within the file's length.
     int32_t c = 0;
     while (c < firstTexture) {
-        FindChunk(s, TextureSlot, firstTexture, "COLOR", c);
+        FindChunk(s, TextureSlot, index, firstTexture, "COLOR", c);
         if (c >= firstTexture) {
             break;
         }
         auto palette = TexGlobals::NewPaletteRecord();
         palette->ID = static_cast<uint16_t>(ReadValue(s, TextureSlot, 2, int64_t{c} + 20));
-        FindChunk(s, TextureSlot, length, "BODY", c);
+        FindChunk(s, TextureSlot, index, length, "BODY", c);
         if (c < length) {
             for (std::size_t i = 0; i < 256; ++i) {
                 const int64_t at = int64_t{c} + 16 + 4 * static_cast<int64_t>(i);
@@ -93,7 +94,7 @@ void ReadPalettes(State& s) {
     }
 }
 
-std::vector<TextureRow> ReadTextures(State& s) {
+std::vector<TextureRow> ReadTextures(State& s, const TagIndex* index) {
     const int64_t length = s.TextureFileLength;
     std::vector<TextureRow> rows;
     // Pixels and names view the buffer's block, which they keep alive and which is
@@ -118,7 +119,7 @@ std::vector<TextureRow> ReadTextures(State& s) {
 
     int32_t p = 0;
     while (p < length) {
-        FindChunk(s, TextureSlot, length, "TEXTURE", p);
+        FindChunk(s, TextureSlot, index, length, "TEXTURE", p);
         if (!found(p)) {
             break;
         }
@@ -133,7 +134,7 @@ std::vector<TextureRow> ReadTextures(State& s) {
         ++s.TextureCount;
         s.HighestTextureID = std::max(s.HighestTextureID, static_cast<uint16_t>(texture->ID));
 
-        FindChunk(s, TextureSlot, length, "HEAD", p);
+        FindChunk(s, TextureSlot, index, length, "HEAD", p);
         if (found(p)) {
             row.headOffset = p;
             texture->PaletteNumber = static_cast<uint16_t>(ReadValue(s, TextureSlot, 2, int64_t{p} + 20));
@@ -141,7 +142,7 @@ std::vector<TextureRow> ReadTextures(State& s) {
         TexGlobals::SetTexturePalette(s, static_cast<uint16_t>(texture->ID), texture->PaletteNumber);
         row.palette = texture->PaletteNumber;
 
-        FindChunk(s, TextureSlot, length, "BODY", p);
+        FindChunk(s, TextureSlot, index, length, "BODY", p);
         if (found(p)) {
             row.bodyOffset = p;
             const int64_t start = int64_t{p} + 16;
@@ -154,7 +155,7 @@ std::vector<TextureRow> ReadTextures(State& s) {
             }
         }
 
-        FindChunk(s, TextureSlot, length, "NAME", p);
+        FindChunk(s, TextureSlot, index, length, "NAME", p);
         if (found(p)) {
             // The length field counts the terminating zero; the name never reaches past the file.
             const int64_t declared = ReadValue(s, TextureSlot, 2, int64_t{p} + 12);
@@ -194,12 +195,15 @@ void ShowTextureOwners(State& s, std::vector<TextureRow>& rows) {
 }
 
 std::vector<TextureRow> LoadArchive(State& s, const std::string& fileName) {
-    TexGlobals::LoadWholeFile(s, TextureSlot, fileName);
+    // The tags whose searches pass over long stretches: the NAME behind each body, the
+    // next TEXTURE and the version anywhere in the file.
+    TagIndex index({"TEXTURE", "TEXVERSION", "NAME"});
+    TexGlobals::LoadWholeFile(s, TextureSlot, fileName, index);
     ResetRegistry(s);
-    const int32_t versionAt = PrepareArchiveBuffer(s);
-    ReadPalettes(s);
-    std::vector<TextureRow> rows = ReadTextures(s);
-    TexGlobals::ApplyOwnerNames(s, versionAt);
+    const int32_t versionAt = PrepareArchiveBuffer(s, &index);
+    ReadPalettes(s, &index);
+    std::vector<TextureRow> rows = ReadTextures(s, &index);
+    TexGlobals::ApplyOwnerNames(s, versionAt, &index);
     ShowTextureOwners(s, rows);
     return rows;
 }

@@ -8,6 +8,7 @@
 #include "texture_row.h"
 
 #include "texglobals/state.h"
+#include "texglobals/tag_index.h"
 
 #include <string>
 #include <vector>
@@ -27,14 +28,15 @@ void ReadArchiveFile(TexGlobals::State& s, const std::string& fileName);
 // is set: zeroes the buffer behind the data and reads the version. For callers that
 // fill the buffer themselves.
 // Returns where the version search ended, for ApplyOwnerNames.
-int32_t PrepareArchiveBuffer(TexGlobals::State& s);
+// With an index of the archive's bytes (see TagIndex) the searches below look its tags up.
+int32_t PrepareArchiveBuffer(TexGlobals::State& s, const TexGlobals::TagIndex* index = nullptr);
 
 // Every COLOR chunk before the first TEXTURE chunk becomes a palette.
-void ReadPalettes(TexGlobals::State& s);
+void ReadPalettes(TexGlobals::State& s, const TexGlobals::TagIndex* index = nullptr);
 
 // Every TEXTURE chunk becomes a texture record, with its HEAD, BODY and NAME chunks;
 // returns one row per texture in archive order (owner still empty).
-std::vector<TextureRow> ReadTextures(TexGlobals::State& s);
+std::vector<TextureRow> ReadTextures(TexGlobals::State& s, const TexGlobals::TagIndex* index = nullptr);
 
 // Sets each row's owner to that of the first texture with the row's ID. Leaves
 // CurrentTexture at the texture found for the last row.

@@ -17,6 +17,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUARNITE_WIDE_TAG_SEARCH 1
+#endif
 
 namespace TexGlobals {
 
@@ -83,14 +87,19 @@ ReadableFile OpenRegularFile(const std::string& fileName, int32_t& length) {
     return file;
 }
 
-// Reads exactly length bytes; the error says why not.
+// Reads exactly length bytes; the error says why not. With an index, reads pieces small
+// enough to stay in the processor's cache and scans each one for the index's tags while
+// it is there.
 std::optional<IoError> ReadExactly(const ReadableFile& file, uint8_t* target, int32_t length,
-                                   const std::string& fileName) {
+                                   const std::string& fileName, TagIndex* index = nullptr) {
+    constexpr std::size_t IndexPiece = 256 * 1024;
+    uint8_t* const start = target;
+    int64_t scanned = 0;
     auto left = static_cast<std::size_t>(length);
     while (left > 0) {
         std::size_t got = 0;
         try {
-            got = file.ReadSome(target, left);
+            got = file.ReadSome(target, index != nullptr ? std::min(left, IndexPiece) : left);
         } catch (const IoError& error) {
             return error;
         }
@@ -99,6 +108,16 @@ std::optional<IoError> ReadExactly(const ReadableFile& file, uint8_t* target, in
         }
         target += got;
         left -= got;
+        if (index != nullptr) {
+            // Tags starting up to the longest tag's length before the end of what is in
+            // are whole; the last piece is scanned to the end of the file.
+            const int64_t in = target - start;
+            const int64_t upTo = left == 0 ? in : in - index->LongestTag() + 1;
+            if (upTo > scanned) {
+                index->Scan(start, in, scanned, upTo);
+                scanned = upTo;
+            }
+        }
     }
     return std::nullopt;
 }
@@ -128,6 +147,22 @@ int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
     bool fresh = false;
     uint8_t* target = PrepareBlock(buffer, static_cast<std::size_t>(length), GrowsOnly(slot), fresh);
     if (auto error = ReadExactly(file, target, length, fileName)) {
+        AbandonLoad(buffer, GrowsOnly(slot), fresh, LengthOf(s, slot));
+        throw *error;
+    }
+    LengthOf(s, slot) = length;
+    return length;
+}
+
+int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName, TagIndex& index) {
+    index.Clear();
+    int32_t length = 0;
+    const auto file = OpenRegularFile(fileName, length);
+    ChunkBuffer& buffer = SelectBuffer(s, slot);
+    bool fresh = false;
+    uint8_t* target = PrepareBlock(buffer, static_cast<std::size_t>(length), GrowsOnly(slot), fresh);
+    if (auto error = ReadExactly(file, target, length, fileName, &index)) {
+        index.Clear();
         AbandonLoad(buffer, GrowsOnly(slot), fresh, LengthOf(s, slot));
         throw *error;
     }
@@ -177,6 +212,51 @@ void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view 
     FindChunk(SelectBuffer(s, slot), limit, tag, position);
 }
 
+#if defined(QUARNITE_WIDE_TAG_SEARCH)
+namespace {
+
+// Processors with 64-byte compares (AVX-512BW) rule out 128 places per step: the search
+// is then bound by memory, not by the compares.
+bool HasWideCompares() {
+    static const bool has = __builtin_cpu_supports("avx512bw") != 0;
+    return has;
+}
+
+// The first place p in [pos, limit) where the tag's first two bytes stand and the rest
+// matches (restMatches; found is set), or else the first place from which fewer than 129
+// bytes remain below limit, for the caller to go on from. Each step reads the bytes
+// pos .. pos + 128, all below limit.
+template <typename RestMatches>
+__attribute__((target("avx512bw"))) int64_t FindPairWide(const uint8_t* data, char first, char second,
+                                                          int64_t pos, int64_t limit, RestMatches restMatches,
+                                                          bool& found) {
+    const __m512i firstBytes = _mm512_set1_epi8(first);
+    const __m512i secondBytes = _mm512_set1_epi8(second);
+    for (; pos + 128 < limit; pos += 128) {
+        const uint8_t* at = data + pos;
+        const uint64_t low = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at), firstBytes) &
+                             _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at + 1), secondBytes);
+        const uint64_t high = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at + 64), firstBytes) &
+                              _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at + 65), secondBytes);
+        if ((low | high) == 0) {
+            continue;
+        }
+        for (const auto& [candidates, base] : {std::pair{low, pos}, std::pair{high, pos + 64}}) {
+            for (uint64_t rest = candidates; rest != 0; rest &= rest - 1) {
+                const int64_t candidate = base + std::countr_zero(rest);
+                if (restMatches(candidate)) {
+                    found = true;
+                    return candidate;
+                }
+            }
+        }
+    }
+    return pos;
+}
+
+} // namespace
+#endif
+
 int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view tag, int64_t from,
                        int64_t limit) {
     if (tag.empty() || from >= limit) {
@@ -189,6 +269,15 @@ int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view ta
         return at + tagLength <= dataEnd && std::memcmp(data + at + 1, tag.data() + 1, tag.size() - 1) == 0;
     };
     int64_t pos = from;
+#if defined(QUARNITE_WIDE_TAG_SEARCH)
+    if (tag.size() >= 2 && HasWideCompares()) {
+        bool found = false;
+        pos = FindPairWide(data, tag[0], tag[1], pos, limit, restMatches, found);
+        if (found) {
+            return pos;
+        }
+    }
+#endif
 #if defined(__SSE2__)
     // Island tile data holds a tag's first byte every hundred bytes or so; looking for
     // the first two bytes side by side, 16 places at a time, passes over those without
@@ -244,6 +333,22 @@ int64_t EffectiveLimit(const ChunkBuffer& buffer, int64_t limit) {
         return highest;
     }
     return limit > highest ? highest - 5 : limit;
+}
+
+void FindChunk(const State& s, BufferSlot slot, const TagIndex* index, int64_t limit, std::string_view tag,
+               int32_t& position) {
+    if (index == nullptr || !index->Covers(tag)) {
+        FindChunk(s, slot, limit, tag, position);
+        return;
+    }
+    // As the search below, for a tag that does not start with a zero byte: the index
+    // holds every place where the tag lies wholly in the file, and behind the file come
+    // zeros, where no such tag can stand.
+    const int64_t effective = EffectiveLimit(SelectBuffer(s, slot), limit);
+    if (position >= effective) {
+        return;
+    }
+    position = static_cast<int32_t>(index->Next(tag, position, effective));
 }
 
 void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, int32_t& position) {

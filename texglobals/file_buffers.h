@@ -6,6 +6,7 @@
 // sum overflows. File errors throw IoError.
 #include "readable_file.h"
 #include "state.h"
+#include "tag_index.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +33,9 @@ const ChunkBuffer& SelectBuffer(const State& s, BufferSlot slot);
 // bytes: slots 1 and 2 keep their previous content (or are emptied, length 0, when
 // they were being overwritten in place); slot 3 is left empty with length 0.
 int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName);
+// The same, filling index (cleared first) with the places of its tags piece by piece as
+// the file is read.
+int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName, TagIndex& index);
 
 // Reads the whole file into a buffer of no slot (a private copy), sized to exactly
 // length + 1 as the island slot is. Returns the length. A failed read leaves it empty.
@@ -62,6 +66,11 @@ int64_t EffectiveLimit(const ChunkBuffer& buffer, int64_t limit);
 void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position);
 // The same search in a buffer of no slot.
 void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, int32_t& position);
+// The same search answered from an index of the slot's bytes when it covers the tag (a
+// null index, or a tag it does not cover, searches the bytes). The index must have been
+// filled from the bytes the buffer holds, and those bytes followed by zeros only.
+void FindChunk(const State& s, BufferSlot slot, const TagIndex* index, int64_t limit, std::string_view tag,
+               int32_t& position);
 // The search both of those and the palette scan run: the first position p with
 // from <= p < limit where the tag's bytes stand, none of them at or past dataEnd;
 // limit when there is none. Needs 0 <= from, limit <= dataEnd and data[0 .. dataEnd)

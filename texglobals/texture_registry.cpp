@@ -56,18 +56,18 @@ void SetTexturePalette(State& s, uint16_t id, uint16_t palette) {
 
 namespace {
 
-int32_t FindVersionChunk(const State& s) {
+int32_t FindVersionChunk(const State& s, const TagIndex* index = nullptr) {
     const int64_t limit = static_cast<int64_t>(s.TextureFileLength) - 10;
     int32_t position = 0;
-    FindChunk(s, TextureSlot, limit, "TEXVERSION", position);
+    FindChunk(s, TextureSlot, index, limit, "TEXVERSION", position);
     return position;
 }
 
 } // namespace
 
-int32_t ReadArchiveVersion(State& s) {
+int32_t ReadArchiveVersion(State& s, const TagIndex* index) {
     const int64_t limit = static_cast<int64_t>(s.TextureFileLength) - 10;
-    const int32_t position = FindVersionChunk(s);
+    const int32_t position = FindVersionChunk(s, index);
     if (position < limit - 20) {
         s.ArchiveVersion =
             static_cast<uint16_t>(ReadValue(s, TextureSlot, 4, int64_t{position} + 12) & 0xFFFF);
@@ -81,7 +81,7 @@ void ApplyOwnerNames(State& s) {
     ApplyOwnerNames(s, s.ArchiveVersion == 0 ? 0 : FindVersionChunk(s));
 }
 
-void ApplyOwnerNames(State& s, int32_t versionAt) {
+void ApplyOwnerNames(State& s, int32_t versionAt, const TagIndex* index) {
     if (s.ArchiveVersion == 0) {
         for (auto& palette : s.PaletteList) {
             palette->Owner = SystemOwnerName;
@@ -103,12 +103,12 @@ void ApplyOwnerNames(State& s, int32_t versionAt) {
     }
     const int64_t limit = static_cast<int64_t>(s.TextureFileLength) - 10;
     int32_t firstUserTexture = versionAt;
-    FindChunk(s, TextureSlot, limit, "USRTEXTURS", firstUserTexture);
+    FindChunk(s, TextureSlot, index, limit, "USRTEXTURS", firstUserTexture);
 
     // User palettes are looked for only between the version chunk and the first user texture.
     int32_t p = versionAt;
     while (p < firstUserTexture) {
-        FindChunk(s, TextureSlot, firstUserTexture, "USRPALETTS", p);
+        FindChunk(s, TextureSlot, index, firstUserTexture, "USRPALETTS", p);
         if (p < firstUserTexture) {
             const auto found = palettes.find(ReadValue(s, TextureSlot, 4, int64_t{p} + 12));
             s.CurColorPtr = found != palettes.end() ? found->second : nullptr;
@@ -122,7 +122,7 @@ void ApplyOwnerNames(State& s, int32_t versionAt) {
     int64_t start = static_cast<int64_t>(firstUserTexture) - 30;
     p = static_cast<int32_t>(start);
     while (p < limit) {
-        FindChunk(s, TextureSlot, limit, "USRTEXTURS", p);
+        FindChunk(s, TextureSlot, index, limit, "USRTEXTURS", p);
         if (p < limit) {
             const auto found = textures.find(ReadValue(s, TextureSlot, 4, int64_t{p} + 12));
             s.CurrentTexture = found != textures.end() ? found->second : nullptr;

@@ -9,6 +9,8 @@
 
 namespace TexGlobals {
 
+class TagIndex;
+
 // The first texture record with that ID, or none; nothing is made current. Lookups go
 // through an index beside each list (State::TextureIndex, State::PaletteIndex), so they
 // cost the same however long the lists are.
@@ -34,10 +36,12 @@ constexpr std::size_t MaxNameLength = 255;
 
 // Sets ArchiveVersion from the TEXVERSION chunk; returns where the search for it ended
 // (its offset, or the search's limit when there is none).
-int32_t ReadArchiveVersion(State& s);
+// With an index of the archive's bytes (see TagIndex), its tags are looked up instead of
+// searched for.
+int32_t ReadArchiveVersion(State& s, const TagIndex* index = nullptr);
 void ApplyOwnerNames(State& s);
 // The same, for a caller that has the version search's end from ReadArchiveVersion on
 // the same bytes: the search over the whole archive is not done twice.
-void ApplyOwnerNames(State& s, int32_t versionAt);
+void ApplyOwnerNames(State& s, int32_t versionAt, const TagIndex* index = nullptr);
 
 } // namespace TexGlobals

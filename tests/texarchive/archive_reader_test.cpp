@@ -1,5 +1,6 @@
 #include "archive_fixture.h"
 
+#include "texglobals/file_buffers.h"
 #include "texglobals/io_error.h"
 #include "texglobals/texture_registry.h"
 
@@ -425,4 +426,72 @@ TEST_F(ArchiveTest, ThirtyTwoThousandEntriesLookUpTheFirstOfEachId) {
     Load(Tools::BuildArchive(plan).bytes);
     EXPECT_EQ(TexGlobals::TextureWithId(s, 7), s.TextureList[0].get());
     EXPECT_EQ(TexGlobals::TextureWithId(s, 6000), nullptr);
+}
+
+// LoadArchive looks the long searches' tags up in an index filled while the file is read
+// in pieces of 256 KB; reading the same bytes with plain searches must give the same
+// records. The files put tags across the pieces' borders, in bodies, cut off by the end
+// of the file, overlapping ("TEXTEXTURE", "NANAME") and near the version tag's limit.
+TEST_F(ArchiveTest, IndexedLoadReadsAsThePlainSearches) {
+    const auto plain = [](const Bytes& bytes, TexGlobals::State& s) {
+        TexGlobals::LoadBytes(s, TexGlobals::TextureSlot, bytes.data(), bytes.size());
+        TexArchive::ResetRegistry(s);
+        const int32_t versionAt = TexArchive::PrepareArchiveBuffer(s);
+        TexArchive::ReadPalettes(s);
+        std::vector<TexArchive::TextureRow> rows = TexArchive::ReadTextures(s);
+        TexGlobals::ApplyOwnerNames(s, versionAt);
+        TexArchive::ShowTextureOwners(s, rows);
+        return rows;
+    };
+    const std::string tags[] = {"TEXTURE", "HEAD", "BODY", "NAME", "COLOR", "TEXVERSION",
+                                "USRTEXTURS", "USRPALETTS", "TEXTEXTURE", "NANAME", "TE", "NA"};
+    constexpr std::size_t Piece = 256 * 1024;
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 24; ++round) {
+        ArchivePlan plan;
+        plan.version = static_cast<uint16_t>(round % 3);
+        for (uint16_t k = 0; k < 3; ++k) {
+            plan.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(k + 1), static_cast<uint8_t>(k)));
+        }
+        for (uint16_t k = 0; k < 6; ++k) {
+            plan.textures.push_back(Texture(static_cast<uint16_t>(k + 1), static_cast<uint16_t>(k % 3 + 1),
+                                            "t" + std::to_string(k), static_cast<uint8_t>(round + k)));
+        }
+        if (plan.version != 0) {
+            plan.userTextures.push_back({2, "Maker"});
+        }
+        Bytes file = Tools::BuildArchive(plan).bytes;
+        // Pad past two piece borders, then sprinkle tags: some across the borders, some
+        // anywhere (inside bodies too), and one cut off by the end of the file.
+        file.resize(2 * Piece + 5000 + next() % 3000, static_cast<uint8_t>(round));
+        for (int k = 0; k < 40; ++k) {
+            const std::string& tag = tags[next() % std::size(tags)];
+            std::size_t at = next() % (file.size() - tag.size());
+            if (k < 8) {
+                at = (k % 2 + 1) * Piece - 1 - next() % tag.size(); // straddles a border
+            }
+            std::copy(tag.begin(), tag.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        const std::string& last = tags[next() % std::size(tags)];
+        file.insert(file.end(), last.begin(), last.begin() + static_cast<std::ptrdiff_t>(last.size() / 2 + 1));
+
+        const auto indexed = Load(file);
+        auto reference = std::make_unique<TexGlobals::State>();
+        const auto rows = plain(file, *reference);
+        ASSERT_EQ(indexed.size(), rows.size()) << "round " << round;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(indexed[r].Columns(), rows[r].Columns()) << "round " << round << ", row " << r;
+            EXPECT_EQ(indexed[r].name.view(), rows[r].name.view()) << "round " << round << ", row " << r;
+        }
+        EXPECT_EQ(S().ArchiveVersion, reference->ArchiveVersion) << "round " << round;
+        ASSERT_EQ(S().PaletteList.size(), reference->PaletteList.size()) << "round " << round;
+        for (std::size_t p = 0; p < S().PaletteList.size(); ++p) {
+            EXPECT_EQ(S().PaletteList[p]->ID, reference->PaletteList[p]->ID) << "round " << round;
+            EXPECT_EQ(S().PaletteList[p]->Owner, reference->PaletteList[p]->Owner) << "round " << round;
+        }
+    }
 }
