@@ -144,6 +144,11 @@ ExportBatch::~ExportBatch() {
     }
 }
 
+int ExportBatch::TexturesPerCommit() {
+    return static_cast<int>(
+        std::clamp<std::size_t>(TexGlobals::PendingFileBudget() / FilesPerTexture, 1, 128));
+}
+
 void ExportBatch::Finish() {
     pendingTextures_ = 0;
     files_.Commit();
@@ -157,7 +162,7 @@ void ExportBatch::Add(TexGlobals::State& s, const std::string& baseName, PixelVi
         pendingTextures_ = 0;
         throw;
     }
-    if (++pendingTextures_ >= TexturesPerCommit) {
+    if (++pendingTextures_ >= TexturesPerCommit()) {
         Finish();
     }
 }

@@ -38,13 +38,18 @@ enum class ExportOutcome {
 };
 
 // The files of textures exported one after the other, committed together: one sync of
-// the file system for every TexturesPerCommit textures instead of one per texture, then a
-// rename each. A crash loses at most the textures not yet committed and never leaves a
+// the file system for every TexturesPerCommit() textures instead of one per texture, then
+// a rename each. A crash loses at most the textures not yet committed and never leaves a
 // half file. A file that cannot be written commits the whole files added before it and
 // throws. Finish commits what is pending (the destructor does too, swallowing an error).
 class ExportBatch {
   public:
-    static constexpr int TexturesPerCommit = 8;
+    static constexpr int FilesPerTexture = 37;
+    // Up to 128 textures (about 32 MB of files): few enough syncs that an export costs
+    // about what writing its files and syncing once does, as many as the open-file limit
+    // leaves room for (each pending file holds a descriptor; 12 under the usual limit of
+    // 1,024).
+    static int TexturesPerCommit();
 
     ExportBatch() = default;
     ExportBatch(const ExportBatch&) = delete;

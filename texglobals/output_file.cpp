@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -547,6 +548,18 @@ void OutputBatch::Add(const std::filesystem::path& target, const uint8_t* data, 
     auto file = std::make_unique<OutputFile>(target);
     file->Write(data, size);
     files_.push_back(std::move(file));
+}
+
+std::size_t PendingFileBudget() {
+    static const std::size_t budget = [] {
+        rlimit limit{};
+        uint64_t files = 1024; // the usual soft limit, where the system does not say
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+            files = limit.rlim_cur == RLIM_INFINITY ? uint64_t{1} << 20 : static_cast<uint64_t>(limit.rlim_cur);
+        }
+        return static_cast<std::size_t>(std::max<uint64_t>(1, files > 64 ? (files - 64) / 2 : 1));
+    }();
+    return budget;
 }
 
 void OutputBatch::Commit() {

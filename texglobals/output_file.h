@@ -86,6 +86,11 @@ class OutputFile {
     uint64_t writeBackFrom_ = 0; // where the bytes not yet handed to write-back begin
 };
 
+// How many files a batch may hold open at once: each pending file keeps its descriptor
+// until the commit, so half of what the open-file limit leaves beside 64 for the rest of
+// the program (at least 1).
+std::size_t PendingFileBudget();
+
 // Several files that belong together (the 37 bitmaps of one exported texture), each
 // written whole into its own temporary file and then committed together: one sync of
 // the file system for all of them instead of one fsync per file, which on most disks is

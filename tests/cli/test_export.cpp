@@ -100,3 +100,31 @@ TEST_F(CliExport, AFileThatCannotBeWrittenEndsTheRunNamingIt) {
 }
 
 } // namespace
+
+// Each pending file of an export holds a descriptor until its batch is committed, so the
+// batch is sized by the open-file limit: under a limit of 200 an export of 40 textures
+// (1,480 files) still writes them all.
+TEST(CliExportLimits, ExportsUnderALowOpenFileLimit) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Tools::ArchivePlan plan;
+    plan.palettes = {Tools::GradientPalette(1, 2)};
+    for (uint16_t id = 1; id <= 40; ++id) {
+        Tools::TexturePlan texture;
+        texture.id = id;
+        texture.palette = 1;
+        texture.pixels = Tools::PatternPixels(static_cast<uint8_t>(id));
+        plan.textures.push_back(std::move(texture));
+    }
+    const QString archive = dir.filePath("Felder.tex");
+    Tools::WriteBytes(archive.toStdString(), Tools::BuildArchive(plan).bytes);
+    const QString out = dir.filePath("out");
+
+    QProcess process;
+    process.start("/bin/sh", {"-c", "ulimit -n 200 && exec \"$0\" export \"$1\" \"$2\"", QUARNITE_CLI_PATH,
+                              archive, out});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 40 * 37);
+}

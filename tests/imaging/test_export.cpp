@@ -357,20 +357,20 @@ TEST(ExportCurrentTexture, FailureNamesTheFirstFileThatCannotBeWritten) {
 }
 
 // Textures exported into one batch: none of their files is in place until the batch
-// commits (every TexturesPerCommit textures, and at Finish); a file that cannot be written
+// commits (every TexturesPerCommit() textures, and at Finish); a file that cannot be written
 // puts the whole files before it in place and leaves no other file behind.
 TEST(ExportBatch, CommitsEveryFewTexturesAndAtTheEnd) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString();
     Registry r;
-    constexpr int Batch = Imaging::ExportBatch::TexturesPerCommit;
+    const int Batch = Imaging::ExportBatch::TexturesPerCommit();
     for (int id = 1; id <= Batch + 2; ++id) {
         r.AddTexture(id, 0, RandomBlock(static_cast<unsigned>(id)));
     }
     r.AddPalette(0);
     const auto idText = [](int id) {
-        char text[8];
+        char text[16];
         std::snprintf(text, sizeof text, "%02X", id);
         return std::string(text);
     };
