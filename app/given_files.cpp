@@ -147,8 +147,7 @@ void TForm1::OpenGivenIsland(const QString& fileName) {
         }
     }
     // From here on as the island check: no archive, no island.
-    if (ui->AnzPalettenPanel->text().isEmpty()) {
-        dialogs_.message(this, MainString(171));
+    if (!ArchiveReadForIslands()) {
         return;
     }
     CheckIsland(fileName);

@@ -85,10 +85,17 @@ void TForm1::connectIslandPage() {
                         [this](QPoint p) { guarded([&] { InselMemoDblClick(p.x(), p.y()); }); }));
 }
 
-void TForm1::IslandCheckButtonClick() {
+bool TForm1::ArchiveReadForIslands() {
     // The palette count is shown once an archive has been read.
     if (ui->AnzPalettenPanel->text().isEmpty()) {
         dialogs_.message(this, MainString(171));
+        return false;
+    }
+    return true;
+}
+
+void TForm1::IslandCheckButtonClick() {
+    if (!ArchiveReadForIslands()) {
         return;
     }
     const QString fileName =
@@ -102,11 +109,7 @@ void TForm1::IslandCheckButtonClick() {
 
 void TForm1::InselMemoDblClick(int x, int y) {
     const QString fileName = ui->InselMemo->cursorForPosition(QPoint(x, y)).block().text();
-    if (fileName.isEmpty()) {
-        return;
-    }
-    if (ui->AnzPalettenPanel->text().isEmpty()) {
-        dialogs_.message(this, MainString(171));
+    if (fileName.isEmpty() || !ArchiveReadForIslands()) {
         return;
     }
     CheckIsland(fileName);

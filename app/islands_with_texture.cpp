@@ -140,9 +140,7 @@ void TForm1::DrillIslandDblClick(int row) {
     if (fileName.isEmpty()) {
         return;
     }
-    // An island is opened only once an archive has been read, as the island check asks.
-    if (ui->AnzPalettenPanel->text().isEmpty()) {
-        dialogs_.message(this, MainString(171));
+    if (!ArchiveReadForIslands()) {
         return;
     }
     CheckIsland(fileName);

@@ -155,6 +155,9 @@ class TForm1 : public QMainWindow {
     void OpenGivenFiles(const QStringList& paths);
     // Resets the island state and the island pages, loads the file and opens it.
     void CheckIsland(const QString& fileName);
+    // Islands are opened only once an archive has been read (the palette count shows it);
+    // without one, says so and returns false.
+    bool ArchiveReadForIslands();
     // Reads the island in IslandBuffer and shows it; the map steps run in their place.
     void OpenIsland(const QString& fileName, bool showResults);
     void RenderTexture(bool newSource);
