@@ -212,15 +212,20 @@ void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view 
     FindChunk(SelectBuffer(s, slot), limit, tag, position);
 }
 
+bool HasWideCompares() {
+#if defined(QUARNITE_WIDE_TAG_SEARCH)
+    static const bool has = __builtin_cpu_supports("avx512bw") != 0;
+    return has;
+#else
+    return false;
+#endif
+}
+
 #if defined(QUARNITE_WIDE_TAG_SEARCH)
 namespace {
 
-// Processors with 64-byte compares (AVX-512BW) rule out 128 places per step: the search
-// is then bound by memory, not by the compares.
-bool HasWideCompares() {
-    static const bool has = __builtin_cpu_supports("avx512bw") != 0;
-    return has;
-}
+// With 64-byte compares a step rules out 128 places: the search is then bound by memory,
+// not by the compares.
 
 // The first place p in [pos, limit) where the tag's first two bytes stand and the rest
 // matches (restMatches; found is set), or else the first place from which fewer than 129

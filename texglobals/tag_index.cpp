@@ -25,11 +25,6 @@ uint16_t PairOf(std::string_view tag) {
 }
 
 #if defined(QUARNITE_WIDE_TAG_INDEX)
-bool HasWideCompares() {
-    static const bool has = __builtin_cpu_supports("avx512bw") != 0;
-    return has;
-}
-
 // Calls note(p) for every place p in [pos, ...) where one of the four pairs stands, 128
 // places a step while the step's bytes pos .. pos + 128 lie below limit; returns where it
 // stopped. Unused pairs repeat a used one.
