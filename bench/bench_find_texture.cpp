@@ -6,24 +6,17 @@
 // each figure is the best of the iterations, and the ratio is find-texture over texture-use
 // (goal: at most 1.5).
 #include "bench_islands.h"
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -38,34 +31,13 @@ Timing Best(const Timing& a, const Timing& b) {
     return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
 }
 
-// Runs the command with stdout into stdoutFile (or /dev/null) and stderr on /dev/null.
+// Runs the command with stdout into stdoutFile (or /dev/null); a failure ends the benchmark.
 Timing RunSeconds(const std::vector<std::string>& arguments, const std::string& stdoutFile = "/dev/null") {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        throw std::runtime_error("cannot start " + arguments[0]);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const BenchSupport::ProcessRun run = BenchSupport::SpawnAndWait(arguments, stdoutFile);
+    if (!run.ok) {
         throw std::runtime_error(arguments[1] + " failed");
     }
-    const auto time = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return {seconds, time(usage.ru_utime) + time(usage.ru_stime)};
+    return {run.seconds, run.cpuSeconds};
 }
 
 Timing findBest;    // plain lines, standard output into a file

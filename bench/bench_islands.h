@@ -22,18 +22,6 @@ constexpr int IslandCount = 400;
 constexpr int AskedPalette = 41;
 constexpr uint8_t RareTexture = 0x90;
 
-class Noise {
-  public:
-    explicit Noise(uint32_t seed) : state_(seed) {}
-    uint32_t Next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return state_ >> 8;
-    }
-
-  private:
-    uint32_t state_;
-};
-
 // Which texture covers a 4 x 4 patch of an island: islands are drawn in areas of one
 // texture (water, sand, grass, ...), not tile by tile.
 inline uint8_t PatchTexture(int island, int x, int y) {
@@ -48,7 +36,7 @@ inline uint8_t PatchTexture(int island, int x, int y) {
 // fourth island has one tile of the rare texture somewhere; about one island in three
 // has a patch of a texture that is identical to another one.
 inline Tools::Bytes BenchIsland(int index) {
-    Noise noise(static_cast<uint32_t>(index) * 7919u + 1u);
+    Tools::Noise noise(static_cast<uint32_t>(index) * 7919u + 1u);
     Tools::IslandPlan plan;
     plan.width = static_cast<uint16_t>(240 + noise.Next() % 101);
     plan.secondSize = plan.width;

@@ -9,6 +9,7 @@
 // are printed as "ratio ..." and "figure ..." lines for bench/run.
 //
 //   QUARNITE_MAP_PNG_REPEATS=N  runs at tile size 42 (default 1; tile size 2 runs 5 times)
+#include "bench_support.h"
 #include "inselstuff/island_file.h"
 #include "islandviews/island_map_renderer.h"
 #include "islandviews/island_open.h"
@@ -44,14 +45,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -318,45 +313,12 @@ void WriteTmx(const Grid& grid, const std::vector<uint16_t>& ids, const std::str
 
 // ---- running processes ----
 
-struct Run {
-    double seconds = 0;
-    double cpuSeconds = 0;
-    double peakMegabytes = 0;
-    bool ok = false;
-};
+using Run = BenchSupport::ProcessRun;
 
-// Runs a program and waits for it. Its peak memory, as wait4 reports it, includes the
-// memory of the process that started it (Linux keeps the high-water mark across exec),
-// so the comparison starts each program through this program's small --timed mode.
-// Its stdout goes to output, its stderr nowhere.
-Run SpawnAndWait(const std::vector<std::string>& arguments, const std::string& output = "/dev/null") {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Run run;
-    if (spawned != 0) {
-        return run;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
+// Its peak memory, as wait4 reports it, includes the memory of the process that started
+// it (Linux keeps the high-water mark across exec), so the comparison starts each program
+// through this program's small --timed mode.
+using BenchSupport::SpawnAndWait;
 
 // This program's --timed mode: runs the command and prints its figures on stdout.
 int RunTimed(int argc, char** argv) {

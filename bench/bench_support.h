@@ -1,11 +1,12 @@
 #pragma once
 // What the benchmarks that compare a job with reading its file share: the workload file
-// in the temporary folder, the read floor, and a reporter that keeps each benchmark's
-// time per iteration so main can print the ratios.
+// in the temporary folder, the read floor, a reporter that keeps each benchmark's time
+// per iteration so main can print the ratios, and running a whole program and timing it.
 #include "tools/game_file_writer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,9 +14,58 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace BenchSupport {
+
+// A program run to its end: wall-clock and processor time (every thread, user and
+// system), its peak memory as wait4 reports it, and whether it started and exited with 0.
+struct ProcessRun {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    double peakMegabytes = 0;
+    bool ok = false;
+};
+
+// Runs the program (found on PATH unless the name holds a slash) with stdout into
+// stdoutFile and stderr on /dev/null, and waits for it.
+inline ProcessRun SpawnAndWait(const std::vector<std::string>& arguments,
+                               const std::string& stdoutFile = "/dev/null") {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ProcessRun run;
+    if (spawned != 0) {
+        return run;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto time = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    run.cpuSeconds = time(usage.ru_utime) + time(usage.ru_stime);
+    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
 
 // Writes bytes to "quarnite_bench_<pid>_<name>" in the temporary folder; returns its path.
 inline std::string TempFile(const std::string& name, const Tools::Bytes& bytes) {

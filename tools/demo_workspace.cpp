@@ -70,18 +70,6 @@ PalettePlan Rainbow(uint16_t id, double shift) {
     return palette;
 }
 
-class Noise {
-  public:
-    explicit Noise(uint32_t seed) : state_(seed) {}
-    uint32_t Next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return state_ >> 8;
-    }
-
-  private:
-    uint32_t state_;
-};
-
 Bytes Pixels(int kind, uint32_t seed) {
     Bytes pixels(65536);
     Noise noise(seed);

@@ -76,6 +76,20 @@ ArchiveBytes BuildArchive(const ArchivePlan& plan);
 // shifted by seed, and a texture whose pixel k is (k + seed) & 255.
 PalettePlan GradientPalette(uint16_t id, uint8_t seed = 0);
 Bytes PatternPixels(uint8_t seed = 0);
+
+// A small linear congruential generator: the same numbers for the same seed on every
+// machine, for generated pictures and islands.
+class Noise {
+  public:
+    explicit Noise(uint32_t seed) : state_(seed) {}
+    uint32_t Next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return state_ >> 8;
+    }
+
+  private:
+    uint32_t state_;
+};
 // A raw colour word from red, green, blue and the fourth byte.
 constexpr uint32_t RawColour(uint8_t r, uint8_t g, uint8_t b, uint8_t fourth = 0) {
     return uint32_t{b} | (uint32_t{g} << 8) | (uint32_t{r} << 16) | (uint32_t{fourth} << 24);
