@@ -13,7 +13,7 @@
 #include "imaging/texture_render.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/archive_upgrade.h"
-#include "texglobals/output_file.h"
+#include "platform/output_file.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
@@ -190,7 +190,7 @@ void TForm1::SaveTexturesButtonClick() {
     for (int row = 1; row <= last; ++row) {
         ids.insert(StringGrid::Cell(ui->StringGrid1, row, 0).toStdString());
     }
-    TexGlobals::CheckOutputFolder(PathOf(folder), {ArchiveFile}, [&ids](const std::string& name) {
+    Platform::CheckOutputFolder(PathOf(folder), {ArchiveFile}, [&ids](const std::string& name) {
         return Imaging::IsExportFileName(name, ids);
     });
     ui->ProcessingMemo->appendPlainText(MainString(27) + folder);

@@ -2,8 +2,8 @@
 #include "tform1.h"
 
 #include "islandviews/island_files.h"
-#include "texglobals/output_file.h"
-#include "texglobals/program_files.h"
+#include "platform/output_file.h"
+#include "app/shell/program_files.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -66,9 +66,9 @@ std::optional<int> AnswerWithoutWindow(int& argc, char** argv) {
 int main(int argc, char** argv) {
     // A closed standard descriptor is opened on /dev/null for reading before the toolkit
     // could take its number for something of its own.
-    TexGlobals::OpenClosedStandardDescriptors();
+    Platform::OpenClosedStandardDescriptors();
     // Interrupted writes leave no temporary files; one over the size limit is an error.
-    TexGlobals::HandleOutputSignals();
+    Platform::HandleOutputSignals();
     QCoreApplication::setApplicationName(QStringLiteral("quarnite"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUARNITE_VERSION));
     if (const std::optional<int> answered = AnswerWithoutWindow(argc, argv)) {

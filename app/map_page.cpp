@@ -7,10 +7,10 @@
 #include "ui_tform1.h"
 
 #include "app/widgets/map_canvas.h"
-#include "islandviews/map_png.h"
-#include "islandviews/tile_pictures.h"
+#include "islandmap/map_png.h"
+#include "islandmap/tile_pictures.h"
 #include "texarchive/texture_row.h"
-#include "texglobals/output_file.h"
+#include "platform/output_file.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
@@ -404,7 +404,7 @@ void TForm1::SaveIslandMapClick() {
                                                          PathOf(ui->TexturePathPanel->text()).string())) {
         inputs.emplace_back(std::move(file));
     }
-    TexGlobals::CheckOutputTarget(target, inputs);
+    Platform::CheckOutputTarget(target, inputs);
 
     std::atomic<int> rowsDone{0};
     std::atomic<bool> cancelled{false};

@@ -76,7 +76,7 @@ void TForm1::ImportBitmap() {
     const std::span<const uint8_t> bytes(State.BitmapBuffer.Data(), static_cast<std::size_t>(length));
     const QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
     if (picture.isNull()) {
-        throw TexGlobals::IoError(fileName.toStdString(), "read", "cannot be read as a picture");
+        throw Platform::IoError(fileName.toStdString(), "read", "cannot be read as a picture");
     }
     if (picture.width() != 256 || picture.height() != 256) {
         memo.Add(MainString(220));

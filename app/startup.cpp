@@ -5,9 +5,9 @@
 #include "ui_tform1.h"
 
 #include "islandviews/island_files.h"
-#include "texglobals/output_file.h"
-#include "texglobals/program_files.h"
-#include "texglobals/settings_file.h"
+#include "platform/output_file.h"
+#include "app/shell/program_files.h"
+#include "app/shell/settings_file.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
@@ -214,7 +214,7 @@ bool TForm1::FormCreate() {
             dialogs_.message(this, QStringLiteral("File Buildings.txt not found"));
             return false;
         }
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         dialogs_.message(this, IslandViews::ShownPath(error.file()) + QStringLiteral(": ") +
                                    QString::fromStdString(error.reason()));
         return false;
@@ -412,10 +412,10 @@ void TForm1::WriteSettings(bool panelMode) {
     // A settings file that cannot be written is reported; the program goes on with
     // the values it has.
     try {
-        TexGlobals::WriteFileWhole(PathOf(SettingsFile()),
+        Platform::WriteFileWhole(PathOf(SettingsFile()),
                                    reinterpret_cast<const uint8_t*>(bytes.constData()),
                                    static_cast<std::size_t>(bytes.size()));
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         dialogs_.message(this, IslandViews::ShownText(SettingsFile()) + QStringLiteral(": ") +
                                    QString::fromStdString(error.reason()));
     }
@@ -427,7 +427,7 @@ void TForm1::ReadSettings() {
     if (std::filesystem::exists(PathOf(SettingsFile()), noSettings)) {
         try {
             paths = TexGlobals::ReadSettingsFile(PathOf(SettingsFile()));
-        } catch (const TexGlobals::IoError& error) {
+        } catch (const Platform::IoError& error) {
             // An unreadable settings file leaves the panels empty; the user can choose again.
             dialogs_.message(this, IslandViews::ShownText(SettingsFile()) + QStringLiteral(": ") +
                                        QString::fromStdString(error.reason()));

@@ -12,7 +12,7 @@
 #include "islandviews/palette_use.h"
 #include "islandviews/texture_scan.h"
 #include "islandviews/texture_use.h"
-#include "texglobals/output_file.h"
+#include "platform/output_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,8 +137,8 @@ void TForm1::BRResultGridClick(QTableWidget* grid) {
     for (const std::string& island : PathsOf(IslandList())) {
         inputs.emplace_back(island);
     }
-    TexGlobals::CheckOutputTarget(PathOf(fileName), inputs);
-    TexGlobals::WriteFileWhole(PathOf(fileName), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    Platform::CheckOutputTarget(PathOf(fileName), inputs);
+    Platform::WriteFileWhole(PathOf(fileName), reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 void TForm1::ShowPalStatButtonClick() {

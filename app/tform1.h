@@ -4,12 +4,12 @@
 // reaches the event loop.
 #include "dialogs.h"
 
-#include "islandviews/image_data_list.h"
-#include "islandviews/island_map_renderer.h"
+#include "islandmap/image_data_list.h"
+#include "islandmap/island_map_renderer.h"
 #include "islandviews/texture_cells.h"
 #include "islandviews/texture_use.h"
 #include "texarchive/report_line.h"
-#include "texglobals/io_error.h"
+#include "platform/io_error.h"
 #include "texglobals/state.h"
 #include "text_lines.h"
 
@@ -313,7 +313,7 @@ class TForm1 : public QMainWindow {
 template <typename F> void TForm1::guarded(F&& body) {
     try {
         body();
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         ShowError(QString::fromStdString(error.file()) + QStringLiteral(": ") +
                   QString::fromStdString(error.reason()));
     } catch (const std::exception& error) {

@@ -7,7 +7,7 @@
 #include "imaging/texture_export.h"
 #include "imaging/tile_cuts.h"
 #include "texglobals/file_buffers.h"
-#include "texglobals/output_file.h"
+#include "platform/output_file.h"
 #include "texglobals/state.h"
 #include "texglobals/texture_registry.h"
 #include "tools/game_file_writer.h"
@@ -111,7 +111,7 @@ void WriteFloor(const Archive& a, const std::string& folder, bool atomic) {
     static const std::vector<uint8_t> tile(TileFileSize, 0x24);
     const auto write = [atomic](const std::string& name, const std::vector<uint8_t>& bytes) {
         if (atomic) {
-            TexGlobals::WriteFileWhole(name, bytes.data(), bytes.size());
+            Platform::WriteFileWhole(name, bytes.data(), bytes.size());
         } else {
             WritePlain(name, bytes);
         }

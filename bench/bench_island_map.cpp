@@ -5,7 +5,7 @@
 // the visible 800 x 800 region of a 16,800-pixel map, as the window does after a scroll.
 // Each figure is the best of the iterations.
 #include "imaging/image_turns.h"
-#include "islandviews/island_map_renderer.h"
+#include "islandmap/island_map_renderer.h"
 #include "texglobals/state.h"
 
 #include <benchmark/benchmark.h>

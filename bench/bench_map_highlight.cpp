@@ -6,7 +6,7 @@
 // switching the problem view on lists the four groups' cells and redraws. Each figure is
 // the best of the iterations, in milliseconds (goal: at most 16, one frame at 60 Hz), with
 // the plain redraw of the view beside it as a floor; the medians are printed too.
-#include "islandviews/island_map_renderer.h"
+#include "islandmap/island_map_renderer.h"
 #include "islandviews/texture_cells.h"
 #include "texglobals/state.h"
 

@@ -11,9 +11,9 @@
 //   QUARNITE_MAP_PNG_REPEATS=N  runs at tile size 42 (default 1; tile size 2 runs 5 times)
 #include "bench_support.h"
 #include "inselstuff/island_file.h"
-#include "islandviews/island_map_renderer.h"
+#include "islandmap/island_map_renderer.h"
 #include "islandviews/island_open.h"
-#include "islandviews/tile_pictures.h"
+#include "islandmap/tile_pictures.h"
 #include "texglobals/state.h"
 #include "tools/demo_workspace.h"
 #include "tools/game_file_writer.h"

@@ -5,8 +5,8 @@
 // cache. The island is made of the demo archive's tiles, exported by the program, in a
 // random layout with random rotations. An absolute figure: the best and the median of
 // the runs, in milliseconds.
-#include "dialogs.h"
-#include "tform1.h"
+#include "app/dialogs.h"
+#include "app/tform1.h"
 #include "ui_tform1.h"
 
 #include "imaging/texture_export.h"

@@ -6,8 +6,8 @@
 // process after the application object exists, so loading the program and the platform
 // plugin counts in neither.
 // Prints "ratio ..." lines after the runs; each figure is the best of the iterations.
-#include "dialogs.h"
-#include "tform1.h"
+#include "app/dialogs.h"
+#include "app/tform1.h"
 #include "ui_tform1.h"
 
 #include <QApplication>

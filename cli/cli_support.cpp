@@ -1,9 +1,9 @@
 #include "cli_support.h"
 
 #include "texglobals/file_buffers.h"
-#include "texglobals/io_error.h"
-#include "texglobals/output_file.h"
-#include "texglobals/readable_file.h"
+#include "platform/io_error.h"
+#include "platform/output_file.h"
+#include "platform/readable_file.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
 
@@ -159,7 +159,7 @@ QString UsageLineOfHelp(const QString& helpText) {
 
 bool HasIslandChunk(const std::filesystem::path& file) {
     static constexpr std::string_view Tag = "INSEL";
-    const TexGlobals::ReadableFile input(file.native());
+    const Platform::ReadableFile input(file.native());
     // Blocks overlap by the tag's length less one, so a tag across two blocks is found.
     std::vector<char> block(65536);
     std::size_t kept = 0;
@@ -189,7 +189,7 @@ bool IslandOrReport(const QString& file) {
             return true;
         }
         FileError(path, NotAnIslandReason(path));
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         FileError(path, QString::fromStdString(error.reason()));
     }
     return false;
@@ -197,8 +197,8 @@ bool IslandOrReport(const QString& file) {
 
 bool OutputRefused(const QString& output, const std::vector<std::filesystem::path>& inputs) {
     try {
-        TexGlobals::CheckOutputTarget(LocalPath(output), inputs);
-    } catch (const TexGlobals::IoError& error) {
+        Platform::CheckOutputTarget(LocalPath(output), inputs);
+    } catch (const Platform::IoError& error) {
         FileError(output, QString::fromStdString(error.reason()));
         return true;
     }
@@ -208,8 +208,8 @@ bool OutputRefused(const QString& output, const std::vector<std::filesystem::pat
 bool FolderOutputRefused(const QString& folder, const std::vector<std::filesystem::path>& inputs,
                          const std::function<bool(const std::string&)>& writes) {
     try {
-        TexGlobals::CheckOutputFolder(LocalPath(folder), inputs, writes);
-    } catch (const TexGlobals::IoError& error) {
+        Platform::CheckOutputFolder(LocalPath(folder), inputs, writes);
+    } catch (const Platform::IoError& error) {
         FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
         return true;
     }
@@ -241,7 +241,7 @@ IslandViews::IslandFileScan FindIslandFilesOrReport(const QStringList& paths) {
                     continue;
                 }
                 refusal = NotAnIslandReason(file);
-            } catch (const TexGlobals::IoError& error) {
+            } catch (const Platform::IoError& error) {
                 refusal = QString::fromStdString(error.reason());
             }
             FileError(file, refusal);
@@ -265,7 +265,7 @@ std::optional<std::vector<TexArchive::TextureRow>> LoadArchiveOrReport(TexGlobal
     std::vector<TexArchive::TextureRow> rows;
     try {
         rows = TexArchive::LoadArchive(s, path);
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         FileError(path, QString::fromStdString(error.reason()));
         return std::nullopt;
     } catch (const std::bad_alloc&) {

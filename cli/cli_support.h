@@ -79,7 +79,7 @@ QString UsageLineOfHelp(const QString& helpText);
 using IslandViews::LocalPath;
 
 // Whether the file holds an INSEL chunk, which is what makes an island file. Reads only
-// as far as the first one. Throws TexGlobals::IoError when the file cannot be read.
+// as far as the first one. Throws Platform::IoError when the file cannot be read.
 bool HasIslandChunk(const std::filesystem::path& file);
 // Why a file named as an island is none: "a texture archive, not an island file" for a
 // name that ends in ".tex" (in any case), otherwise "not an island file (no INSEL chunk)".

@@ -1,11 +1,11 @@
 // quarnite-cli export ARCHIVE OUTDIR
 #include "cli_commands.h"
-#include "terminal.h"
+#include "platform/terminal.h"
 
 #include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "texarchive/archive_reader.h"
-#include "texglobals/io_error.h"
+#include "platform/io_error.h"
 #include "texglobals/state.h"
 
 #include <QCommandLineParser>
@@ -67,7 +67,7 @@ int RunExport(const QStringList& arguments) {
         return FileError(outDir, QString::fromStdString(ec.message()));
     }
 
-    const bool showProgress = StandardErrorIsTerminal();
+    const bool showProgress = Platform::StandardErrorIsTerminal();
     const auto total = rows.size();
     std::size_t grey = 0;
     // The files go in place a few textures at a time, with one sync for each batch.
@@ -98,7 +98,7 @@ int RunExport(const QStringList& arguments) {
             }
         }
         batch.Finish();
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
     }
     // One pass over the pattern, so a "%1" in the folder's name stays as it is.

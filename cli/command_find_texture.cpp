@@ -4,8 +4,8 @@
 #include "islandviews/csv_text.h"
 #include "islandviews/island_files.h"
 #include "islandviews/texture_cells.h"
-#include "texglobals/io_error.h"
-#include "texglobals/output_file.h"
+#include "platform/io_error.h"
+#include "platform/output_file.h"
 
 #include <QCommandLineParser>
 
@@ -218,11 +218,11 @@ int RunFindTexture(const QStringList& arguments) {
     }
     const QString csvFile = parser.value(csvOption);
     try {
-        TexGlobals::OutputFile file(LocalPath(csvFile));
+        Platform::OutputFile file(LocalPath(csvFile));
         WriteCells(scan.files, found, form,
                    [&file](std::string_view piece) { file.Write(piece.data(), piece.size()); });
         file.Commit();
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         return FileError(csvFile, QString::fromStdString(error.reason()));
     }
     return exitCode;

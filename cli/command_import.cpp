@@ -8,7 +8,7 @@
 #include "texarchive/bitmap_import.h"
 #include "texarchive/texture_append.h"
 #include "texglobals/file_buffers.h"
-#include "texglobals/io_error.h"
+#include "platform/io_error.h"
 #include "texglobals/state.h"
 
 #include <QCommandLineParser>
@@ -201,7 +201,7 @@ int RunImport(const QStringList& arguments) {
     int32_t length = 0;
     try {
         length = TexGlobals::LoadWholeFile(*state, TexGlobals::BitmapSlot, LocalPath(bitmap));
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         return FileError(bitmap, QString::fromStdString(error.reason()));
     }
     const std::span<const uint8_t> bytes(state->BitmapBuffer.Data(), static_cast<std::size_t>(length));
@@ -249,7 +249,7 @@ int RunImport(const QStringList& arguments) {
     try {
         Imaging::ExportTextureFiles(*state, Imaging::JoinPath(folder, idText), texture.Pixels,
                                     palette.RawColours, palette.DisplayColours);
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
     }
 

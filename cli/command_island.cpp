@@ -5,7 +5,7 @@
 #include "inselstuff/settlement_read.h"
 #include "islandviews/island_open.h"
 #include "texarchive/archive_reader.h"
-#include "texglobals/io_error.h"
+#include "platform/io_error.h"
 #include "texglobals/island_tallies.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
@@ -137,7 +137,7 @@ int RunIsland(const QStringList& arguments) {
             return FileError(file, QString::fromLocal8Bit(std::strerror(ENOENT)));
         }
         report = IslandViews::OpenIsland(*state, LocalPath(file), true);
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         return FileError(file, QString::fromStdString(error.reason()));
     } catch (const std::bad_alloc&) {
         return FileError(file, "not enough memory to read the island");

@@ -2,15 +2,15 @@
 //                         [--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems]
 //                         [--highlight-colour RRGGBB] -o OUT.png
 #include "cli_commands.h"
-#include "terminal.h"
+#include "platform/terminal.h"
 
 #include "inselstuff/island_file.h"
-#include "islandviews/island_map_renderer.h"
+#include "islandmap/island_map_renderer.h"
 #include "islandviews/island_open.h"
-#include "islandviews/map_png.h"
-#include "islandviews/tile_pictures.h"
-#include "texglobals/io_error.h"
-#include "texglobals/output_file.h"
+#include "islandmap/map_png.h"
+#include "islandmap/tile_pictures.h"
+#include "platform/io_error.h"
+#include "platform/output_file.h"
 #include "texglobals/state.h"
 
 #include <QCommandLineParser>
@@ -57,7 +57,7 @@ QString FileCount(std::size_t count) {
 // follows (the result or an error) starts on a line of its own.
 class ProgressLine {
   public:
-    ProgressLine() : shown_(StandardErrorIsTerminal()) {}
+    ProgressLine() : shown_(Platform::StandardErrorIsTerminal()) {}
     ~ProgressLine() {
         if (percent_ >= 0) {
             WriteStderr(QStringLiteral("\n"));
@@ -212,7 +212,7 @@ int RunRenderMap(const QStringList& arguments) {
             };
         }
         report = IslandViews::OpenIsland(*state, LocalPath(island), true, hooks);
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
     } catch (const std::bad_alloc&) {
         return FileError(island, "not enough memory to read the island");
@@ -271,7 +271,7 @@ int RunRenderMap(const QStringList& arguments) {
         ProgressLine progress;
         IslandViews::WriteMapPng(LocalPath(output), renderer, *state, pictures, geometry, style,
                                  progress.Callback());
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         return FileError(output, QString::fromStdString(error.reason()));
     } catch (const std::bad_alloc&) {
         return FileError(output, "not enough memory to draw the map");
@@ -283,7 +283,7 @@ int RunRenderMap(const QStringList& arguments) {
             .arg(ShownName(output), kind, QString::number(width), QString::number(tileSize),
                  QString::number(geometry.side));
     // A picture written to standard output keeps it for the picture alone.
-    if (TexGlobals::DescriptorOfName(LocalPath(output)) == 1) {
+    if (Platform::DescriptorOfName(LocalPath(output)) == 1) {
         WriteStderr(wrote);
     } else {
         WriteStdout(wrote.toStdString());

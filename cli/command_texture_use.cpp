@@ -4,8 +4,8 @@
 #include "islandviews/csv_text.h"
 #include "islandviews/island_files.h"
 #include "islandviews/texture_use.h"
-#include "texglobals/io_error.h"
-#include "texglobals/output_file.h"
+#include "platform/io_error.h"
+#include "platform/output_file.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -155,9 +155,9 @@ int RunTextureUse(const QStringList& arguments) {
         return ExitFileError;
     }
     try {
-        TexGlobals::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(table.data()),
+        Platform::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(table.data()),
                                    table.size());
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         return FileError(csvFile, QString::fromStdString(error.reason()));
     }
     return exitCode;

@@ -3,7 +3,7 @@
 
 #include "islandviews/island_files.h"
 #include "texarchive/archive_upgrade.h"
-#include "texglobals/io_error.h"
+#include "platform/io_error.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -66,7 +66,7 @@ int RunUpgradeCheck(const QStringList& arguments) {
         std::vector<TexArchive::UpgradeFinding> findings;
         try {
             findings = TexArchive::CheckIslandForUpgrade(path);
-        } catch (const TexGlobals::IoError& error) {
+        } catch (const Platform::IoError& error) {
             return FileError(path, QString::fromStdString(error.reason()));
         }
         if (json) {

@@ -3,7 +3,7 @@
 #include "cli_commands.h"
 
 #include "islandviews/island_files.h"
-#include "texglobals/output_file.h"
+#include "platform/output_file.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -56,13 +56,13 @@ int main(int argc, char* argv[]) {
     // A closed standard descriptor is opened on /dev/null for reading before anything
     // else could take its number: a write to a closed standard output then fails with
     // "Bad file descriptor", and nothing meant for a file lands there.
-    TexGlobals::OpenClosedStandardDescriptors();
+    Platform::OpenClosedStandardDescriptors();
     // Into a closed pipe the program ends quietly, as text filters do ("| head"), even
     // when its parent ignored the signal.
     std::signal(SIGPIPE, SIG_DFL);
     // An interrupted write leaves no temporary file, and one over the size limit fails
     // with a message instead of killing the program.
-    TexGlobals::HandleOutputSignals();
+    Platform::HandleOutputSignals();
     // Output that never reached standard output is a failure, found at the latest here.
     std::atexit(Cli::CheckStdoutAtExit);
     // File names are bytes: the arguments are taken as they are, not through the locale.

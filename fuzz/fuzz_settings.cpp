@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the reader of Quarnite.ini as the window reads it: split into
 // lines and converted as text files are, then the paths taken out of them. Each path is
 // valid UTF-8, no longer than the longest line taken, and part of one of the lines.
-#include "texglobals/settings_file.h"
+#include "app/shell/settings_file.h"
 #include "texglobals/text_encoding.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "bmp_writer.h"
 
-#include "texglobals/output_file.h"
+#include "platform/output_file.h"
 
 namespace Imaging {
 
@@ -58,7 +58,7 @@ std::vector<uint8_t> EncodeBmp24(const QImage& picture) {
 
 void WriteBmp24File(const std::string& fileName, const QImage& picture) {
     const std::vector<uint8_t> bytes = EncodeBmp24(picture);
-    TexGlobals::WriteFileWhole(fileName, bytes.data(), bytes.size());
+    Platform::WriteFileWhole(fileName, bytes.data(), bytes.size());
 }
 
 } // namespace Imaging

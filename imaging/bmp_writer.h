@@ -1,7 +1,7 @@
 #pragma once
 // An uncompressed 24-bit BMP writer of our own: the whole file is assembled in one
 // memory block (rows bottom-up, blue-green-red, each row padded to 4 bytes) and
-// written through TexGlobals::WriteFileWhole.
+// written through Platform::WriteFileWhole.
 #include <QImage>
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace Imaging {
 // gives a valid 0 x 0 file.
 std::vector<uint8_t> EncodeBmp24(const QImage& picture);
 
-// Throws TexGlobals::IoError naming fileName when it cannot be written.
+// Throws Platform::IoError naming fileName when it cannot be written.
 void WriteBmp24File(const std::string& fileName, const QImage& picture);
 
 } // namespace Imaging

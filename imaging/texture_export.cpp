@@ -4,8 +4,8 @@
 #include "tile_cuts.h"
 
 #include "texglobals/file_buffers.h"
-#include "texglobals/io_error.h"
-#include "texglobals/output_file.h"
+#include "platform/io_error.h"
+#include "platform/output_file.h"
 #include "texglobals/texture_registry.h"
 
 #include <charconv>
@@ -64,7 +64,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 namespace {
 
-void AddRawBitmap(TexGlobals::State& s, TexGlobals::OutputBatch& batch, const std::string& fileName,
+void AddRawBitmap(TexGlobals::State& s, Platform::OutputBatch& batch, const std::string& fileName,
                   PixelView pixels, const ColourTable& rawColours) {
     using namespace TexGlobals;
     // Room for the whole file up front, so the buffer never grows in between.
@@ -102,7 +102,7 @@ void AddRawBitmap(TexGlobals::State& s, TexGlobals::OutputBatch& batch, const st
 
 void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView pixels,
                     const ColourTable& rawColours) {
-    TexGlobals::OutputBatch batch;
+    Platform::OutputBatch batch;
     AddRawBitmap(s, batch, fileName, pixels, rawColours);
     batch.Commit();
 }
@@ -111,7 +111,7 @@ namespace {
 
 // Adds the 37 files of a texture to batch. A file that cannot be written stops there:
 // the files added before it are committed (they are whole), then the error goes on.
-void AddTextureFiles(TexGlobals::State& s, TexGlobals::OutputBatch& batch, const std::string& baseName,
+void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const std::string& baseName,
                      PixelView pixels, const ColourTable& rawColours, const ColourTable& displayColours) {
     try {
         AddRawBitmap(s, batch, baseName + "raw.bmp", pixels, rawColours);
@@ -119,7 +119,7 @@ void AddTextureFiles(TexGlobals::State& s, TexGlobals::OutputBatch& batch, const
             const std::vector<uint8_t> bytes = EncodeBmp24(RenderTile(pixels, displayColours, cut));
             batch.Add(baseName + cut.label + ".bmp", bytes.data(), bytes.size());
         }
-    } catch (const TexGlobals::IoError&) {
+    } catch (const Platform::IoError&) {
         batch.Commit();
         throw;
     }
@@ -130,7 +130,7 @@ void AddTextureFiles(TexGlobals::State& s, TexGlobals::OutputBatch& batch, const
 void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
                         const ColourTable& rawColours, const ColourTable& displayColours) {
     // The 37 files of a texture are committed together: one sync for all of them.
-    TexGlobals::OutputBatch batch;
+    Platform::OutputBatch batch;
     AddTextureFiles(s, batch, baseName, pixels, rawColours, displayColours);
     batch.Commit();
 }
@@ -140,13 +140,13 @@ ExportBatch::~ExportBatch() {
     // pending files are whole, so they go in place as the ones before them did.
     try {
         Finish();
-    } catch (const TexGlobals::IoError&) {
+    } catch (const Platform::IoError&) {
     }
 }
 
 int ExportBatch::TexturesPerCommit() {
     return static_cast<int>(
-        std::clamp<std::size_t>(TexGlobals::PendingFileBudget() / FilesPerTexture, 1, 128));
+        std::clamp<std::size_t>(Platform::PendingFileBudget() / FilesPerTexture, 1, 128));
 }
 
 void ExportBatch::Finish() {
@@ -158,7 +158,7 @@ void ExportBatch::Add(TexGlobals::State& s, const std::string& baseName, PixelVi
                       const ColourTable& rawColours, const ColourTable& displayColours) {
     try {
         AddTextureFiles(s, files_, baseName, pixels, rawColours, displayColours);
-    } catch (const TexGlobals::IoError&) {
+    } catch (const Platform::IoError&) {
         pendingTextures_ = 0;
         throw;
     }

@@ -4,10 +4,10 @@
 // ID text. The window's export and `quarnite-cli export` both go through
 // SelectArchiveRow and ExportCurrentTexture, so they write identical files.
 //
-// Every writer throws TexGlobals::IoError naming the file at the first file that
+// Every writer throws Platform::IoError naming the file at the first file that
 // cannot be written; the files written before it stay.
 #include "imaging/texture_render.h"
-#include "texglobals/output_file.h"
+#include "platform/output_file.h"
 #include "texglobals/state.h"
 
 #include <string>
@@ -62,7 +62,7 @@ class ExportBatch {
     void Finish(); // throws IoError
 
   private:
-    TexGlobals::OutputBatch files_;
+    Platform::OutputBatch files_;
     int pendingTextures_ = 0;
 };
 

@@ -10,7 +10,7 @@ namespace InselStuff {
 
 // Reads the whole file into IslandBuffer (capacity length + 1) and sets IslandFileLength.
 // Returns false and changes nothing when no such file exists; any other failure
-// throws TexGlobals::IoError and may leave part of the file in the buffer.
+// throws Platform::IoError and may leave part of the file in the buffer.
 bool LoadIslandFile(TexGlobals::State& s, const std::string& fileName);
 
 // Puts island bytes held in memory into IslandBuffer by the same rule as a file load.

@@ -1,6 +1,6 @@
 #include "island_run.h"
 
-#include "texglobals/io_error.h"
+#include "platform/io_error.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -23,7 +23,7 @@ constexpr std::size_t LookAheadPerWorker = 3;
 RunFailure AsFailure(const std::exception_ptr& error, const std::string& path) {
     try {
         std::rethrow_exception(error);
-    } catch (const TexGlobals::IoError& e) {
+    } catch (const Platform::IoError& e) {
         return RunFailure{e.file(), e.reason()};
     } catch (const std::bad_alloc&) {
         return RunFailure{path, "not enough memory to read the file"};

@@ -32,7 +32,7 @@ struct RunOutcome {
 
 // work(worker, index) reads and scans island `index` with the private data of
 // `worker` (0 .. workers - 1) and keeps its result where take(index) finds it; it may
-// throw TexGlobals::IoError (or std::bad_alloc) for a file it cannot read, which ends
+// throw Platform::IoError (or std::bad_alloc) for a file it cannot read, which ends
 // the run at that island. take(index) runs on the calling thread in list order.
 // workers = 0 chooses one per core (at most WorkerCount(0, paths.size())).
 RunOutcome RunOverIslands(const std::vector<std::string>& paths, unsigned workers,

@@ -22,7 +22,7 @@ struct IslandScanBuffer {
     int32_t fileLength = 0; // S
 };
 
-// Reads the whole file into buffer. Throws TexGlobals::IoError.
+// Reads the whole file into buffer. Throws Platform::IoError.
 void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::string& fileName);
 
 // Moves pos forward to the first byte of tag, or to a value not below S - 20 when the
@@ -35,7 +35,7 @@ void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, i
 bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette, const TexturePaletteTableType& table);
 
 // Reads fileName into a buffer of its own, released again, and scans it as above.
-// Throws TexGlobals::IoError.
+// Throws Platform::IoError.
 bool IslandUsesPalette(const std::string& fileName, int palette, const TexturePaletteTableType& table);
 
 struct PaletteUseResult {

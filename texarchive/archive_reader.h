@@ -4,7 +4,7 @@
 //
 // Chunks are found by searching for their tags, never by walking lengths. Every read
 // stays inside the file's bytes: a chunk that is missing or cut short reads as zeros,
-// and no loop runs longer than the file is long. File errors throw TexGlobals::IoError.
+// and no loop runs longer than the file is long. File errors throw Platform::IoError.
 #include "texture_row.h"
 
 #include "texglobals/state.h"

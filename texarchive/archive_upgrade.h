@@ -37,7 +37,7 @@ const char* FindingName(UpgradeFinding finding); // "moved" or "cleared"
 // at most once. Runs in time linear in the file, however the file's chunks overlap.
 std::vector<UpgradeFinding> CheckIslandCopyForUpgrade(TexGlobals::ChunkBuffer& copy, int32_t fileLength);
 
-// Reads the island file into a private copy and checks it. Throws TexGlobals::IoError.
+// Reads the island file into a private copy and checks it. Throws Platform::IoError.
 std::vector<UpgradeFinding> CheckIslandForUpgrade(const std::string& fileName);
 
 // The island's name in the report: the file name without its folder, padded with

@@ -1,8 +1,8 @@
 #include "file_buffers.h"
 
-#include "io_error.h"
-#include "output_file.h"
-#include "readable_file.h"
+#include "platform/io_error.h"
+#include "platform/output_file.h"
+#include "platform/readable_file.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,6 +23,11 @@
 #endif
 
 namespace TexGlobals {
+
+using Platform::IoError;
+using Platform::ReadableFile;
+using Platform::WriteFileWhole;
+
 
 ChunkBuffer& SelectBuffer(State& s, BufferSlot slot) {
     switch (slot) {

@@ -4,7 +4,7 @@
 //
 // Reads never leave a buffer: a byte outside reads as 0, offsets are 64-bit so no
 // sum overflows. File errors throw IoError.
-#include "readable_file.h"
+#include "platform/readable_file.h"
 #include "state.h"
 #include "tag_index.h"
 

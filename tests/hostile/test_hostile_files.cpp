@@ -4,7 +4,7 @@
 // files of very many chunks. Each reader must finish with a result that stays within
 // the file's bytes. The big files are large enough that a reader doing work quadratic
 // in the file's size runs into the test's time limit.
-#include "common/scratch_folder.h"
+#include "tests/common/scratch_folder.h"
 #include "inselstuff/island_file.h"
 #include "inselstuff/island_header.h"
 #include "inselstuff/terrain_layers.h"

@@ -5,7 +5,7 @@
 #include "imaging/image_turns.h"
 #include "imaging/texture_export.h"
 #include "imaging/tile_cuts.h"
-#include "texglobals/io_error.h"
+#include "platform/io_error.h"
 #include "texglobals/state.h"
 #include "texglobals/texture_registry.h"
 
@@ -336,7 +336,7 @@ TEST(ExportCurrentTexture, FailureNamesTheFirstFileThatCannotBeWritten) {
     try {
         Imaging::ExportCurrentTexture(r.s, missing, "05");
         FAIL() << "no IoError";
-    } catch (const TexGlobals::IoError& e) {
+    } catch (const Platform::IoError& e) {
         EXPECT_EQ(e.file(), missing + "/05raw.bmp");
     }
     EXPECT_FALSE(fs::exists(missing));
@@ -348,7 +348,7 @@ TEST(ExportCurrentTexture, FailureNamesTheFirstFileThatCannotBeWritten) {
     try {
         Imaging::ExportCurrentTexture(r.s, folder, "05");
         FAIL() << "no IoError";
-    } catch (const TexGlobals::IoError& e) {
+    } catch (const Platform::IoError& e) {
         EXPECT_EQ(e.file(), folder + "/0524.bmp");
     }
     EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"05raw.bmp", "0500.bmp", "0504.bmp", "0508.bmp",
@@ -414,7 +414,7 @@ TEST(ExportBatch, CommitsEveryFewTexturesAndAtTheEnd) {
             Imaging::ExportCurrentTexture(r.s, folder, idText(id), batch);
             continue;
         }
-        EXPECT_THROW(Imaging::ExportCurrentTexture(r.s, folder, idText(id), batch), TexGlobals::IoError);
+        EXPECT_THROW(Imaging::ExportCurrentTexture(r.s, folder, idText(id), batch), Platform::IoError);
     }
     std::set<std::string> expected = names(1, 1);
     for (const char* tile : {"raw", "00", "04", "08", "20", "24"}) {

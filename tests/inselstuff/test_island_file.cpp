@@ -3,7 +3,7 @@
 #include "inselstuff/island_header.h"
 #include "island_test_support.h"
 #include "tests/common/scratch_folder.h"
-#include "texglobals/io_error.h"
+#include "platform/io_error.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,7 @@ TEST_F(IslandFiles, MissingFileReturnsFalseAndKeepsThePreviousIsland) {
 
 TEST_F(IslandFiles, FolderInsteadOfFileThrowsIoError) {
     TexGlobals::State s;
-    EXPECT_THROW(InselStuff::LoadIslandFile(s, dir_.string()), TexGlobals::IoError);
+    EXPECT_THROW(InselStuff::LoadIslandFile(s, dir_.string()), Platform::IoError);
 }
 
 TEST_F(IslandFiles, EmptyFileLoadsAsEmptyIsland) {

@@ -1,7 +1,7 @@
 // Chunk search, little-endian reads, whole-file loads and the output buffer.
 #include "texglobals/file_buffers.h"
-#include "texglobals/io_error.h"
-#include "texglobals/output_file.h"
+#include "platform/io_error.h"
+#include "platform/output_file.h"
 #include "texglobals_test_support.h"
 #include "tools/game_file_writer.h"
 
@@ -245,11 +245,11 @@ TEST_F(LoadWholeFile, MissingFileOrFolderThrowsIoError) {
     try {
         TexGlobals::LoadWholeFile(s, 1, Path("absent.tex"));
         FAIL() << "no error";
-    } catch (const TexGlobals::IoError& e) {
+    } catch (const Platform::IoError& e) {
         EXPECT_EQ(e.file(), Path("absent.tex"));
         EXPECT_EQ(e.operation(), "open");
     }
-    EXPECT_THROW(TexGlobals::LoadWholeFile(s, 3, dir_.string()), TexGlobals::IoError);
+    EXPECT_THROW(TexGlobals::LoadWholeFile(s, 3, dir_.string()), Platform::IoError);
 }
 
 TEST(OutputBuffer, GrowsBy4999WhenWithin1000BytesOfTheEnd) {
@@ -326,7 +326,7 @@ TEST_F(WriteOutputFile, MissingFolderThrowsIoErrorNamingTheFile) {
     try {
         TexGlobals::WriteOutputFile(s, target);
         FAIL() << "no error";
-    } catch (const TexGlobals::IoError& e) {
+    } catch (const Platform::IoError& e) {
         EXPECT_EQ(e.file(), target);
     }
     EXPECT_FALSE(std::filesystem::exists(target + ".part"));
@@ -382,15 +382,15 @@ TEST_F(NotRegularFiles, EveryLoaderRefusesThem) {
             try {
                 load(file);
                 ADD_FAILURE() << "no error";
-            } catch (const TexGlobals::IoError& e) {
+            } catch (const Platform::IoError& e) {
                 EXPECT_EQ(e.file(), file);
                 EXPECT_EQ(e.reason(), reason);
             }
         }
     }
-    EXPECT_FALSE(TexGlobals::IsRegularFile(fifo));
+    EXPECT_FALSE(Platform::IsRegularFile(fifo));
     Tools::WriteBytes(Path("plain"), Bytes{1});
-    EXPECT_TRUE(TexGlobals::IsRegularFile(Path("plain")));
+    EXPECT_TRUE(Platform::IsRegularFile(Path("plain")));
 }
 
 // A file whose size says more than it holds (as files of /sys do) fails half way.
@@ -398,13 +398,13 @@ TEST_F(NotRegularFiles, EveryLoaderRefusesThem) {
 // length of the old one; the texture slot keeps the archive it had.
 TEST(FailedRead, LeavesNoMixOfOldAndNewBytes) {
     const std::string shortRead = "/sys/devices/system/cpu/online";
-    if (!TexGlobals::IsRegularFile(shortRead)) {
+    if (!Platform::IsRegularFile(shortRead)) {
         GTEST_SKIP() << "no " << shortRead << " here";
     }
     TexGlobals::State s;
     const Bytes island(100, 0x5A);
     TexGlobals::LoadBytes(s, 3, island.data(), island.size());
-    EXPECT_THROW(TexGlobals::LoadWholeFile(s, 3, shortRead), TexGlobals::IoError);
+    EXPECT_THROW(TexGlobals::LoadWholeFile(s, 3, shortRead), Platform::IoError);
     EXPECT_EQ(s.IslandFileLength, 0);
     EXPECT_EQ(s.IslandBuffer.Capacity(), 1u);
     EXPECT_EQ(s.IslandBuffer.At(0), 0);
@@ -412,7 +412,7 @@ TEST(FailedRead, LeavesNoMixOfOldAndNewBytes) {
     const Bytes archive(20000, 0x33);
     TexGlobals::LoadBytes(s, 1, archive.data(), archive.size());
     const auto view = s.TextureBuffer.Share(); // as texture records hold it
-    EXPECT_THROW(TexGlobals::LoadWholeFile(s, 1, shortRead), TexGlobals::IoError);
+    EXPECT_THROW(TexGlobals::LoadWholeFile(s, 1, shortRead), Platform::IoError);
     EXPECT_EQ(s.TextureFileLength, 20000);
     EXPECT_EQ(s.TextureBuffer.At(0), 0x33);
     EXPECT_EQ(std::as_const(s.TextureBuffer).Data(), view.get());
@@ -429,7 +429,7 @@ class SafeWrite : public ScratchFolder {
         return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     void Write(const std::string& path, const Bytes& bytes) {
-        TexGlobals::WriteFileWhole(path, bytes.data(), bytes.size());
+        Platform::WriteFileWhole(path, bytes.data(), bytes.size());
     }
     std::size_t FilesInFolder() {
         return static_cast<std::size_t>(
@@ -473,7 +473,7 @@ TEST_F(SafeWrite, SymbolicLinkIsReplacedNotFollowed) {
 TEST_F(SafeWrite, StreamedFileAppearsOnlyWhenCommitted) {
     const std::string out = Path(std::string(250, 'm') + ".png"); // the temporary name fits beside it
     {
-        TexGlobals::OutputFile file(out);
+        Platform::OutputFile file(out);
         file.Write("abc", 3);
         EXPECT_FALSE(std::filesystem::exists(out));
         file.Write("def", 3);
@@ -484,12 +484,12 @@ TEST_F(SafeWrite, StreamedFileAppearsOnlyWhenCommitted) {
         SCOPED_TRACE(existing ? "over an existing file" : "a new file");
         const std::string target = existing ? out : Path("new.png");
         try {
-            TexGlobals::OutputFile file(target);
+            Platform::OutputFile file(target);
             file.Write("xyz", 3);
             throw std::runtime_error("the caller fails half way");
         } catch (const std::runtime_error&) {
         }
-        { TexGlobals::OutputFile abandoned(target); }
+        { Platform::OutputFile abandoned(target); }
         EXPECT_EQ(std::filesystem::exists(target), existing);
     }
     EXPECT_EQ(ReadBack(out), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
@@ -502,7 +502,7 @@ TEST_F(SafeWrite, BatchAppearsWholeOnCommitAndNotAtAllOnFailure) {
     const std::string kept = Path("05raw.bmp");
     Tools::WriteBytes(kept, Bytes{9});
     {
-        TexGlobals::OutputBatch batch;
+        Platform::OutputBatch batch;
         batch.Add(kept, Bytes{1}.data(), 1);
         batch.Add(Path("05A0.bmp"), Bytes{2, 2}.data(), 2);
         EXPECT_EQ(ReadBack(kept), Bytes{9});
@@ -515,9 +515,9 @@ TEST_F(SafeWrite, BatchAppearsWholeOnCommitAndNotAtAllOnFailure) {
 
     std::filesystem::create_directories(Path("folder"));
     {
-        TexGlobals::OutputBatch batch;
+        Platform::OutputBatch batch;
         batch.Add(kept, Bytes{7}.data(), 1);
-        EXPECT_THROW(batch.Add(Path("folder"), Bytes{7}.data(), 1), TexGlobals::IoError);
+        EXPECT_THROW(batch.Add(Path("folder"), Bytes{7}.data(), 1), Platform::IoError);
     }
     EXPECT_EQ(ReadBack(kept), Bytes{1});
     EXPECT_EQ(FilesInFolder(), 3u); // the two files and the folder, no temporary file
@@ -539,7 +539,7 @@ TEST_F(SafeWrite, RefusesWhatCannotBeReplacedWithTheReason) {
         try {
             Write(target, Bytes{1});
             ADD_FAILURE() << "no error";
-        } catch (const TexGlobals::IoError& e) {
+        } catch (const Platform::IoError& e) {
             EXPECT_EQ(e.file(), target);
             EXPECT_EQ(e.reason(), reason);
         }
@@ -553,7 +553,7 @@ TEST_F(SafeWrite, RefusesWhatCannotBeReplacedWithTheReason) {
 int InChild(bool named, const std::function<void()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
-        TexGlobals::Testing::UseNamedTemporaryFiles(named);
+        Platform::Testing::UseNamedTemporaryFiles(named);
         body();
         ::_exit(0);
     }
@@ -571,8 +571,8 @@ TEST_F(SafeWrite, SignalEndingTheProgramLeavesNoTemporaryFile) {
         for (const int signal : {SIGTERM, SIGINT, SIGPIPE, SIGUSR1, SIGALRM, SIGXCPU}) {
             SCOPED_TRACE(std::string(named ? "named, " : "nameless, ") + strsignal(signal));
             const int status = InChild(named, [&] {
-                TexGlobals::HandleOutputSignals();
-                TexGlobals::OutputFile file(out);
+                Platform::HandleOutputSignals();
+                Platform::OutputFile file(out);
                 file.Write("half", 4);
                 ::raise(signal);
             });
@@ -591,7 +591,7 @@ TEST_F(SafeWrite, KilledWriterLeavesNothing) {
     for (const std::string& out : {Path("new.png"), replaced}) {
         SCOPED_TRACE(out);
         const int status = InChild(false, [&] {
-            TexGlobals::OutputFile file(out);
+            Platform::OutputFile file(out);
             const Bytes block(1 << 20, 7);
             file.Write(block.data(), block.size());
             ::raise(SIGKILL);
@@ -615,8 +615,8 @@ TEST_F(SafeWrite, TemporaryFileIsPrivateUntilInPlace) {
         Tools::WriteBytes(secret, Bytes{1});
         ::chmod(secret.c_str(), 0600);
         for (const std::string& out : {secret, fresh}) {
-            TexGlobals::Testing::UseNamedTemporaryFiles(named);
-            TexGlobals::OutputFile file(out);
+            Platform::Testing::UseNamedTemporaryFiles(named);
+            Platform::OutputFile file(out);
             file.Write("new", 3);
             std::vector<std::filesystem::path> temporary;
             for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
@@ -631,13 +631,13 @@ TEST_F(SafeWrite, TemporaryFileIsPrivateUntilInPlace) {
                 EXPECT_EQ(info.st_mode & 0077, 0u) << std::oct << (info.st_mode & 0777);
             }
             file.Commit();
-            TexGlobals::Testing::UseNamedTemporaryFiles(false);
+            Platform::Testing::UseNamedTemporaryFiles(false);
         }
         struct stat info {};
         ASSERT_EQ(::stat(secret.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0666u & ~TexGlobals::ProcessUmask());
+        EXPECT_EQ(info.st_mode & 0777, 0666u & ~Platform::ProcessUmask());
         EXPECT_EQ(ReadBack(secret), (Bytes{'n', 'e', 'w'}));
         EXPECT_EQ(FilesInFolder(), 2u);
     }
@@ -657,9 +657,9 @@ TEST_F(SafeWrite, LongestPathIsWritten) {
     const std::string out = folder + "/ab";
     for (const bool named : {false, true}) {
         SCOPED_TRACE(named ? "named" : "nameless");
-        TexGlobals::Testing::UseNamedTemporaryFiles(named);
+        Platform::Testing::UseNamedTemporaryFiles(named);
         EXPECT_NO_THROW(Write(out, Bytes{named ? uint8_t{2} : uint8_t{1}}));
-        TexGlobals::Testing::UseNamedTemporaryFiles(false);
+        Platform::Testing::UseNamedTemporaryFiles(false);
         EXPECT_EQ(ReadBack(out), Bytes{named ? uint8_t{2} : uint8_t{1}});
     }
 }
@@ -682,14 +682,14 @@ TEST_F(SafeWrite, GameFilesAndInputsAreRefused) {
     for (const auto& [output, reason] : cases) {
         SCOPED_TRACE(output);
         try {
-            TexGlobals::CheckOutputTarget(output, {island, scan});
+            Platform::CheckOutputTarget(output, {island, scan});
             EXPECT_EQ(reason, "");
-        } catch (const TexGlobals::IoError& e) {
+        } catch (const Platform::IoError& e) {
             EXPECT_EQ(e.file(), output);
             EXPECT_EQ(e.reason(), reason);
         }
         if (reason == gameFile) {
-            EXPECT_THROW(Write(output, Bytes{9}), TexGlobals::IoError);
+            EXPECT_THROW(Write(output, Bytes{9}), Platform::IoError);
         }
     }
     EXPECT_EQ(ReadBack(island), Bytes{1});
@@ -697,8 +697,8 @@ TEST_F(SafeWrite, GameFilesAndInputsAreRefused) {
 
     // A run that names its own files in a folder: only the names it would write count.
     const auto writesPng = [](const std::string& name) { return name.size() > 4 && name.ends_with(".png"); };
-    EXPECT_THROW(TexGlobals::CheckOutputFolder(dir_, {scan}, writesPng), TexGlobals::IoError);
-    EXPECT_NO_THROW(TexGlobals::CheckOutputFolder(dir_, {island}, writesPng));
+    EXPECT_THROW(Platform::CheckOutputFolder(dir_, {scan}, writesPng), Platform::IoError);
+    EXPECT_NO_THROW(Platform::CheckOutputFolder(dir_, {island}, writesPng));
 }
 
 // A descriptor's name is written to the descriptor, as a stream; nothing is created or
@@ -716,13 +716,13 @@ TEST_F(SafeWrite, DescriptorNamesAreWrittenAsStreams) {
         {"./-", -1},
     };
     for (const auto& [name, fd] : names) {
-        EXPECT_EQ(TexGlobals::DescriptorOfName(name), fd) << name;
+        EXPECT_EQ(Platform::DescriptorOfName(name), fd) << name;
     }
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     const std::string name = "/proc/self/fd/" + std::to_string(ends[1]);
     {
-        TexGlobals::OutputFile file(name);
+        Platform::OutputFile file(name);
         EXPECT_TRUE(file.IsStream());
         file.Write("through", 7);
         file.Commit();
@@ -735,7 +735,7 @@ TEST_F(SafeWrite, DescriptorNamesAreWrittenAsStreams) {
     try {
         Write("/dev/fd/" + std::to_string(ends[1]), Bytes{1});
         ADD_FAILURE() << "a closed descriptor took the write";
-    } catch (const TexGlobals::IoError& e) {
+    } catch (const Platform::IoError& e) {
         EXPECT_EQ(e.reason(), std::strerror(EBADF));
     }
     EXPECT_EQ(FilesInFolder(), 0u);
@@ -749,19 +749,19 @@ TEST_F(SafeWrite, LinkToWhatIsNoRegularFileIsRefusedAndKept) {
     std::filesystem::create_symlink(Path("pipe"), Path("to-pipe.csv"));
     std::filesystem::create_symlink(Path("folder"), Path("to-folder.csv"));
     for (const bool named : {false, true}) {
-        TexGlobals::Testing::UseNamedTemporaryFiles(named);
+        Platform::Testing::UseNamedTemporaryFiles(named);
         for (const auto& [link, reason] : {std::pair{Path("to-pipe.csv"), "not a regular file"},
                                            std::pair{Path("to-folder.csv"), "is a folder, not a file"}}) {
             SCOPED_TRACE(link);
             try {
                 Write(link, Bytes{1});
                 ADD_FAILURE() << "written";
-            } catch (const TexGlobals::IoError& e) {
+            } catch (const Platform::IoError& e) {
                 EXPECT_EQ(e.reason(), reason);
             }
             EXPECT_TRUE(std::filesystem::is_symlink(link));
         }
-        TexGlobals::Testing::UseNamedTemporaryFiles(false);
+        Platform::Testing::UseNamedTemporaryFiles(false);
     }
     EXPECT_EQ(FilesInFolder(), 4u);
 }
@@ -777,9 +777,9 @@ TEST_F(SafeWrite, ReadOnlyFileIsNotReplaced) {
     const auto attempt = [&out]() -> int {
         try {
             const Bytes fresh{9};
-            TexGlobals::WriteFileWhole(out, fresh.data(), fresh.size());
+            Platform::WriteFileWhole(out, fresh.data(), fresh.size());
             return 1;
-        } catch (const TexGlobals::IoError& e) {
+        } catch (const Platform::IoError& e) {
             return e.file() == out && e.reason() == std::strerror(EACCES) ? 0 : 2;
         }
     };

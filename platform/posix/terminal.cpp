@@ -1,11 +1,11 @@
-#include "terminal.h"
+#include "platform/terminal.h"
 
 #include <unistd.h>
 
-namespace Cli {
+namespace Platform {
 
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
-} // namespace Cli
+} // namespace Platform

@@ -4,7 +4,7 @@
 // TileImage and the map renderer's scaled pictures refer to entries by position.
 // The owner (the window, or one CLI run) keeps it for its whole life, so a tile ID is
 // loaded from disk at most once, even when its file changes later.
-#include "islandviews/timage_data.h"
+#include "islandmap/timage_data.h"
 
 #include <cstddef>
 #include <cstdint>

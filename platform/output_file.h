@@ -41,7 +41,7 @@
 #include <string>
 #include <vector>
 
-namespace TexGlobals {
+namespace Platform {
 
 class OutputFile {
   public:
@@ -153,4 +153,4 @@ namespace Testing {
 void UseNamedTemporaryFiles(bool named);
 } // namespace Testing
 
-} // namespace TexGlobals
+} // namespace Platform

@@ -1,7 +1,7 @@
 #pragma once
 // Writes a picture as a PNG file (8-bit RGB) strip by strip, so a map of 16,800 pixels
 // a side never has to exist as one picture in memory.
-#include "islandviews/island_map_renderer.h"
+#include "islandmap/island_map_renderer.h"
 
 #include <QImage>
 
@@ -13,7 +13,7 @@ namespace IslandViews {
 // drawStrip(strip, top) fills strip (Format_RGB32, width wide) with the picture's rows
 // from top on. The file is written under a temporary name and renamed into place when it
 // is complete: on any failure nothing new is left under fileName, an existing file keeps
-// its content, and TexGlobals::IoError names fileName. width and height must be positive.
+// its content, and Platform::IoError names fileName. width and height must be positive.
 // stripRows 0 picks strips of about 2 MB of PNG rows. Strips are compressed on worker
 // threads while the next one is drawn; drawStrip and progress run on the calling thread.
 // progress, when given, is told the rows finished so far after each strip; when it

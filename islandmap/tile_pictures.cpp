@@ -2,8 +2,8 @@
 
 #include "imaging/texture_export.h"
 #include "texglobals/file_buffers.h"
-#include "texglobals/io_error.h"
-#include "texglobals/readable_file.h"
+#include "platform/io_error.h"
+#include "platform/readable_file.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -23,7 +23,7 @@ QImage ReadTilePicture(const std::string& fileName) {
     // reader, so nothing blocks.
     QByteArray bytes;
     try {
-        const TexGlobals::ReadableFile file(fileName);
+        const Platform::ReadableFile file(fileName);
         // A tile file is a few kilobytes; anything far larger is no tile.
         constexpr int64_t Largest = 64 << 20;
         if (file.Size() > Largest) {
@@ -40,7 +40,7 @@ QImage ReadTilePicture(const std::string& fileName) {
             got += n;
         }
         bytes.resize(static_cast<qsizetype>(got));
-    } catch (const TexGlobals::IoError&) {
+    } catch (const Platform::IoError&) {
         return {};
     }
     // Tile files are BMPs; the content decides nothing, so no other reader sees the bytes.

@@ -1,11 +1,11 @@
 // The strip-by-strip PNG writer: what two independent readers (Qt's and pngcheck) see,
 // that its strips join into one stream, and that a failed or cancelled write leaves
 // nothing half written.
-#include "islandviews_test_support.h"
+#include "islandmap_test_support.h"
 
-#include "islandviews/map_png.h"
+#include "islandmap/map_png.h"
 #include "tests/common/scratch_folder.h"
-#include "texglobals/io_error.h"
+#include "platform/io_error.h"
 #include "tools/game_file_writer.h"
 
 #include <QProcess>
@@ -201,7 +201,7 @@ TEST_F(MapPng, AFailedWriteLeavesNoFileAndKeepsAnOldOne) {
     try {
         IslandViews::WritePngInStrips(inMissingFolder, 8, 8, StripsOf(picture));
         FAIL() << "no error for a missing folder";
-    } catch (const TexGlobals::IoError& error) {
+    } catch (const Platform::IoError& error) {
         EXPECT_EQ(error.file(), inMissingFolder);
     }
 

@@ -1,7 +1,7 @@
 // Reading the program's text files a line at a time, and the paths out of Quarnite.ini.
 #include "tests/common/scratch_folder.h"
-#include "texglobals/io_error.h"
-#include "texglobals/settings_file.h"
+#include "platform/io_error.h"
+#include "app/shell/settings_file.h"
 #include "texglobals/text_encoding.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ TEST_F(TextFileReading, OverLongLinesAreSkippedAndReadingGoesOn) {
     EXPECT_EQ(paths.felder, "/after");
     EXPECT_EQ(paths.islands, "");
     EXPECT_EQ(TexGlobals::ReadTextFileLines(path, 2).size(), 2u);
-    EXPECT_THROW(TexGlobals::ReadSettingsFile(Path("missing.ini")), TexGlobals::IoError);
+    EXPECT_THROW(TexGlobals::ReadSettingsFile(Path("missing.ini")), Platform::IoError);
 }
 
 // Reading stops after MostTextLines lines: a setting on the last of them counts, one on

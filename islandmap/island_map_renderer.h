@@ -9,7 +9,7 @@
 // can be drawn on its own, so a window shows a map of 16,800 pixels a side by drawing
 // only what is visible. Each distinct tile picture is turned and scaled once per cell
 // size and kept, and cells are copied from these, row by row.
-#include "islandviews/image_data_list.h"
+#include "islandmap/image_data_list.h"
 #include "islandviews/texture_cells.h"
 #include "texglobals/state.h"
 

@@ -1,4 +1,3 @@
-#include "texarchive/texture_row.h"
 #include "texglobals/text_encoding.h"
 
 #include <gtest/gtest.h>
@@ -125,29 +124,6 @@ TEST(TextEncoding, ArchiveTextOfTypedNames) {
         EXPECT_EQ(stored, c.stored) << testing::PrintToString(c.typed);
         // What is stored shows as typed, up to the cut.
         EXPECT_EQ(TexGlobals::ToDisplayText(stored), c.typed.substr(0, TexGlobals::ToDisplayText(stored).size()));
-    }
-}
-
-TEST(TextureRowColumns, LongNamesAreCutWithoutSplittingACharacter) {
-    const struct {
-        const char* label;
-        std::string name;
-        std::size_t maxBytes;
-        std::string shown;
-    } cases[] = {
-        {"short enough", "Wiese", 5, "Wiese"},
-        {"plain cut", "abcdefgh", 5, "abcde"},
-        // "ü" is two bytes in UTF-8; a cut inside it drops the whole character.
-        {"UTF-8 kept whole", "abcd\xC3\xBC" "ef", 5, "abcd"},
-        {"UTF-8 ending on the limit", "abc\xC3\xBC" "ef", 5, "abc\xC3\xBC"},
-        // Not UTF-8 as a whole: Windows-1252, one byte per character.
-        {"Windows-1252", "abcd\xFC" "ef\xFC", 5, "abcd\xC3\xBC"},
-    };
-    for (const auto& c : cases) {
-        TexArchive::TextureRow row;
-        row.name = c.name;
-        EXPECT_EQ(row.Columns(c.maxBytes)[1], c.shown) << c.label;
-        EXPECT_EQ(row.NameIsCut(c.maxBytes), c.name.size() > c.maxBytes) << c.label;
     }
 }
 

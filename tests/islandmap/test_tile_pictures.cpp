@@ -1,9 +1,9 @@
 // Loading the tile pictures of an island: the file names, the cache over islands, and
 // the report lines for loaded, missing and unreadable files.
-#include "islandviews_test_support.h"
+#include "islandmap_test_support.h"
 
 #include "imaging/bmp_writer.h"
-#include "islandviews/tile_pictures.h"
+#include "islandmap/tile_pictures.h"
 #include "tests/common/scratch_folder.h"
 #include "tools/game_file_writer.h"
 

@@ -1,14 +1,18 @@
-#include "settings_file.h"
+#include "app/shell/settings_file.h"
 
-#include "file_buffers.h"
-#include "io_error.h"
-#include "readable_file.h"
-#include "text_encoding.h"
+#include "texglobals/file_buffers.h"
+#include "platform/io_error.h"
+#include "platform/readable_file.h"
+#include "texglobals/text_encoding.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace TexGlobals {
+
+using Platform::IoError;
+using Platform::ReadableFile;
+
 
 namespace {
 

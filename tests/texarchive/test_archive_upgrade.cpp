@@ -3,7 +3,7 @@
 #include "tests/common/gfxid_reference.h"
 #include "texarchive/archive_upgrade.h"
 #include "texglobals/file_buffers.h"
-#include "texglobals/io_error.h"
+#include "platform/io_error.h"
 #include "texglobals/texture_registry.h"
 
 #include <fstream>
@@ -197,7 +197,7 @@ TEST_F(IslandFileUpgradeTest, ReadsTheFileIntoAPrivateCopyAndLeavesItUnchanged) 
     const Tools::Bytes after((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(after, bytes);
 
-    EXPECT_THROW(TexArchive::CheckIslandForUpgrade(Path("missing.scp")), TexGlobals::IoError);
+    EXPECT_THROW(TexArchive::CheckIslandForUpgrade(Path("missing.scp")), Platform::IoError);
 }
 
 TEST(ArchiveUpgrade, ReportLinesOfAnIsland) {

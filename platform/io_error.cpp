@@ -1,9 +1,9 @@
-#include "io_error.h"
+#include "platform/io_error.h"
 
 #include <cerrno>
 #include <cstring>
 
-namespace TexGlobals {
+namespace Platform {
 
 IoError::IoError(std::string file, std::string operation, std::string reason)
     : std::runtime_error(file + ": " + operation + ": " + reason), file_(std::move(file)),
@@ -14,4 +14,4 @@ IoError IoError::fromErrno(const std::string& file, const std::string& operation
     return IoError(file, operation, err != 0 ? std::strerror(err) : "unknown error");
 }
 
-} // namespace TexGlobals
+} // namespace Platform

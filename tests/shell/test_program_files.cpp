@@ -1,5 +1,5 @@
 // Finding the text files beside the program or in an installed tree.
-#include "texglobals/program_files.h"
+#include "app/shell/program_files.h"
 
 #include "tests/common/scratch_folder.h"
 #include "tools/game_file_writer.h"

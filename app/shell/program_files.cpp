@@ -1,4 +1,4 @@
-#include "program_files.h"
+#include "app/shell/program_files.h"
 
 #include <cstdlib>
 #include <system_error>

@@ -1,6 +1,6 @@
-#include "readable_file.h"
+#include "platform/readable_file.h"
 
-#include "io_error.h"
+#include "platform/io_error.h"
 
 #include <cerrno>
 #include <utility>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace TexGlobals {
+namespace Platform {
 
 namespace {
 
@@ -79,4 +79,4 @@ bool IsRegularFile(const std::string& fileName) {
     return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-} // namespace TexGlobals
+} // namespace Platform

@@ -1,6 +1,6 @@
-#include "output_file.h"
+#include "platform/output_file.h"
 
-#include "io_error.h"
+#include "platform/io_error.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace TexGlobals {
+namespace Platform {
 
 namespace {
 
@@ -631,4 +631,4 @@ void RemovePendingOutputFiles() noexcept {
     }
 }
 
-} // namespace TexGlobals
+} // namespace Platform

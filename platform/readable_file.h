@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace TexGlobals {
+namespace Platform {
 
 class ReadableFile {
   public:
@@ -39,4 +39,4 @@ class ReadableFile {
 // Whether the name (following symbolic links) is a regular file.
 bool IsRegularFile(const std::string& fileName);
 
-} // namespace TexGlobals
+} // namespace Platform

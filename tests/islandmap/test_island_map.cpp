@@ -1,10 +1,10 @@
 // The island map: where cells land, which cells stay white, turned pictures, marks,
 // layer colours and numbers, and drawing any region of the map on its own.
-#include "islandviews_test_support.h"
+#include "islandmap_test_support.h"
 
 #include "imaging/image_turns.h"
 #include "inselstuff/island_colours.h"
-#include "islandviews/island_map_renderer.h"
+#include "islandmap/island_map_renderer.h"
 
 #include <gtest/gtest.h>
 

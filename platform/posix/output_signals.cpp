@@ -2,7 +2,7 @@
 // process ended by a signal removes its pending temporary names first. Kept apart from
 // output_file.cpp because it is the one piece of a program's start that another system
 // would do differently (a console control handler instead of signals).
-#include "output_file.h"
+#include "platform/output_file.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-namespace TexGlobals {
+namespace Platform {
 
 namespace {
 
@@ -61,4 +61,4 @@ void HandleOutputSignals() {
     }
 }
 
-} // namespace TexGlobals
+} // namespace Platform

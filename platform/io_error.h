@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace TexGlobals {
+namespace Platform {
 
 class IoError : public std::runtime_error {
   public:
@@ -24,4 +24,4 @@ class IoError : public std::runtime_error {
     std::string reason_;
 };
 
-} // namespace TexGlobals
+} // namespace Platform

@@ -1,7 +1,7 @@
 #include "archive_fixture.h"
 
 #include "texglobals/file_buffers.h"
-#include "texglobals/io_error.h"
+#include "platform/io_error.h"
 #include "texglobals/texture_registry.h"
 
 #include <algorithm>
@@ -306,8 +306,8 @@ TEST_F(ArchiveTest, UnreadableFileThrowsAndKeepsTheLoadedArchive) {
     plan.textures = {Texture(1, 0), Texture(2, 0)};
     Load(Tools::BuildArchive(plan).bytes);
 
-    EXPECT_THROW(TexArchive::LoadArchive(S(), (dir_ / "missing.tex").string()), TexGlobals::IoError);
-    EXPECT_THROW(TexArchive::LoadArchive(S(), dir_.string()), TexGlobals::IoError);
+    EXPECT_THROW(TexArchive::LoadArchive(S(), (dir_ / "missing.tex").string()), Platform::IoError);
+    EXPECT_THROW(TexArchive::LoadArchive(S(), dir_.string()), Platform::IoError);
     EXPECT_EQ(S().TextureList.size(), 2u);
     EXPECT_EQ(S().TextureCount, 2);
 }
@@ -493,5 +493,28 @@ TEST_F(ArchiveTest, IndexedLoadReadsAsThePlainSearches) {
             EXPECT_EQ(S().PaletteList[p]->ID, reference->PaletteList[p]->ID) << "round " << round;
             EXPECT_EQ(S().PaletteList[p]->Owner, reference->PaletteList[p]->Owner) << "round " << round;
         }
+    }
+}
+
+TEST(TextureRowColumns, LongNamesAreCutWithoutSplittingACharacter) {
+    const struct {
+        const char* label;
+        std::string name;
+        std::size_t maxBytes;
+        std::string shown;
+    } cases[] = {
+        {"short enough", "Wiese", 5, "Wiese"},
+        {"plain cut", "abcdefgh", 5, "abcde"},
+        // "ü" is two bytes in UTF-8; a cut inside it drops the whole character.
+        {"UTF-8 kept whole", "abcd\xC3\xBC" "ef", 5, "abcd"},
+        {"UTF-8 ending on the limit", "abc\xC3\xBC" "ef", 5, "abc\xC3\xBC"},
+        // Not UTF-8 as a whole: Windows-1252, one byte per character.
+        {"Windows-1252", "abcd\xFC" "ef\xFC", 5, "abcd\xC3\xBC"},
+    };
+    for (const auto& c : cases) {
+        TexArchive::TextureRow row;
+        row.name = c.name;
+        EXPECT_EQ(row.Columns(c.maxBytes)[1], c.shown) << c.label;
+        EXPECT_EQ(row.NameIsCut(c.maxBytes), c.name.size() > c.maxBytes) << c.label;
     }
 }

@@ -1,8 +1,8 @@
 #include "map_png.h"
 
-#include "island_run.h"
-#include "texglobals/io_error.h"
-#include "texglobals/output_file.h"
+#include "islandviews/island_run.h"
+#include "platform/io_error.h"
+#include "platform/output_file.h"
 
 #include <zlib.h>
 
@@ -76,7 +76,7 @@ class PngFile {
     void Commit() { file_.Commit(); }
 
   private:
-    TexGlobals::OutputFile file_; // discards its temporary file unless committed
+    Platform::OutputFile file_; // discards its temporary file unless committed
 };
 
 // Writes the zlib stream as IDAT chunks of ChunkData bytes. Whole chunks are written

@@ -3,7 +3,7 @@
 // the position of that tile's picture in ImageDataList, loaded from the tile file that
 // the texture export wrote ("<four upper-case hex digits>.bmp" in the texture folder).
 // The report lines are returned as data; the window puts them into its GridMemo.
-#include "islandviews/image_data_list.h"
+#include "islandmap/image_data_list.h"
 #include "texglobals/state.h"
 
 #include <cstdint>

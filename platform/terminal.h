@@ -3,8 +3,8 @@
 // terminal, false when it is redirected to a file or a pipe. The one place the commands
 // ask the operating system about the terminal (terminal_posix.cpp).
 
-namespace Cli {
+namespace Platform {
 
 bool StandardErrorIsTerminal();
 
-} // namespace Cli
+} // namespace Platform
