@@ -4,6 +4,7 @@
 #include "islandviews/island_files.h"
 #include "platform/output_file.h"
 #include "app/shell/program_files.h"
+#include "platform/program_folders.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     // The text files and the settings lie beside the program, or in the installed share folder.
     // The program's folder as the system names it, byte for byte.
-    const std::filesystem::path program = TexGlobals::ProgramFolder(argc > 0 ? argv[0] : "quarnite");
+    const std::filesystem::path program = Platform::ProgramFolder(argc > 0 ? argv[0] : "quarnite");
     const std::string folder = TexGlobals::ProgramTextFolder(program.string());
     TForm1 form(dialogs, IslandViews::ArgumentText(folder.c_str()));
     if (!form.FormCreate()) {

@@ -8,6 +8,7 @@
 #include "platform/output_file.h"
 #include "app/shell/program_files.h"
 #include "app/shell/settings_file.h"
+#include "platform/program_folders.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
@@ -26,7 +27,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <unistd.h>
 
 namespace {
 
@@ -163,10 +163,10 @@ QString TForm1::SettingsFile() const {
     // installed program (its text files in share/quarnite) keeps them in the user's
     // configuration folder, root's too, so removing the package leaves nothing behind.
     const std::filesystem::path folder = PathOf(ProgramDir);
-    if (!TexGlobals::IsInstalledTextFolder(folder.string()) && ::access(folder.c_str(), W_OK) == 0) {
+    if (!TexGlobals::IsInstalledTextFolder(folder.string()) && !Platform::FolderWriteAccess(folder)) {
         return ProgramDir + QStringLiteral("Quarnite.ini");
     }
-    const std::filesystem::path config = TexGlobals::UserConfigFolder();
+    const std::filesystem::path config = Platform::UserConfigFolder();
     std::error_code error;
     std::filesystem::create_directories(config, error);
     return IslandViews::ArgumentText((config / "Quarnite.ini").c_str());

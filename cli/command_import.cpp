@@ -9,6 +9,7 @@
 #include "texarchive/texture_append.h"
 #include "texglobals/file_buffers.h"
 #include "platform/io_error.h"
+#include "platform/program_folders.h"
 #include "texglobals/state.h"
 
 #include <QCommandLineParser>
@@ -27,7 +28,6 @@
 #include <string_view>
 #include <system_error>
 
-#include <unistd.h>
 
 namespace Cli {
 
@@ -115,8 +115,8 @@ QString OutFolderProblem(const std::filesystem::path& folder) {
             break;
         }
     }
-    if (::access(existing.c_str(), W_OK | X_OK) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (const std::error_code denied = Platform::FolderWriteAccess(existing)) {
+        const QString reason = QString::fromLocal8Bit(denied.message().c_str());
         return existing == folder
                    ? reason
                    : QStringLiteral("cannot be made a folder: %1: %2").arg(ShownName(existing), reason);

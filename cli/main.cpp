@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 
 #include <array>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -59,7 +58,7 @@ int main(int argc, char* argv[]) {
     Platform::OpenClosedStandardDescriptors();
     // Into a closed pipe the program ends quietly, as text filters do ("| head"), even
     // when its parent ignored the signal.
-    std::signal(SIGPIPE, SIG_DFL);
+    Platform::EndQuietlyAtClosedPipe();
     // An interrupted write leaves no temporary file, and one over the size limit fails
     // with a message instead of killing the program.
     Platform::HandleOutputSignals();

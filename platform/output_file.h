@@ -145,6 +145,10 @@ void OpenClosedStandardDescriptors();
 // and the signal raised again). A signal that the parent chose to ignore stays ignored.
 void HandleOutputSignals();
 
+// For a command-line program's main: a write into a pipe whose reader has gone ends the
+// process quietly, as text filters do ("| head"), even when the parent ignored that.
+void EndQuietlyAtClosedPipe();
+
 // The process's umask, read once (0022 where it cannot be read).
 unsigned ProcessUmask();
 

@@ -1,10 +1,6 @@
 #include "app/shell/program_files.h"
 
-#include <cstdlib>
 #include <system_error>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace TexGlobals {
 
@@ -25,15 +21,6 @@ bool HoldsTextFile(const std::filesystem::path& folder) {
 
 } // namespace
 
-std::filesystem::path ProgramFolder(const std::filesystem::path& fallback) {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && program.is_absolute()) {
-        return program.parent_path();
-    }
-    return std::filesystem::absolute(fallback, error).parent_path();
-}
-
 std::string ProgramTextFolder(const std::string& programDir) {
     const std::filesystem::path beside(programDir);
     if (HoldsTextFile(beside)) {
@@ -52,19 +39,6 @@ bool IsInstalledTextFolder(const std::string& textFolder) {
         folder = folder.parent_path();
     }
     return folder.filename() == "quarnite" && folder.parent_path().filename() == "share";
-}
-
-std::filesystem::path UserConfigFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        return std::filesystem::path(config) / "quarnite";
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-        const struct passwd* user = ::getpwuid(::geteuid());
-        home = user != nullptr ? user->pw_dir : "/";
-    }
-    return std::filesystem::path(home) / ".config" / "quarnite";
 }
 
 } // namespace TexGlobals

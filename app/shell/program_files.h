@@ -8,10 +8,6 @@
 
 namespace TexGlobals {
 
-// The folder of the running program, from the system's own record of it
-// (/proc/self/exe), or fallback's folder where that cannot be read.
-std::filesystem::path ProgramFolder(const std::filesystem::path& fallback);
-
 // The folder holding TMainStrings.txt: programDir itself when the file is there,
 // else programDir/../share/quarnite when the file is there, else programDir (so the
 // missing-file message names the folder beside the program). Ends with '/'.
@@ -20,9 +16,5 @@ std::string ProgramTextFolder(const std::string& programDir);
 // Whether textFolder (as ProgramTextFolder gives it) is an installed share/quarnite
 // folder rather than the program's own.
 bool IsInstalledTextFolder(const std::string& textFolder);
-
-// The user's configuration folder for the program: $XDG_CONFIG_HOME/quarnite when that
-// variable holds an absolute path, else ~/.config/quarnite. Not created here.
-std::filesystem::path UserConfigFolder();
 
 } // namespace TexGlobals

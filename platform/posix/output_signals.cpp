@@ -61,4 +61,8 @@ void HandleOutputSignals() {
     }
 }
 
+void EndQuietlyAtClosedPipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+}
+
 } // namespace Platform

@@ -1,5 +1,6 @@
 // Finding the text files beside the program or in an installed tree.
 #include "app/shell/program_files.h"
+#include "platform/program_folders.h"
 
 #include "tests/common/scratch_folder.h"
 #include "tools/game_file_writer.h"
@@ -47,11 +48,11 @@ TEST_F(ProgramTextFolder, InstalledProgramKeepsSettingsWithTheUser) {
     const std::string keptHome = savedHome != nullptr ? savedHome : "";
     ::setenv("HOME", Path("home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
-    EXPECT_EQ(TexGlobals::UserConfigFolder(), std::filesystem::path(Path("config")) / "quarnite");
+    EXPECT_EQ(Platform::UserConfigFolder(), std::filesystem::path(Path("config")) / "quarnite");
     ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
-    EXPECT_EQ(TexGlobals::UserConfigFolder(), std::filesystem::path(Path("home")) / ".config" / "quarnite");
+    EXPECT_EQ(Platform::UserConfigFolder(), std::filesystem::path(Path("home")) / ".config" / "quarnite");
     ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(TexGlobals::UserConfigFolder(), std::filesystem::path(Path("home")) / ".config" / "quarnite");
+    EXPECT_EQ(Platform::UserConfigFolder(), std::filesystem::path(Path("home")) / ".config" / "quarnite");
     savedConfig != nullptr ? ::setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1)
                            : ::unsetenv("XDG_CONFIG_HOME");
     savedHome != nullptr ? ::setenv("HOME", keptHome.c_str(), 1) : ::unsetenv("HOME");
