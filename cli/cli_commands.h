@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <variant>
+
 namespace Cli {
 
 // "quarnite-cli textures ARCHIVE [--json]": the texture table, or everything as JSON.
@@ -35,5 +37,9 @@ int RunIsland(const QStringList& arguments);
 // [--mark-colours RRGGBB,RRGGBB] [--highlight GROUPS] [--highlight-colour RRGGBB] -o OUT.png": the
 // island map as the window draws it, as a PNG file.
 int RunRenderMap(const QStringList& arguments);
+// "quarnite-cli palette ARCHIVE N [--format gpl|pal|act] -o FILE": one palette as a file for paint programs.
+int RunPalette(const QStringList& arguments);
+// "quarnite-cli palettes ARCHIVE OUTDIR [--format gpl|pal|act]": every palette as palette-NN files.
+int RunPalettes(const QStringList& arguments);
 
 } // namespace Cli

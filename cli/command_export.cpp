@@ -1,4 +1,4 @@
-// quarnite-cli export ARCHIVE OUTDIR
+// quarnite-cli export ARCHIVE OUTDIR [--format bmp|png]
 #include "cli_commands.h"
 #include "platform/terminal.h"
 
@@ -18,7 +18,7 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli export ARCHIVE OUTDIR");
+const QString Usage = QStringLiteral("quarnite-cli export ARCHIVE OUTDIR [--format bmp|png]");
 
 } // namespace
 
@@ -26,8 +26,11 @@ int RunExport(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Writes every texture of an archive as <ID>raw.bmp and the 36 tile bitmaps "
-        "<ID><label>.bmp into OUTDIR, as the window's export does.");
+        "<ID><label>.bmp into OUTDIR, as the window's export does; with --format png the same pictures as "
+        "<ID>raw.png (8-bit with the palette) and 36 24-bit <ID><label>.png.");
     parser.addHelpOption();
+    const QCommandLineOption formatOption("format", "bmp (default) or png.", "FORMAT", "bmp");
+    parser.addOption(formatOption);
     parser.addPositionalArgument("ARCHIVE", "The texture archive to read.");
     parser.addPositionalArgument("OUTDIR", "The folder for the bitmap files (created when missing).");
     if (!parser.parse(arguments)) {
@@ -42,6 +45,12 @@ int RunExport(const QStringList& arguments) {
     }
     const QString archive = positional[0];
     const QString outDir = positional[1];
+    const QString formatName = parser.value(formatOption);
+    if (formatName != "bmp" && formatName != "png") {
+        return UsageError(QStringLiteral("--format takes bmp or png, not '%1'").arg(formatName), Usage);
+    }
+    const auto format = formatName == "png" ? Imaging::PictureFileFormat::Png : Imaging::PictureFileFormat::Bmp;
+    const std::string extension = Imaging::PictureFileExtension(format);
 
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
@@ -55,8 +64,8 @@ int RunExport(const QStringList& arguments) {
     for (const TexArchive::TextureRow& row : rows) {
         ids.insert(row.idText);
     }
-    if (FolderOutputRefused(outDir, {LocalPath(archive)}, [&ids](const std::string& name) {
-            return Imaging::IsExportFileName(name, ids);
+    if (FolderOutputRefused(outDir, {LocalPath(archive)}, [&ids, &extension](const std::string& name) {
+            return Imaging::IsExportFileName(name, ids, extension);
         })) {
         return ExitFileError;
     }
@@ -80,7 +89,7 @@ int RunExport(const QStringList& arguments) {
                 WriteStderr(QStringLiteral("[%1/%2] texture %3\n").arg(i + 1).arg(total).arg(idText));
             }
             Imaging::SelectArchiveRow(*state, row.idText, std::to_string(row.palette));
-            switch (Imaging::ExportCurrentTexture(*state, folder, row.idText, batch)) {
+            switch (Imaging::ExportCurrentTexture(*state, folder, row.idText, batch, format)) {
             case Imaging::ExportOutcome::Written:
                 break;
             case Imaging::ExportOutcome::WrittenGrey:

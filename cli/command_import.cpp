@@ -1,4 +1,4 @@
-// quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]
+// quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png] [--json]
 #include "cli_commands.h"
 
 #include "imaging/export_file_names.h"
@@ -34,7 +34,8 @@ namespace Cli {
 namespace {
 
 const QString Usage = QStringLiteral(
-    "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]");
+    "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png] "
+    "[--json]");
 
 // The header report in the CLI's own words, by the line the import check gives each.
 QString HeaderLineText(const TexArchive::ReportLine& line) {
@@ -68,26 +69,21 @@ QString JsonString(const QString& text) {
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-// What a file that is not a BMP is, from its first bytes; empty for a BMP.
+// What a file that is no picture the import takes is, from its first bytes; empty for a
+// BMP, a PNG or a GIF.
 QString NotBitmapReason(std::span<const uint8_t> bytes) {
     const auto startsWith = [&bytes](std::string_view magic) {
         return bytes.size() >= magic.size() &&
                std::equal(magic.begin(), magic.end(), bytes.begin(),
                           [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
     };
-    if (startsWith("BM")) {
+    if (TexArchive::PictureFormatOf(bytes) != TexArchive::PictureFormat::Other) {
         return {};
     }
-    if (startsWith("\x89PNG")) {
-        return QStringLiteral("a PNG picture, not a BMP file");
-    }
-    if (startsWith("GIF8")) {
-        return QStringLiteral("a GIF picture, not a BMP file");
-    }
     if (startsWith("\xFF\xD8\xFF")) {
-        return QStringLiteral("a JPEG picture, not a BMP file");
+        return QStringLiteral("a JPEG picture, not a BMP, PNG or GIF file");
     }
-    return QStringLiteral("not a BMP file");
+    return QStringLiteral("not a BMP, PNG or GIF file");
 }
 
 // Why the files could not go into the folder, checked before anything is read: it must
@@ -136,8 +132,8 @@ int RunImport(const QStringList& arguments) {
         "lines: \"texture <ID> <name>\", \"palette <number>\", \"folder <DIR>\" and \"files <count>\". A "
         "refused bitmap writes nothing; its header report and the reason go to stderr.");
     parser.addHelpOption();
-    parser.addPositionalArgument("BITMAP",
-                                 "The bitmap to import: 8 bits per pixel, 256 x 256, its own palette.");
+    parser.addPositionalArgument("BITMAP", "The picture to import, 256 x 256 with its own palette: an 8-bit "
+                                           "BMP, a palette PNG or a GIF (its first frame).");
     const QCommandLineOption archiveOption("archive", "The texture archive the new texture joins (required).",
                                            "ARCHIVE");
     const QCommandLineOption outOption("out", "The folder for the bitmap files (required).", "DIR");
@@ -148,7 +144,8 @@ int RunImport(const QStringList& arguments) {
     const QCommandLineOption jsonOption(
         "json", "Print {\"texture\": ID, \"name\": ..., \"palette\": P, \"folder\": DIR, \"files\": [...]} "
                 "instead.");
-    parser.addOptions({archiveOption, outOption, ownerOption, nameOption, jsonOption});
+    const QCommandLineOption formatOption("format", "The files written: bmp (default) or png.", "FORMAT", "bmp");
+    parser.addOptions({archiveOption, outOption, ownerOption, nameOption, formatOption, jsonOption});
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
     }
@@ -177,6 +174,11 @@ int RunImport(const QStringList& arguments) {
                              ? parser.value(nameOption)
                              : IslandViews::ArgumentText(LocalPath(bitmap).filename().c_str());
     const QString owner = parser.value(ownerOption);
+    const QString formatName = parser.value(formatOption);
+    if (formatName != "bmp" && formatName != "png") {
+        return UsageError(QStringLiteral("--format takes bmp or png, not '%1'").arg(formatName), Usage);
+    }
+    const auto format = formatName == "png" ? Imaging::PictureFileFormat::Png : Imaging::PictureFileFormat::Bmp;
 
     // The window checks these when the texture is appended; nothing is read before.
     switch (TexArchive::AppendRefusalLine(LocalPath(name).native(), LocalPath(owner).native())) {
@@ -208,12 +210,14 @@ int RunImport(const QStringList& arguments) {
     if (const QString what = NotBitmapReason(bytes); !what.isEmpty()) {
         return FileError(bitmap, what);
     }
-    // The window's size check goes through the picture loader before the header check.
-    const QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
-    if (picture.isNull()) {
+    // The window's size check of a BMP goes through the picture loader before the header
+    // check; a PNG's or GIF's decoder checks the size itself.
+    const bool bmp = TexArchive::PictureFormatOf(bytes) == TexArchive::PictureFormat::Bmp;
+    const QImage picture = !bmp ? QImage() : QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+    if (bmp && picture.isNull()) {
         return FileError(bitmap, "cannot be read as a picture");
     }
-    if (picture.width() != 256 || picture.height() != 256) {
+    if (bmp && (picture.width() != 256 || picture.height() != 256)) {
         return FileError(bitmap, QStringLiteral("the picture is %1 x %2 pixels; a texture is 256 x 256")
                                      .arg(picture.width())
                                      .arg(picture.height()));
@@ -221,6 +225,10 @@ int RunImport(const QStringList& arguments) {
 
     const TexArchive::TakenBitmap taken = TexArchive::TakeBitmap(
         *state, bytes, state->PaletteCount, state->HighestTextureID, LocalPath(name).native());
+    // A PNG's or GIF's refusal is one reason in words; a BMP's shows its header first.
+    if (!taken.accepted && !taken.refusal.empty()) {
+        return FileError(bitmap, QString::fromStdString(taken.refusal));
+    }
     if (!taken.accepted) {
         QString report;
         for (const TexArchive::ReportLine& line : taken.lines) {
@@ -233,10 +241,16 @@ int RunImport(const QStringList& arguments) {
                                  "without compression and with its own palette");
     }
 
+    for (const std::string& warning : taken.warnings) {
+        FileWarning(bitmap, QString::fromStdString(warning));
+    }
     const std::string idText = TexArchive::TextureIdText(state->NewTexture->ID);
+    const std::string extension = Imaging::PictureFileExtension(format);
     if (FolderOutputRefused(
             outDir, {LocalPath(archive), LocalPath(bitmap)},
-            [&idText](const std::string& file) { return Imaging::IsExportFileName(file, {idText}); })) {
+            [&idText, &extension](const std::string& file) {
+                return Imaging::IsExportFileName(file, {idText}, extension);
+            })) {
         return ExitFileError;
     }
     std::error_code ec;
@@ -248,15 +262,15 @@ int RunImport(const QStringList& arguments) {
     const TexGlobals::PaletteRecord& palette = *state->NewPalette;
     try {
         Imaging::ExportTextureFiles(*state, Imaging::JoinPath(folder, idText), texture.Pixels,
-                                    palette.RawColours, palette.DisplayColours);
+                                    palette.RawColours, palette.DisplayColours, format);
     } catch (const Platform::IoError& error) {
         return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
     }
 
     // The files as ExportTextureFiles names them: the raw bitmap, then the tiles.
-    QStringList files{QString::fromStdString(idText + "raw.bmp")};
-    for (const Imaging::TileCut& cut : Imaging::TileCuts()) {
-        files.append(QString::fromStdString(idText + cut.label + ".bmp"));
+    QStringList files;
+    for (const std::string& file : Imaging::TextureFileNames(idText, format)) {
+        files.append(QString::fromStdString(file));
     }
     const QString id = QString::fromStdString(idText);
     if (parser.isSet(jsonOption)) {

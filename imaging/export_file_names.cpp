@@ -6,7 +6,8 @@
 
 namespace Imaging {
 
-bool IsExportFileName(const std::string& name, const std::unordered_set<std::string>& idTexts) {
+bool IsExportFileName(const std::string& name, const std::unordered_set<std::string>& idTexts,
+                      const std::string& extension) {
     const auto stemBefore = [&name](const char* ending, std::string& stem) {
         const std::size_t n = std::strlen(ending);
         if (name.size() <= n || name.compare(name.size() - n, n, ending) != 0) {
@@ -16,11 +17,11 @@ bool IsExportFileName(const std::string& name, const std::unordered_set<std::str
         return true;
     };
     std::string stem;
-    if (stemBefore("raw.bmp", stem) && idTexts.count(stem) != 0) {
+    if (stemBefore(("raw" + extension).c_str(), stem) && idTexts.count(stem) != 0) {
         return true;
     }
     for (const TileCut& cut : TileCuts()) {
-        const std::string ending = std::string(cut.label) + ".bmp";
+        const std::string ending = std::string(cut.label) + extension;
         if (stemBefore(ending.c_str(), stem) && idTexts.count(stem) != 0) {
             return true;
         }

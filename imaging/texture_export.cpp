@@ -1,6 +1,7 @@
 #include "texture_export.h"
 
 #include "bmp_writer.h"
+#include "png_writer.h"
 #include "tile_cuts.h"
 
 #include "texglobals/file_buffers.h"
@@ -54,6 +55,19 @@ constexpr int32_t RawBitmapFileSize = 66614;
 constexpr int32_t RawPixelOffset = 1078;
 
 } // namespace
+
+const char* PictureFileExtension(PictureFileFormat format) {
+    return format == PictureFileFormat::Png ? ".png" : ".bmp";
+}
+
+std::vector<std::string> TextureFileNames(const std::string& idText, PictureFileFormat format) {
+    const std::string extension = PictureFileExtension(format);
+    std::vector<std::string> names{idText + "raw" + extension};
+    for (const TileCut& cut : TileCuts()) {
+        names.push_back(idText + cut.label + extension);
+    }
+    return names;
+}
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) {
@@ -112,12 +126,21 @@ namespace {
 // Adds the 37 files of a texture to batch. A file that cannot be written stops there:
 // the files added before it are committed (they are whole), then the error goes on.
 void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const std::string& baseName,
-                     PixelView pixels, const ColourTable& rawColours, const ColourTable& displayColours) {
+                     PixelView pixels, const ColourTable& rawColours, const ColourTable& displayColours,
+                     PictureFileFormat format) {
     try {
-        AddRawBitmap(s, batch, baseName + "raw.bmp", pixels, rawColours);
+        if (format == PictureFileFormat::Png) {
+            const std::vector<uint8_t> raw = EncodeTexturePng(pixels, rawColours);
+            batch.Add(baseName + "raw.png", raw.data(), raw.size());
+        } else {
+            AddRawBitmap(s, batch, baseName + "raw.bmp", pixels, rawColours);
+        }
+        const std::string extension = PictureFileExtension(format);
         for (const TileCut& cut : TileCuts()) {
-            const std::vector<uint8_t> bytes = EncodeBmp24(RenderTile(pixels, displayColours, cut));
-            batch.Add(baseName + cut.label + ".bmp", bytes.data(), bytes.size());
+            const QImage tile = RenderTile(pixels, displayColours, cut);
+            const std::vector<uint8_t> bytes =
+                format == PictureFileFormat::Png ? EncodeRgbPng(tile) : EncodeBmp24(tile);
+            batch.Add(baseName + cut.label + extension, bytes.data(), bytes.size());
         }
     } catch (const Platform::IoError&) {
         batch.Commit();
@@ -128,10 +151,11 @@ void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const s
 } // namespace
 
 void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
-                        const ColourTable& rawColours, const ColourTable& displayColours) {
+                        const ColourTable& rawColours, const ColourTable& displayColours,
+                        PictureFileFormat format) {
     // The 37 files of a texture are committed together: one sync for all of them.
     Platform::OutputBatch batch;
-    AddTextureFiles(s, batch, baseName, pixels, rawColours, displayColours);
+    AddTextureFiles(s, batch, baseName, pixels, rawColours, displayColours, format);
     batch.Commit();
 }
 
@@ -155,9 +179,10 @@ void ExportBatch::Finish() {
 }
 
 void ExportBatch::Add(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
-                      const ColourTable& rawColours, const ColourTable& displayColours) {
+                      const ColourTable& rawColours, const ColourTable& displayColours,
+                      PictureFileFormat format) {
     try {
-        AddTextureFiles(s, files_, baseName, pixels, rawColours, displayColours);
+        AddTextureFiles(s, files_, baseName, pixels, rawColours, displayColours, format);
     } catch (const Platform::IoError&) {
         pendingTextures_ = 0;
         throw;
@@ -173,7 +198,7 @@ void SelectArchiveRow(TexGlobals::State& s, const std::string& idText, const std
 }
 
 ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
-                                   ExportBatch& batch) {
+                                   ExportBatch& batch, PictureFileFormat format) {
     const TexGlobals::TextureRecord* texture = s.CurrentTexture;
     if (texture == nullptr) {
         return ExportOutcome::NoTexture;
@@ -181,17 +206,17 @@ ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& fold
     const TexGlobals::PaletteRecord* palette = s.CurColorPtr;
     const std::string baseName = JoinPath(folder, idText);
     if (palette == nullptr) {
-        batch.Add(s, baseName, texture->Pixels, GreyRawColours(), GreyDisplayColours());
+        batch.Add(s, baseName, texture->Pixels, GreyRawColours(), GreyDisplayColours(), format);
         return ExportOutcome::WrittenGrey;
     }
-    batch.Add(s, baseName, texture->Pixels, palette->RawColours, palette->DisplayColours);
+    batch.Add(s, baseName, texture->Pixels, palette->RawColours, palette->DisplayColours, format);
     return ExportOutcome::Written;
 }
 
 ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder,
-                                   const std::string& idText) {
+                                   const std::string& idText, PictureFileFormat format) {
     ExportBatch batch;
-    const ExportOutcome outcome = ExportCurrentTexture(s, folder, idText, batch);
+    const ExportOutcome outcome = ExportCurrentTexture(s, folder, idText, batch, format);
     batch.Finish();
     return outcome;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Writing textures out as files: one 8-bit raw bitmap of the whole texture with its
 // palette, and 36 tile bitmaps of 42 x 42 pixels (24-bit), named after the texture's
-// ID text. The window's export and `quarnite-cli export` both go through
+// ID text. As BMP files by default; on request as PNG files with the same pixels (the
+// raw picture an 8-bit palette PNG, the tiles 24-bit PNGs), named ".png". The window's export and `quarnite-cli export` both go through
 // SelectArchiveRow and ExportCurrentTexture, so they write identical files.
 //
 // Every writer throws Platform::IoError naming the file at the first file that
@@ -11,8 +12,14 @@
 #include "texglobals/state.h"
 
 #include <string>
+#include <vector>
 
 namespace Imaging {
+
+enum class PictureFileFormat { Bmp, Png };
+
+// ".bmp" or ".png".
+const char* PictureFileExtension(PictureFileFormat format);
 
 // folder + the platform's separator + name; no separator is doubled when the folder
 // already ends with one, and an empty folder gives name alone.
@@ -23,9 +30,13 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView pixels,
                     const ColourTable& rawColours);
 
-// baseName + "raw.bmp", then the 36 tiles as baseName + label + ".bmp".
+// baseName + "raw.bmp", then the 36 tiles as baseName + label + ".bmp" (".png" for PNG).
 void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
-                        const ColourTable& rawColours, const ColourTable& displayColours);
+                        const ColourTable& rawColours, const ColourTable& displayColours,
+                        PictureFileFormat format = PictureFileFormat::Bmp);
+
+// The 37 names ExportTextureFiles writes for idText, in the order it writes them.
+std::vector<std::string> TextureFileNames(const std::string& idText, PictureFileFormat format);
 
 // FindTexture with idText read as hexadecimal and FindPalette with paletteText read as
 // decimal (surrounding blanks ignored); text that is not a number reads as 0.
@@ -58,7 +69,8 @@ class ExportBatch {
 
     // The 37 files of one texture, as ExportTextureFiles writes them.
     void Add(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
-             const ColourTable& rawColours, const ColourTable& displayColours);
+             const ColourTable& rawColours, const ColourTable& displayColours,
+             PictureFileFormat format = PictureFileFormat::Bmp);
     void Finish(); // throws IoError
 
   private:
@@ -69,9 +81,10 @@ class ExportBatch {
 // Exports CurrentTexture through CurColorPtr to JoinPath(folder, idText) + ..., and
 // commits its files at once.
 ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder,
-                                   const std::string& idText);
+                                   const std::string& idText,
+                                   PictureFileFormat format = PictureFileFormat::Bmp);
 // The same into batch: the files are in place once the batch commits them.
 ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
-                                   ExportBatch& batch);
+                                   ExportBatch& batch, PictureFileFormat format = PictureFileFormat::Bmp);
 
 } // namespace Imaging
