@@ -8,14 +8,54 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <spng.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <unordered_map>
 
 namespace IslandViews {
 
 namespace {
+
+// Any PNG the library reads, as 24-bit colour; a null picture when it cannot. A tile is a
+// few dozen pixels a side: a header asking for more than 4096 is no tile.
+QImage DecodeTilePng(const QByteArray& bytes) {
+    struct ContextFree {
+        void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+    };
+    const std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
+    if (!ctx || spng_set_image_limits(ctx.get(), 4096, 4096) != 0 ||
+        spng_set_chunk_limits(ctx.get(), 1 << 20, 4 << 20) != 0 ||
+        spng_set_png_buffer(ctx.get(), bytes.constData(), static_cast<std::size_t>(bytes.size())) != 0) {
+        return {};
+    }
+    spng_ihdr ihdr{};
+    std::size_t size = 0;
+    if (spng_get_ihdr(ctx.get(), &ihdr) != 0 || spng_decoded_image_size(ctx.get(), SPNG_FMT_RGB8, &size) != 0) {
+        return {};
+    }
+    QImage picture(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), QImage::Format_RGB888);
+    if (picture.isNull() || static_cast<std::size_t>(picture.bytesPerLine()) * ihdr.height < size) {
+        return {};
+    }
+    std::vector<uint8_t> rgb(size);
+    if (spng_decode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_RGB8, 0) != 0) {
+        return {};
+    }
+    const std::size_t rowBytes = std::size_t{ihdr.width} * 3;
+    for (uint32_t y = 0; y < ihdr.height; ++y) {
+        std::memcpy(picture.scanLine(static_cast<int>(y)), rgb.data() + y * rowBytes, rowBytes);
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+bool EndsWithPng(const std::string& fileName) {
+    return fileName.size() >= 4 && fileName.compare(fileName.size() - 4, 4, ".png") == 0;
+}
 
 QImage ReadTilePicture(const std::string& fileName) {
     // The name's bytes go to the file system as they are; no text conversion can lose a
@@ -43,6 +83,9 @@ QImage ReadTilePicture(const std::string& fileName) {
     } catch (const Platform::IoError&) {
         return {};
     }
+    if (EndsWithPng(fileName)) {
+        return DecodeTilePng(bytes);
+    }
     // Tile files are BMPs; the content decides nothing, so no other reader sees the bytes.
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "bmp");
@@ -64,6 +107,12 @@ std::string TileFileName(const std::string& textureFolder, uint16_t id) {
     return Imaging::JoinPath(textureFolder, name);
 }
 
+std::string TilePngFileName(const std::string& textureFolder, uint16_t id) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04X.png", static_cast<unsigned>(id));
+    return Imaging::JoinPath(textureFolder, name);
+}
+
 std::vector<std::string> TileFilesInUse(const TexGlobals::State& s, int islandWidth,
                                         const std::string& textureFolder) {
     std::vector<std::string> files;
@@ -75,6 +124,7 @@ std::vector<std::string> TileFilesInUse(const TexGlobals::State& s, int islandWi
             if (id >= 256 && !seen[id]) {
                 seen[id] = true;
                 files.push_back(TileFileName(textureFolder, id));
+                files.push_back(TilePngFileName(textureFolder, id));
             }
         }
     }
@@ -123,7 +173,16 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
             if (known == files.end()) {
                 std::string name = TileFileName(textureFolder, id);
                 std::error_code ec;
-                const bool exists = std::filesystem::exists(name, ec);
+                bool exists = std::filesystem::exists(name, ec);
+                const std::string png = TilePngFileName(textureFolder, id);
+                if (std::filesystem::exists(png, ec)) {
+                    if (exists) {
+                        ++report.bothFormats;
+                    } else {
+                        name = png;
+                        exists = true;
+                    }
+                }
                 if (!exists) {
                     report.missingFiles.push_back(name);
                 }
@@ -153,7 +212,8 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
                 ++report.unreadable;
                 known->second.state = FileState::Unreadable;
                 report.unreadableFiles.push_back(fileName);
-                report.lines.push_back(fileName + " is no readable bitmap; its tiles stay white");
+                report.lines.push_back(fileName + (EndsWithPng(fileName) ? " is no readable PNG" : " is no readable bitmap") +
+                                       "; its tiles stay white");
                 break;
             }
         }
@@ -164,6 +224,9 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
     // this line the two counts above would not account for them.
     if (report.unreadable > 0) {
         report.lines.push_back(UnreadableCountText + std::to_string(report.unreadable));
+    }
+    if (report.bothFormats > 0) {
+        report.lines.push_back(BothFormatsText + std::to_string(report.bothFormats));
     }
     if (report.missing > 1) {
         report.lines.push_back(texts.notFound);
