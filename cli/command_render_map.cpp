@@ -253,6 +253,10 @@ int RunRenderMap(const QStringList& arguments) {
         FileWarning(tiles, QStringLiteral("%1 unreadable (%2); their tiles stay white")
                                .arg(FileCount(unreadable), FirstNames(tileCheck.unreadableFiles)));
     }
+    if (tileCheck.bothFormats > 0) {
+        FileWarning(tiles, QStringLiteral("%1 tiles have both a BMP and a PNG file; the BMP was used")
+                               .arg(tileCheck.bothFormats));
+    }
     // Neither the island nor a tile file it reads may be the picture's name.
     std::vector<std::filesystem::path> inputs{LocalPath(island)};
     if (style.kind == IslandViews::MapKind::Texture) {
