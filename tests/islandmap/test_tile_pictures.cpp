@@ -3,6 +3,7 @@
 #include "islandmap_test_support.h"
 
 #include "imaging/bmp_writer.h"
+#include "imaging/png_writer.h"
 #include "islandmap/tile_pictures.h"
 #include "tests/common/scratch_folder.h"
 #include "tools/game_file_writer.h"
@@ -130,3 +131,32 @@ TEST_F(TilePictures, WidthZeroDoesNothingAndWideIslandsStayInsideTheLayers) {
 }
 
 } // namespace
+
+TEST_F(TilePictures, APngIsReadWhereThereIsNoBmpAndABmpWinsOverAPng) {
+    const auto writePng = [this](const char* name, const QImage& picture) {
+        const std::vector<uint8_t> bytes = Imaging::EncodeRgbPng(picture);
+        Tools::WriteBytes(File(name), Tools::Bytes(bytes.begin(), bytes.end()));
+    };
+    const QImage pattern = MapTest::Pattern(42, 42, 3);
+    writePng("0A2C.png", pattern);
+    WriteTile("0A30.bmp", MapTest::Solid(qRgb(200, 0, 0)));
+    writePng("0A30.png", MapTest::Solid(qRgb(0, 0, 200)));
+    Tools::WriteBytes(File("0A34.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0});
+    auto s = MapTest::NewState();
+    s->IslandGrid->TileTexture[0][0] = 0x0A2C;
+    s->IslandGrid->TileTexture[1][0] = 0x0A30;
+    s->IslandGrid->TileTexture[0][1] = 0x0A34;
+    const auto report = GetTexturesForTheGrid(*s, pictures, 2, Folder(), Texts);
+    EXPECT_EQ(report.lines,
+              (Lines{File("0A2C.png") + " ok", File("0A30.bmp") + " ok",
+                     File("0A34.png") + " is no readable PNG; its tiles stay white", "Loaded: 2", "Missing: 0",
+                     "Tile files unreadable: 1", std::string(IslandViews::BothFormatsText) + "1"}));
+    EXPECT_EQ(report.bothFormats, 1u);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures.At(0)->Image.convertToFormat(QImage::Format_RGB32), pattern.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(pictures.At(1)->Image.pixel(5, 5), qRgb(200, 0, 0));
+    // A map saved over either name would replace a tile it reads.
+    EXPECT_EQ(IslandViews::TileFilesInUse(*s, 2, Folder()),
+              (Lines{File("0A2C.bmp"), File("0A2C.png"), File("0A30.bmp"), File("0A30.png"), File("0A34.bmp"),
+                     File("0A34.png")}));
+}
