@@ -190,8 +190,9 @@ void TForm1::SaveTexturesButtonClick() {
     for (int row = 1; row <= last; ++row) {
         ids.insert(StringGrid::Cell(ui->StringGrid1, row, 0).toStdString());
     }
-    Platform::CheckOutputFolder(PathOf(folder), {ArchiveFile}, [&ids](const std::string& name) {
-        return Imaging::IsExportFileName(name, ids);
+    const std::string extension = Imaging::PictureFileExtension(pictureFileFormat());
+    Platform::CheckOutputFolder(PathOf(folder), {ArchiveFile}, [&ids, &extension](const std::string& name) {
+        return Imaging::IsExportFileName(name, ids, extension);
     });
     ui->ProcessingMemo->appendPlainText(MainString(27) + folder);
 
@@ -223,7 +224,8 @@ void TForm1::SaveTexturesButtonClick() {
         RenderTexture(false);
         ui->FullImage->repaint();
         const Imaging::ExportOutcome outcome =
-            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString(), batch);
+            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString(), batch,
+                                          pictureFileFormat());
         if (outcome == Imaging::ExportOutcome::WrittenGrey) {
             ui->ProcessingMemo->appendPlainText(
                 QStringLiteral(

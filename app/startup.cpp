@@ -240,6 +240,7 @@ bool TForm1::FormCreate() {
     ApplyMainStrings();
 
     ApplyWindowTexts();
+    ApplyPictureFormatTexts();
     ShowArchiveStatus();
 
     SwatchColourList.clear();

@@ -90,6 +90,18 @@ constexpr int NoBitmapFolderAppend = 498;
 constexpr int NotListed = 499;
 constexpr int UnexpectedError = 500;
 
+// The picture and palette formats (app/picture_formats.cpp): FormatLinesBase + offset.
+constexpr int FormatLinesBase = 519;
+constexpr int FilterPictures = 0;
+constexpr int FilterPalettes = 1;
+constexpr int ExportPaletteCaption = 2;
+constexpr int ExportPaletteHint = 3;
+constexpr int ExportPaletteTitle = 4;
+constexpr int BmpFilesItem = 5;
+constexpr int PngFilesItem = 6;
+constexpr int FormatBoxHint = 7;
+constexpr int PaletteWritten = 8;
+
 // One past the last line the program reads.
 constexpr int End = 519;
 
