@@ -223,9 +223,8 @@ void TForm1::SaveTexturesButtonClick() {
         ui->ProcessingMemo->appendPlainText(QString::fromStdString(baseName));
         RenderTexture(false);
         ui->FullImage->repaint();
-        const Imaging::ExportOutcome outcome =
-            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString(), batch,
-                                          pictureFileFormat());
+        const Imaging::ExportOutcome outcome = Imaging::ExportCurrentTexture(
+            State, PathOf(folder).string(), idText.toStdString(), batch, pictureFileFormat());
         if (outcome == Imaging::ExportOutcome::WrittenGrey) {
             ui->ProcessingMemo->appendPlainText(
                 QStringLiteral(

@@ -56,9 +56,9 @@ void TForm1::ImportBitmap() {
     ui->GenMemo->clear();
     MemoLines memo(ui->GenMemo);
     memo.Add(MainString(219));
-    const QString fileName = dialogs_.openFile(this, MainString(218), WorkDir,
-                                               MainString(TextLine::FormatLinesBase + TextLine::FilterPictures),
-                                               QStringLiteral("bmp"));
+    const QString fileName = dialogs_.openFile(
+        this, MainString(218), WorkDir, MainString(TextLine::FormatLinesBase + TextLine::FilterPictures),
+        QStringLiteral("bmp"));
     if (fileName.isEmpty()) {
         ui->StatusPanel->setText(MainString(221));
         ui->AppendButton->setEnabled(false);

@@ -214,9 +214,8 @@ void TForm1::ExportPalette(const TexGlobals::PaletteRecord* palette) {
     }
     using namespace TextLine;
     const QString folder = ui->PalettePathPanel->text();
-    const QString proposed = QString::fromStdString(Imaging::PaletteFileNames({palette->ID},
-                                                                              Imaging::PaletteFileFormat::Gpl)
-                                                        .front());
+    const QString proposed = QString::fromStdString(
+        Imaging::PaletteFileNames({palette->ID}, Imaging::PaletteFileFormat::Gpl).front());
     const QString fileName =
         dialogs_.saveFile(this, MainString(FormatLinesBase + ExportPaletteTitle).arg(palette->ID),
                           folder.isEmpty() ? proposed : folder + QLatin1Char('/') + proposed,

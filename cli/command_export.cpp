@@ -49,7 +49,8 @@ int RunExport(const QStringList& arguments) {
     if (formatName != "bmp" && formatName != "png") {
         return UsageError(QStringLiteral("--format takes bmp or png, not '%1'").arg(formatName), Usage);
     }
-    const auto format = formatName == "png" ? Imaging::PictureFileFormat::Png : Imaging::PictureFileFormat::Bmp;
+    const auto format =
+        formatName == "png" ? Imaging::PictureFileFormat::Png : Imaging::PictureFileFormat::Bmp;
     const std::string extension = Imaging::PictureFileExtension(format);
 
     // State holds the island layers too; keep it off the stack.

@@ -1,4 +1,5 @@
-// quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png] [--json]
+// quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png]
+// [--json]
 #include "cli_commands.h"
 
 #include "imaging/export_file_names.h"
@@ -144,7 +145,8 @@ int RunImport(const QStringList& arguments) {
     const QCommandLineOption jsonOption(
         "json", "Print {\"texture\": ID, \"name\": ..., \"palette\": P, \"folder\": DIR, \"files\": [...]} "
                 "instead.");
-    const QCommandLineOption formatOption("format", "The files written: bmp (default) or png.", "FORMAT", "bmp");
+    const QCommandLineOption formatOption("format", "The files written: bmp (default) or png.", "FORMAT",
+                                          "bmp");
     parser.addOptions({archiveOption, outOption, ownerOption, nameOption, formatOption, jsonOption});
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
@@ -178,7 +180,8 @@ int RunImport(const QStringList& arguments) {
     if (formatName != "bmp" && formatName != "png") {
         return UsageError(QStringLiteral("--format takes bmp or png, not '%1'").arg(formatName), Usage);
     }
-    const auto format = formatName == "png" ? Imaging::PictureFileFormat::Png : Imaging::PictureFileFormat::Bmp;
+    const auto format =
+        formatName == "png" ? Imaging::PictureFileFormat::Png : Imaging::PictureFileFormat::Bmp;
 
     // The window checks these when the texture is appended; nothing is read before.
     switch (TexArchive::AppendRefusalLine(LocalPath(name).native(), LocalPath(owner).native())) {
@@ -246,11 +249,10 @@ int RunImport(const QStringList& arguments) {
     }
     const std::string idText = TexArchive::TextureIdText(state->NewTexture->ID);
     const std::string extension = Imaging::PictureFileExtension(format);
-    if (FolderOutputRefused(
-            outDir, {LocalPath(archive), LocalPath(bitmap)},
-            [&idText, &extension](const std::string& file) {
-                return Imaging::IsExportFileName(file, {idText}, extension);
-            })) {
+    if (FolderOutputRefused(outDir, {LocalPath(archive), LocalPath(bitmap)},
+                            [&idText, &extension](const std::string& file) {
+                                return Imaging::IsExportFileName(file, {idText}, extension);
+                            })) {
         return ExitFileError;
     }
     std::error_code ec;

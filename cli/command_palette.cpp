@@ -56,8 +56,9 @@ std::variant<PaletteOptions, int> Parse(const QStringList& arguments) {
     }
     const auto format = Imaging::PaletteFileFormatNamed(parser.value(formatOption).toStdString());
     if (!format) {
-        return UsageError(QStringLiteral("--format takes gpl, pal or act, not '%1'").arg(parser.value(formatOption)),
-                          Usage);
+        return UsageError(
+            QStringLiteral("--format takes gpl, pal or act, not '%1'").arg(parser.value(formatOption)),
+            Usage);
     }
     options.format = *format;
     if (!parser.isSet(outputOption)) {
@@ -91,7 +92,8 @@ int RunPalette(const QStringList& arguments) {
     } catch (const Platform::IoError& error) {
         return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
     }
-    const QString wrote = QStringLiteral("Wrote palette %1 to %2\n").arg(options.id).arg(ShownName(options.output));
+    const QString wrote =
+        QStringLiteral("Wrote palette %1 to %2\n").arg(options.id).arg(ShownName(options.output));
     // A palette written to standard output keeps it for the palette alone.
     if (Platform::DescriptorOfName(LocalPath(options.output)) == 1) {
         WriteStderr(wrote);

@@ -46,8 +46,9 @@ std::variant<PalettesOptions, int> Parse(const QStringList& arguments) {
     }
     const auto format = Imaging::PaletteFileFormatNamed(parser.value(formatOption).toStdString());
     if (!format) {
-        return UsageError(QStringLiteral("--format takes gpl, pal or act, not '%1'").arg(parser.value(formatOption)),
-                          Usage);
+        return UsageError(
+            QStringLiteral("--format takes gpl, pal or act, not '%1'").arg(parser.value(formatOption)),
+            Usage);
     }
     return PalettesOptions{positional[0], positional[1], *format};
 }

@@ -37,7 +37,8 @@ const std::array Commands = {
     Command{"render-map", Cli::RunRenderMap,
             "Draw an island as a texture, fertility or height map into a PNG file."},
     Command{"palette", Cli::RunPalette, "Write one palette as a GIMP, JASC or Adobe palette file."},
-    Command{"palettes", Cli::RunPalettes, "Write every palette of an archive as palette files into a folder."},
+    Command{"palettes", Cli::RunPalettes,
+            "Write every palette of an archive as palette files into a folder."},
 };
 
 const QString Usage = QStringLiteral("quarnite-cli <command> [options] [arguments]");

@@ -10,7 +10,8 @@ std::string PaletteFileTitle(const TexGlobals::PaletteRecord& palette) {
 
 void WritePaletteFile(const TexGlobals::PaletteRecord& palette, PaletteFileFormat format,
                       const std::filesystem::path& target) {
-    const std::vector<uint8_t> bytes = PaletteFileBytes(palette.RawColours, format, PaletteFileTitle(palette));
+    const std::vector<uint8_t> bytes =
+        PaletteFileBytes(palette.RawColours, format, PaletteFileTitle(palette));
     Platform::WriteFileWhole(target, bytes.data(), bytes.size());
 }
 

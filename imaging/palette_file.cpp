@@ -105,7 +105,8 @@ PaletteRead ReadGpl(const std::vector<std::string_view>& lines) {
     read.format = PaletteFileFormat::Gpl;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::string_view line = lines[k];
-        if (line.empty() || line.front() == '#' || line.starts_with("Name:") || line.starts_with("Columns:")) {
+        if (line.empty() || line.front() == '#' || line.starts_with("Name:") ||
+            line.starts_with("Columns:")) {
             continue;
         }
         if (!AddColour(read, line, k + 1)) {
@@ -178,7 +179,8 @@ std::vector<uint8_t> PaletteFileBytes(const std::array<uint32_t, 256>& rawColour
         }
         return bytes;
     }
-    const std::string text = format == PaletteFileFormat::Gpl ? GplText(rawColours, name) : PalText(rawColours);
+    const std::string text =
+        format == PaletteFileFormat::Gpl ? GplText(rawColours, name) : PalText(rawColours);
     return {text.begin(), text.end()};
 }
 
@@ -208,7 +210,8 @@ PaletteRead ReadPaletteFile(std::span<const uint8_t> bytes) {
     if (bytes.empty()) {
         return Refused("an empty file");
     }
-    return Refused("not a palette file (no GIMP Palette or JASC-PAL header, and not the 768 bytes of an ACT)");
+    return Refused(
+        "not a palette file (no GIMP Palette or JASC-PAL header, and not the 768 bytes of an ACT)");
 }
 
 std::vector<std::string> PaletteFileNames(const std::vector<int>& ids, PaletteFileFormat format) {

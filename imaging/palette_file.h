@@ -31,7 +31,7 @@ std::vector<uint8_t> PaletteFileBytes(const std::array<uint32_t, 256>& rawColour
 
 struct PaletteRead {
     bool ok = false;
-    std::string error;                        // why not, when !ok
+    std::string error; // why not, when !ok
     PaletteFileFormat format = PaletteFileFormat::Gpl;
     std::vector<std::array<uint8_t, 3>> colours; // red, green, blue, in file order
 };

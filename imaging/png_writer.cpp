@@ -30,7 +30,12 @@ std::vector<uint8_t> EncodePng(const PngPlan& plan) {
         throw std::bad_alloc();
     }
     Check(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1), "buffer");
-    spng_ihdr ihdr{plan.width, plan.height, plan.bitDepth, plan.colourType, 0, 0,
+    spng_ihdr ihdr{plan.width,
+                   plan.height,
+                   plan.bitDepth,
+                   plan.colourType,
+                   0,
+                   0,
                    static_cast<uint8_t>(plan.interlaced ? 1 : 0)};
     Check(spng_set_ihdr(ctx.get(), &ihdr), "header");
     if (plan.colourType == SPNG_COLOR_TYPE_INDEXED) {
@@ -43,8 +48,9 @@ std::vector<uint8_t> EncodePng(const PngPlan& plan) {
         }
         Check(spng_set_plte(ctx.get(), &plte), "palette");
     }
-    Check(spng_encode_image(ctx.get(), plan.rows.data(), plan.rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
-          "image");
+    Check(
+        spng_encode_image(ctx.get(), plan.rows.data(), plan.rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
+        "image");
     std::size_t size = 0;
     int error = 0;
     void* buffer = spng_get_png_buffer(ctx.get(), &size, &error);
@@ -55,7 +61,8 @@ std::vector<uint8_t> EncodePng(const PngPlan& plan) {
     return bytes;
 }
 
-std::vector<uint8_t> EncodeTexturePng(std::span<const uint8_t> pixels, const std::array<uint32_t, 256>& rawColours) {
+std::vector<uint8_t> EncodeTexturePng(std::span<const uint8_t> pixels,
+                                      const std::array<uint32_t, 256>& rawColours) {
     PngPlan plan;
     plan.width = 256;
     plan.height = 256;
@@ -83,7 +90,8 @@ std::vector<uint8_t> EncodeRgbPng(const QImage& picture) {
     const auto rowBytes = static_cast<std::size_t>(rgb.width()) * 3;
     plan.rows.resize(rowBytes * static_cast<std::size_t>(rgb.height()));
     for (int y = 0; y < rgb.height(); ++y) {
-        std::memcpy(plan.rows.data() + static_cast<std::size_t>(y) * rowBytes, rgb.constScanLine(y), rowBytes);
+        std::memcpy(plan.rows.data() + static_cast<std::size_t>(y) * rowBytes, rgb.constScanLine(y),
+                    rowBytes);
     }
     return EncodePng(plan);
 }

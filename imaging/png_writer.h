@@ -17,8 +17,8 @@ struct PngPlan {
     uint8_t colourType = 3; // 0 grey, 2 truecolour, 3 palette, 4 grey and alpha, 6 truecolour and alpha
     uint8_t bitDepth = 8;
     bool interlaced = false;
-    std::vector<uint8_t> rows;            // height rows as PNG packs them, top row first, no filter byte
-    int paletteEntries = 0;               // for colour type 3
+    std::vector<uint8_t> rows;              // height rows as PNG packs them, top row first, no filter byte
+    int paletteEntries = 0;                 // for colour type 3
     std::array<uint8_t, 256 * 3> palette{}; // red, green, blue
 };
 
@@ -28,7 +28,8 @@ std::vector<uint8_t> EncodePng(const PngPlan& plan);
 
 // An 8-bit palette PNG of 256 x 256 from texture pixels (bottom row first, as the archive
 // stores them) and the raw colours (blue, green, red, fourth byte; the fourth is not kept).
-std::vector<uint8_t> EncodeTexturePng(std::span<const uint8_t> pixels, const std::array<uint32_t, 256>& rawColours);
+std::vector<uint8_t> EncodeTexturePng(std::span<const uint8_t> pixels,
+                                      const std::array<uint32_t, 256>& rawColours);
 
 // A 24-bit PNG of the picture (converted to RGB888 first).
 std::vector<uint8_t> EncodeRgbPng(const QImage& picture);

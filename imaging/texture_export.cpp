@@ -213,8 +213,8 @@ ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& fold
     return ExportOutcome::Written;
 }
 
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder,
-                                   const std::string& idText, PictureFileFormat format) {
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
+                                   PictureFileFormat format) {
     ExportBatch batch;
     const ExportOutcome outcome = ExportCurrentTexture(s, folder, idText, batch, format);
     batch.Finish();

@@ -2,8 +2,9 @@
 // Writing textures out as files: one 8-bit raw bitmap of the whole texture with its
 // palette, and 36 tile bitmaps of 42 x 42 pixels (24-bit), named after the texture's
 // ID text. As BMP files by default; on request as PNG files with the same pixels (the
-// raw picture an 8-bit palette PNG, the tiles 24-bit PNGs), named ".png". The window's export and `quarnite-cli export` both go through
-// SelectArchiveRow and ExportCurrentTexture, so they write identical files.
+// raw picture an 8-bit palette PNG, the tiles 24-bit PNGs), named ".png". The window's export and
+// `quarnite-cli export` both go through SelectArchiveRow and ExportCurrentTexture, so they write identical
+// files.
 //
 // Every writer throws Platform::IoError naming the file at the first file that
 // cannot be written; the files written before it stay.
@@ -80,8 +81,7 @@ class ExportBatch {
 
 // Exports CurrentTexture through CurColorPtr to JoinPath(folder, idText) + ..., and
 // commits its files at once.
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder,
-                                   const std::string& idText,
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
                                    PictureFileFormat format = PictureFileFormat::Bmp);
 // The same into batch: the files are in place once the batch commits them.
 ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <unordered_map>
 
 namespace IslandViews {
@@ -35,7 +35,8 @@ QImage DecodeTilePng(const QByteArray& bytes) {
     }
     spng_ihdr ihdr{};
     std::size_t size = 0;
-    if (spng_get_ihdr(ctx.get(), &ihdr) != 0 || spng_decoded_image_size(ctx.get(), SPNG_FMT_RGB8, &size) != 0) {
+    if (spng_get_ihdr(ctx.get(), &ihdr) != 0 ||
+        spng_decoded_image_size(ctx.get(), SPNG_FMT_RGB8, &size) != 0) {
         return {};
     }
     QImage picture(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), QImage::Format_RGB888);
@@ -212,8 +213,9 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
                 ++report.unreadable;
                 known->second.state = FileState::Unreadable;
                 report.unreadableFiles.push_back(fileName);
-                report.lines.push_back(fileName + (EndsWithPng(fileName) ? " is no readable PNG" : " is no readable bitmap") +
-                                       "; its tiles stay white");
+                report.lines.push_back(
+                    fileName + (EndsWithPng(fileName) ? " is no readable PNG" : " is no readable bitmap") +
+                    "; its tiles stay white");
                 break;
             }
         }

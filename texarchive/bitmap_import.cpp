@@ -181,7 +181,8 @@ BitmapCheck CheckPicture(std::span<const uint8_t> bytes) {
     check.pixels.resize(PixelCount);
     for (int64_t y = 0; y < Side; ++y) {
         const auto from = picture.indices.begin() + static_cast<std::ptrdiff_t>(y * Side);
-        std::copy(from, from + Side, check.pixels.begin() + static_cast<std::ptrdiff_t>((Side - 1 - y) * Side));
+        std::copy(from, from + Side,
+                  check.pixels.begin() + static_cast<std::ptrdiff_t>((Side - 1 - y) * Side));
     }
     check.accepted = true;
     return check;

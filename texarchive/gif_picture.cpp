@@ -38,7 +38,8 @@ using GifHandle = std::unique_ptr<GifFileType, GifClose>;
 
 IndexedPicture Damaged(IndexedPicture picture, int error) {
     const char* reason = GifErrorString(error);
-    picture.refusal = std::string("a damaged GIF file (") + (reason != nullptr ? reason : "unknown error") + ")";
+    picture.refusal =
+        std::string("a damaged GIF file (") + (reason != nullptr ? reason : "unknown error") + ")";
     return picture;
 }
 

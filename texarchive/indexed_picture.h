@@ -22,13 +22,13 @@ PictureFormat PictureFormatOf(std::span<const uint8_t> bytes);
 
 struct IndexedPicture {
     bool decoded = false;
-    std::string refusal;       // why the picture cannot be a texture, when not decoded
-    bool wrongSize = false;    // the refusal is the size: width and height say which
-    int64_t width = 0;         // as the file says, once its header was read
+    std::string refusal;    // why the picture cannot be a texture, when not decoded
+    bool wrongSize = false; // the refusal is the size: width and height say which
+    int64_t width = 0;      // as the file says, once its header was read
     int64_t height = 0;
-    int bitDepth = 0;          // bits per index in the file (PNG 1, 2, 4 or 8; GIF 8)
+    int bitDepth = 0; // bits per index in the file (PNG 1, 2, 4 or 8; GIF 8)
     bool interlaced = false;
-    int colourCount = 0;       // entries of the file's colour table (at most 256)
+    int colourCount = 0;                    // entries of the file's colour table (at most 256)
     std::array<uint8_t, 256 * 3> colours{}; // red, green, blue; entries past colourCount black
     std::vector<uint8_t> indices;           // width x height, top row first, one byte each
     std::vector<std::string> warnings;      // taken all the same (a GIF's further frames)

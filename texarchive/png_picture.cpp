@@ -98,8 +98,8 @@ IndexedPicture DecodeIndexedPng(std::span<const uint8_t> bytes) {
     }
     if (ihdr.width != Side || ihdr.height != Side) {
         picture.wrongSize = true;
-        picture.refusal = "the picture is " + std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) +
-                          " pixels; a texture is 256 x 256";
+        picture.refusal = "the picture is " + std::to_string(ihdr.width) + " x " +
+                          std::to_string(ihdr.height) + " pixels; a texture is 256 x 256";
         return picture;
     }
     spng_plte plte{};

@@ -93,8 +93,10 @@ class PictureFormatsTest : public QObject, WindowFixture {
         // A truecolour PNG is refused with the reason, and Append stays off.
         Import(QStringLiteral("rgb.png"), PictureFixtures::PlainPng(2));
         QVERIFY(!ui()->AppendButton->isEnabled());
-        QVERIFY(MemoLines(ui()->GenMemo).last().endsWith(
-            QStringLiteral("a truecolour PNG: save it with an indexed palette of at most 256 colours")));
+        QVERIFY(MemoLines(ui()->GenMemo)
+                    .last()
+                    .endsWith(QStringLiteral(
+                        "a truecolour PNG: save it with an indexed palette of at most 256 colours")));
         QCOMPARE(form->state().NewPalette->ID, 41); // the earlier import stays pending
     }
 

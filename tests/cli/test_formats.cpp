@@ -1,6 +1,6 @@
 // quarnite-cli import and export with PNG and GIF pictures, and render-map over PNG tiles.
-#include "cli_run.h"
 #include "../texarchive/picture_fixtures.h"
+#include "cli_run.h"
 #include "tools/game_file_writer.h"
 
 #include <QDir>
@@ -18,7 +18,8 @@ class CliFormats : public ::testing::Test {
         ASSERT_TRUE(dir_.isValid());
         Tools::ArchivePlan plan;
         plan.palettes = {Tools::GradientPalette(1), Tools::GradientPalette(2)};
-        plan.textures = {{0x05, 1, Tools::PatternPixels(1), "Wiese", {}}, {0x7A, 2, Tools::PatternPixels(2), "Sand", {}}};
+        plan.textures = {{0x05, 1, Tools::PatternPixels(1), "Wiese", {}},
+                         {0x7A, 2, Tools::PatternPixels(2), "Sand", {}}};
         archive_ = Path("Felder.tex");
         Tools::WriteBytes(archive_.toStdString(), Tools::BuildArchive(plan).bytes);
     }
@@ -28,7 +29,8 @@ class CliFormats : public ::testing::Test {
         return Path(name);
     }
     CliRun Import(const QString& picture, const QString& out, const QStringList& extra = {}) const {
-        return RunCli(QStringList{"import", picture, "--archive", archive_, "--out", out, "--owner", "Me"} + extra);
+        return RunCli(QStringList{"import", picture, "--archive", archive_, "--out", out, "--owner", "Me"} +
+                      extra);
     }
 
     QTemporaryDir dir_;
@@ -83,8 +85,8 @@ TEST_F(CliFormats, RefusalsNameTheReasonAndWriteNothing) {
         EXPECT_FALSE(QFileInfo::exists(Path("o")));
     }
     Picture second = Pattern16();
-    const CliRun frames =
-        Import(Write("two.gif", AsGif({GifFrame{0, 0, false, second}, GifFrame{0, 0, false, second}})), Path("two"));
+    const CliRun frames = Import(
+        Write("two.gif", AsGif({GifFrame{0, 0, false, second}, GifFrame{0, 0, false, second}})), Path("two"));
     EXPECT_EQ(frames.exitCode, 0);
     EXPECT_EQ(frames.err, "quarnite-cli: " + Path("two.gif") +
                               ": warning: the GIF file holds more than one frame; only the first is taken\n");
@@ -118,7 +120,8 @@ TEST_F(CliFormats, ExportAndImportAsPngWritePngsThatComeBackTheSame) {
 TEST_F(CliFormats, RenderMapDrawsPngTilesAsItDrawsBmpTiles) {
     ASSERT_EQ(RunCli({"export", archive_, Path("bmp")}).exitCode, 0);
     ASSERT_EQ(RunCli({"export", archive_, Path("png"), "--format", "png"}).exitCode, 0);
-    const QString island = WriteTileIsland(Path("i.scp"), {Tools::TileId(0x05, 0, 0), Tools::TileId(0x7A, 2, 1, 1)});
+    const QString island =
+        WriteTileIsland(Path("i.scp"), {Tools::TileId(0x05, 0, 0), Tools::TileId(0x7A, 2, 1, 1)});
     const CliRun fromBmp = RunCli({"render-map", island, "--tiles", Path("bmp"), "-o", Path("bmp.png")});
     const CliRun fromPng = RunCli({"render-map", island, "--tiles", Path("png"), "-o", Path("png.png")});
     ASSERT_EQ(fromBmp.exitCode, 0) << fromBmp.err.toStdString();

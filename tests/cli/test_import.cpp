@@ -179,9 +179,9 @@ TEST_F(CliImport, RefusesBadNamesOtherPicturesAndAFileAsFolderBeforeWriting) {
 
 TEST_F(CliImport, UsageNamesTheRequiredOptionsThatAreMissing) {
     const QString bitmap = Bitmap("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256)));
-    const QString usage =
-        "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png] "
-        "[--json]";
+    const QString usage = "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name "
+                          "NAME] [--format bmp|png] "
+                          "[--json]";
     struct Case {
         QStringList options;
         QString missing;

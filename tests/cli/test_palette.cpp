@@ -33,8 +33,8 @@ class CliPalette : public ::testing::Test {
     }
     QString GplLine(std::size_t palette, std::size_t i) const {
         const QByteArray rgb = Rgb(palette, i);
-        return QString::asprintf("%3u %3u %3u\tIndex %zu", static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]),
-                                 static_cast<uint8_t>(rgb[2]), i);
+        return QString::asprintf("%3u %3u %3u\tIndex %zu", static_cast<uint8_t>(rgb[0]),
+                                 static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[2]), i);
     }
 
     QTemporaryDir dir_;
@@ -73,7 +73,8 @@ TEST_F(CliPalette, PalettesWritesEveryPaletteInListOrderWithNumberedRepeats) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "Exported 3 palettes to " + Path("out/pal") + "\n");
     const QDir out(Path("out/pal"));
-    EXPECT_EQ(out.entryList(QDir::Files), (QStringList{"palette-01.act", "palette-02-2.act", "palette-02.act"}));
+    EXPECT_EQ(out.entryList(QDir::Files),
+              (QStringList{"palette-01.act", "palette-02-2.act", "palette-02.act"}));
     EXPECT_EQ(ReadAll(out.filePath("palette-02-2.act")).left(3), Rgb(2, 0));
     EXPECT_EQ(ReadAll(out.filePath("palette-02.act")).left(3), Rgb(1, 0));
     EXPECT_NE(Rgb(1, 0), Rgb(2, 0));
@@ -87,8 +88,12 @@ TEST_F(CliPalette, RefusesBadUsageAMissingPaletteAndGameFiles) {
         QString errStart;
     };
     const Case cases[] = {
-        {{"palette", archive_, "9", "-o", Path("x.gpl")}, 1, "quarnite-cli: " + archive_ + ": holds no palette 9\n"},
-        {{"palette", archive_, "x", "-o", Path("x.gpl")}, 2, "quarnite-cli: palette: N must be a palette number"},
+        {{"palette", archive_, "9", "-o", Path("x.gpl")},
+         1,
+         "quarnite-cli: " + archive_ + ": holds no palette 9\n"},
+        {{"palette", archive_, "x", "-o", Path("x.gpl")},
+         2,
+         "quarnite-cli: palette: N must be a palette number"},
         {{"palette", archive_, "1", "--format", "png", "-o", Path("x.gpl")},
          2,
          "quarnite-cli: palette: --format takes gpl, pal or act, not 'png'"},
@@ -98,7 +103,9 @@ TEST_F(CliPalette, RefusesBadUsageAMissingPaletteAndGameFiles) {
          1,
          "quarnite-cli: " + Path("other.tex") + ": quarnite never writes game files\n"},
         {{"palettes", archive_}, 2, "quarnite-cli: palettes: missing ARCHIVE or OUTDIR"},
-        {{"palettes", archive_, Path("o"), "--format", "gif"}, 2, "quarnite-cli: palettes: --format takes gpl"},
+        {{"palettes", archive_, Path("o"), "--format", "gif"},
+         2,
+         "quarnite-cli: palettes: --format takes gpl"},
         {{"palettes", archive_, archive_}, 1, "quarnite-cli: " + archive_ + ": "},
     };
     for (const Case& c : cases) {

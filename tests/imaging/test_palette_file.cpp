@@ -25,7 +25,8 @@ std::string Text(const std::vector<uint8_t>& bytes) {
 
 TEST(PaletteFile, EachFormatReadsBackAsTheSameColoursInRedGreenBlue) {
     const auto raw = RawColours();
-    for (const PaletteFileFormat format : {PaletteFileFormat::Gpl, PaletteFileFormat::Pal, PaletteFileFormat::Act}) {
+    for (const PaletteFileFormat format :
+         {PaletteFileFormat::Gpl, PaletteFileFormat::Pal, PaletteFileFormat::Act}) {
         SCOPED_TRACE(Imaging::PaletteFileExtension(format));
         const auto read = Imaging::ReadPaletteFile(Imaging::PaletteFileBytes(raw, format, "Palette 7"));
         ASSERT_TRUE(read.ok) << read.error;
@@ -62,13 +63,14 @@ TEST(PaletteFile, RefusesWhatIsNoPaletteWithAReason) {
         {"JASC-PAL\n0100\n300\n", "a JASC palette whose count is not a number from 0 to 256"},
         {"JASC-PAL\n0100\n1\n1 256 3\n", "line 4 is not a colour of three values 0 to 255"},
         {"GIMP Palette\nName: x\n1 2\n", "line 3 is not a colour of three values 0 to 255"},
-        {"GIMP Palette\n" + [] {
-             std::string lines;
-             for (int i = 0; i < 257; ++i) {
-                 lines += "1 2 3\n";
-             }
-             return lines;
-         }(),
+        {"GIMP Palette\n" +
+             [] {
+                 std::string lines;
+                 for (int i = 0; i < 257; ++i) {
+                     lines += "1 2 3\n";
+                 }
+                 return lines;
+             }(),
          "more than 256 colours"},
     };
     for (const Case& c : cases) {
@@ -82,8 +84,8 @@ TEST(PaletteFile, RefusesWhatIsNoPaletteWithAReason) {
 
 TEST(PaletteFile, FolderNamesHaveTwoDigitsAndNumberRepeatedIds) {
     EXPECT_EQ(Imaging::PaletteFileNames({1, 5, 5, 120, 5}, PaletteFileFormat::Pal),
-              (std::vector<std::string>{"palette-01.pal", "palette-05.pal", "palette-05-2.pal", "palette-120.pal",
-                                        "palette-05-3.pal"}));
+              (std::vector<std::string>{"palette-01.pal", "palette-05.pal", "palette-05-2.pal",
+                                        "palette-120.pal", "palette-05-3.pal"}));
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 // and a round trip through the import that gives every texture of the demo archive back
 // byte for byte.
 #include "imaging/texture_export.h"
-#include "texarchive/archive_reader.h"
-#include "texarchive/bitmap_import.h"
 #include "platform/readable_file.h"
 #include "tests/common/scratch_folder.h"
+#include "texarchive/archive_reader.h"
+#include "texarchive/bitmap_import.h"
 #include "texglobals/state.h"
 #include "tools/demo_workspace.h"
 
@@ -48,9 +48,11 @@ TEST_F(PngExport, EveryDemoTextureComesBackFromItsPngAndTheTilesMatchTheBmps) {
         ASSERT_NE(s->CurColorPtr, nullptr);
         ASSERT_EQ(Imaging::ExportCurrentTexture(*s, Path("png"), row.idText, Imaging::PictureFileFormat::Png),
                   Imaging::ExportOutcome::Written);
-        ASSERT_EQ(Imaging::ExportCurrentTexture(*s, Path("bmp"), row.idText), Imaging::ExportOutcome::Written);
+        ASSERT_EQ(Imaging::ExportCurrentTexture(*s, Path("bmp"), row.idText),
+                  Imaging::ExportOutcome::Written);
 
-        const TexArchive::BitmapCheck back = TexArchive::CheckPicture(ReadBytes(dir_ / "png" / (row.idText + "raw.png")));
+        const TexArchive::BitmapCheck back =
+            TexArchive::CheckPicture(ReadBytes(dir_ / "png" / (row.idText + "raw.png")));
         ASSERT_TRUE(back.accepted) << back.refusal;
         const auto pixels = s->CurrentTexture->Pixels.view();
         EXPECT_TRUE(std::equal(back.pixels.begin(), back.pixels.end(), pixels.begin(), pixels.end()));
@@ -58,12 +60,14 @@ TEST_F(PngExport, EveryDemoTextureComesBackFromItsPngAndTheTilesMatchTheBmps) {
             // The fourth byte is not a colour: a picture file keeps red, green and blue.
             ASSERT_EQ(back.rawColours[i], s->CurColorPtr->RawColours[i] & 0xFFFFFFu) << "entry " << i;
         }
-        for (const std::string& name : Imaging::TextureFileNames(row.idText, Imaging::PictureFileFormat::Png)) {
+        for (const std::string& name :
+             Imaging::TextureFileNames(row.idText, Imaging::PictureFileFormat::Png)) {
             const std::string bmpName = name.substr(0, name.size() - 4) + ".bmp";
             const QImage png(QString::fromStdString(Path("png/" + name)));
             const QImage bmp(QString::fromStdString(Path("bmp/" + bmpName)));
             ASSERT_FALSE(png.isNull()) << name;
-            EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bmp.convertToFormat(QImage::Format_RGB32)) << name;
+            EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bmp.convertToFormat(QImage::Format_RGB32))
+                << name;
         }
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "png"), {}),

@@ -147,13 +147,14 @@ TEST_F(TilePictures, APngIsReadWhereThereIsNoBmpAndABmpWinsOverAPng) {
     s->IslandGrid->TileTexture[1][0] = 0x0A30;
     s->IslandGrid->TileTexture[0][1] = 0x0A34;
     const auto report = GetTexturesForTheGrid(*s, pictures, 2, Folder(), Texts);
-    EXPECT_EQ(report.lines,
-              (Lines{File("0A2C.png") + " ok", File("0A30.bmp") + " ok",
-                     File("0A34.png") + " is no readable PNG; its tiles stay white", "Loaded: 2", "Missing: 0",
-                     "Tile files unreadable: 1", std::string(IslandViews::BothFormatsText) + "1"}));
+    EXPECT_EQ(report.lines, (Lines{File("0A2C.png") + " ok", File("0A30.bmp") + " ok",
+                                   File("0A34.png") + " is no readable PNG; its tiles stay white",
+                                   "Loaded: 2", "Missing: 0", "Tile files unreadable: 1",
+                                   std::string(IslandViews::BothFormatsText) + "1"}));
     EXPECT_EQ(report.bothFormats, 1u);
     ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_EQ(pictures.At(0)->Image.convertToFormat(QImage::Format_RGB32), pattern.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(pictures.At(0)->Image.convertToFormat(QImage::Format_RGB32),
+              pattern.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(pictures.At(1)->Image.pixel(5, 5), qRgb(200, 0, 0));
     // A map saved over either name would replace a tile it reads.
     EXPECT_EQ(IslandViews::TileFilesInUse(*s, 2, Folder()),

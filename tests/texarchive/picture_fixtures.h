@@ -18,7 +18,7 @@ namespace PictureFixtures {
 struct Picture {
     int width = 256;
     int height = 256;
-    std::vector<uint8_t> indices;               // top row first
+    std::vector<uint8_t> indices;                // top row first
     std::vector<std::array<uint8_t, 3>> colours; // red, green, blue
 };
 
@@ -120,11 +120,12 @@ inline Tools::Bytes AsGif(const std::vector<GifFrame>& frames) {
     bool ok = EGifPutScreenDesc(gif, 256, 256, 8, 0, map) == GIF_OK;
     for (const GifFrame& frame : frames) {
         const Picture& p = frame.picture;
-        ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, p.width, p.height, frame.interlaced, nullptr) ==
-                       GIF_OK;
+        ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, p.width, p.height, frame.interlaced,
+                                    nullptr) == GIF_OK;
         std::vector<int> rows;
         if (frame.interlaced) {
-            for (const auto& [start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}}) {
+            for (const auto& [start, step] :
+                 {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}}) {
                 for (int y = start; y < p.height; y += step) {
                     rows.push_back(y);
                 }

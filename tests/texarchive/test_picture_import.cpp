@@ -54,7 +54,8 @@ TEST(PictureImport, BmpPngAndGifOfOnePictureGiveTheSameTextureAndPalette) {
         EXPECT_EQ(s->NewTexture->Name, "Blume.png");
         EXPECT_EQ(s->NewPalette->RawColours, reference.rawColours);
         const auto pixels = s->NewTexture->Pixels.view();
-        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), reference.pixels.begin(), reference.pixels.end()));
+        EXPECT_TRUE(
+            std::equal(pixels.begin(), pixels.end(), reference.pixels.begin(), reference.pixels.end()));
     }
 }
 
@@ -90,10 +91,11 @@ TEST(PictureImport, RefusesWhatCannotBeATextureWithAReason) {
         bool wrongSize = false;
     };
     const Case cases[] = {
-        {"truecolour", PlainPng(2), "a truecolour PNG: save it with an indexed palette of at most 256 colours"},
+        {"truecolour", PlainPng(2),
+         "a truecolour PNG: save it with an indexed palette of at most 256 colours"},
         {"greyscale", PlainPng(0), "a greyscale PNG: save it with an indexed palette of at most 256 colours"},
-        {"PNG 128 wide", AsPng(Pattern16(128, 256)), "the picture is 128 x 256 pixels; a texture is 256 x 256",
-         true},
+        {"PNG 128 wide", AsPng(Pattern16(128, 256)),
+         "the picture is 128 x 256 pixels; a texture is 256 x 256", true},
         {"PNG cut short", cut, "a damaged PNG file ("},
         {"PNG with a wrong checksum", flipped, "a damaged PNG file ("},
         {"GIF frame 128 x 128", AsGif(Pattern16(128, 128)),
@@ -124,7 +126,8 @@ TEST(PictureImport, AGifOfSeveralFramesGivesItsFirstWithAWarning) {
     for (uint8_t& index : second.indices) {
         index = 3;
     }
-    const auto check = TexArchive::CheckPicture(AsGif({GifFrame{0, 0, false, first}, GifFrame{0, 0, false, second}}));
+    const auto check =
+        TexArchive::CheckPicture(AsGif({GifFrame{0, 0, false, first}, GifFrame{0, 0, false, second}}));
     ASSERT_TRUE(check.accepted);
     EXPECT_EQ(check.pixels, TexArchive::CheckPicture(AsBmp(first)).pixels);
     EXPECT_EQ(check.warnings,
