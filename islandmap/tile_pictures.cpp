@@ -5,10 +5,10 @@
 #include "platform/io_error.h"
 #include "platform/readable_file.h"
 
+#include "imaging/png_reader.h"
+
 #include <QBuffer>
 #include <QImageReader>
-
-#include <spng.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,39 +20,6 @@
 namespace IslandViews {
 
 namespace {
-
-// Any PNG the library reads, as 24-bit colour; a null picture when it cannot. A tile is a
-// few dozen pixels a side: a header asking for more than 4096 is no tile.
-QImage DecodeTilePng(const QByteArray& bytes) {
-    struct ContextFree {
-        void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
-    };
-    const std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
-    if (!ctx || spng_set_image_limits(ctx.get(), 4096, 4096) != 0 ||
-        spng_set_chunk_limits(ctx.get(), 1 << 20, 4 << 20) != 0 ||
-        spng_set_png_buffer(ctx.get(), bytes.constData(), static_cast<std::size_t>(bytes.size())) != 0) {
-        return {};
-    }
-    spng_ihdr ihdr{};
-    std::size_t size = 0;
-    if (spng_get_ihdr(ctx.get(), &ihdr) != 0 ||
-        spng_decoded_image_size(ctx.get(), SPNG_FMT_RGB8, &size) != 0) {
-        return {};
-    }
-    QImage picture(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), QImage::Format_RGB888);
-    if (picture.isNull() || static_cast<std::size_t>(picture.bytesPerLine()) * ihdr.height < size) {
-        return {};
-    }
-    std::vector<uint8_t> rgb(size);
-    if (spng_decode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_RGB8, 0) != 0) {
-        return {};
-    }
-    const std::size_t rowBytes = std::size_t{ihdr.width} * 3;
-    for (uint32_t y = 0; y < ihdr.height; ++y) {
-        std::memcpy(picture.scanLine(static_cast<int>(y)), rgb.data() + y * rowBytes, rowBytes);
-    }
-    return picture.convertToFormat(QImage::Format_RGB32);
-}
 
 bool EndsWithPng(const std::string& fileName) {
     return fileName.size() >= 4 && fileName.compare(fileName.size() - 4, 4, ".png") == 0;
@@ -85,7 +52,10 @@ QImage ReadTilePicture(const std::string& fileName) {
         return {};
     }
     if (EndsWithPng(fileName)) {
-        return DecodeTilePng(bytes);
+        // A tile is a few dozen pixels a side: a header asking for more is no tile.
+        return Imaging::DecodePngPicture(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+            4096);
     }
     // Tile files are BMPs; the content decides nothing, so no other reader sees the bytes.
     QBuffer buffer(&bytes);
