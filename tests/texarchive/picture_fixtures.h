@@ -8,6 +8,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -95,9 +96,11 @@ struct GifFrame {
     int top = 0;
     bool interlaced = false;
     Picture picture;
+    bool localTable = false; // the frame's colours in a table of its own
 };
 
-// A GIF with the first frame's colours as its global table and the frames given.
+// A GIF with the first frame's colours as its global table (reversed when that frame has
+// a local table, so taking the wrong one shows) and the frames given.
 inline Tools::Bytes AsGif(const std::vector<GifFrame>& frames) {
     Tools::Bytes out;
     const OutputFunc write = [](GifFileType* gif, const GifByteType* data, int n) {
@@ -111,17 +114,25 @@ inline Tools::Bytes AsGif(const std::vector<GifFrame>& frames) {
         throw std::runtime_error("EGifOpen failed");
     }
     const Picture& first = frames.front().picture;
-    std::vector<GifColorType> table;
-    for (const auto& [r, g, b] : first.colours) {
-        table.push_back(GifColorType{r, g, b});
-    }
-    ColorMapObject* map = GifMakeMapObject(static_cast<int>(table.size()), table.data());
+    const auto tableOf = [](const Picture& p, bool reversed) {
+        std::vector<GifColorType> table;
+        for (const auto& [r, g, b] : p.colours) {
+            table.push_back(GifColorType{r, g, b});
+        }
+        if (reversed) {
+            std::reverse(table.begin(), table.end());
+        }
+        return GifMakeMapObject(static_cast<int>(table.size()), table.data());
+    };
+    ColorMapObject* map = tableOf(first, frames.front().localTable);
     EGifSetGifVersion(gif, true);
     bool ok = EGifPutScreenDesc(gif, 256, 256, 8, 0, map) == GIF_OK;
     for (const GifFrame& frame : frames) {
         const Picture& p = frame.picture;
-        ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, p.width, p.height, frame.interlaced,
-                                    nullptr) == GIF_OK;
+        ColorMapObject* local = frame.localTable ? tableOf(p, false) : nullptr;
+        ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, p.width, p.height, frame.interlaced, local) ==
+                       GIF_OK;
+        GifFreeMapObject(local);
         std::vector<int> rows;
         if (frame.interlaced) {
             for (const auto& [start, step] :

@@ -34,6 +34,8 @@ TEST(PictureImport, BmpPngAndGifOfOnePictureGiveTheSameTextureAndPalette) {
         {"PNG 4 bits interlaced", AsPng(picture, 4, true), TexArchive::PictureFormat::Png},
         {"GIF", AsGif(picture), TexArchive::PictureFormat::Gif},
         {"GIF interlaced", AsGif(picture, true), TexArchive::PictureFormat::Gif},
+        {"GIF with a local table", AsGif({GifFrame{0, 0, false, picture, true}}),
+         TexArchive::PictureFormat::Gif},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
