@@ -129,7 +129,7 @@ QString ReadStyle(const CliParser& line, const RenderMapSwitches& switches, Rend
     if (line.IsSet(switches.highlight)) {
         const auto groups = IslandViews::ParseGroupList(line.Value(switches.highlight).toStdString());
         if (!groups) {
-            return QStringLiteral("render-map: --highlight takes texture groups in hexadecimal (00 to FF), "
+            return QStringLiteral("--highlight takes texture groups in hexadecimal (00 to FF), "
                                   "comma-separated, or problems");
         }
         options.style.highlightGroups = *groups;
@@ -137,7 +137,7 @@ QString ReadStyle(const CliParser& line, const RenderMapSwitches& switches, Rend
     static const QRegularExpression colourPattern("^[0-9A-Fa-f]{6}$");
     const QString highlightColour = line.Value(switches.highlightColour);
     if (!colourPattern.match(highlightColour).hasMatch()) {
-        return QStringLiteral("render-map: --highlight-colour takes a colour as RRGGBB");
+        return QStringLiteral("--highlight-colour takes a colour as RRGGBB");
     }
     options.style.highlightColour = 0xFF000000u | highlightColour.toUInt(nullptr, 16);
     return {};

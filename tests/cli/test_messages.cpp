@@ -357,28 +357,32 @@ TEST(CliUsage, HelpUsageErrorsAndTheManPageAgree) {
     EXPECT_TRUE(unknown.err.startsWith("quarnite-cli: unknown command 'nope'; see 'quarnite-cli --help'\n"));
 }
 
-// Every missing argument and required option is named in one form, arguments first.
-TEST(CliUsage, MissingArgumentsAreNamedInOneForm) {
+// Usage errors in one form: every missing argument and required option named, arguments
+// first, and a wrong value named once by its option.
+TEST(CliUsage, UsageErrorsAreWordedInOneForm) {
+    const QString renderMap =
+        "quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] [--tile-size N] "
+        "[--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] [--highlight-colour RRGGBB] -o "
+        "OUT.png";
     const struct {
         QStringList arguments;
         QString usage;
-        QString missing;
+        QString reason;
     } cases[] = {
-        {{}, "quarnite-cli <command> [options] [arguments]", "command"},
-        {{"textures"}, "quarnite-cli textures ARCHIVE [--json]", "ARCHIVE"},
-        {{"export", "a.tex"}, "quarnite-cli export ARCHIVE OUTDIR", "OUTDIR"},
+        {{}, "quarnite-cli <command> [options] [arguments]", "missing command"},
+        {{"textures"}, "quarnite-cli textures ARCHIVE [--json]", "missing ARCHIVE"},
+        {{"export", "a.tex"}, "quarnite-cli export ARCHIVE OUTDIR", "missing OUTDIR"},
         {{"palette-use"},
          "quarnite-cli palette-use ARCHIVE PALETTE PATH... [--json]",
-         "ARCHIVE, PALETTE, PATH"},
+         "missing ARCHIVE, PALETTE, PATH"},
         {{"find-texture", "0A"},
          "quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]",
-         "PATH"},
-        {{"island"}, "quarnite-cli island ISLAND [--archive ARCHIVE]", "ISLAND"},
-        {{"render-map", "--tiles", "T"},
-         "quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] [--tile-size N] "
-         "[--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] [--highlight-colour RRGGBB] -o "
-         "OUT.png",
-         "ISLAND, -o"},
+         "missing PATH"},
+        {{"island"}, "quarnite-cli island ISLAND [--archive ARCHIVE]", "missing ISLAND"},
+        {{"render-map", "--tiles", "T"}, renderMap, "missing ISLAND, -o"},
+        {{"render-map", "i.scp", "--tiles", "T", "-o", "m.png", "--highlight", "QQ"},
+         renderMap,
+         "--highlight takes texture groups in hexadecimal (00 to FF), comma-separated, or problems"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -388,8 +392,7 @@ TEST(CliUsage, MissingArgumentsAreNamedInOneForm) {
         const QString prefix = command.isEmpty() ? "quarnite-cli" : "quarnite-cli: " + command;
         const QString help =
             command.isEmpty() ? "quarnite-cli --help" : "quarnite-cli " + command + " --help";
-        EXPECT_EQ(run.err,
-                  prefix + ": missing " + c.missing + "; see '" + help + "'\nUsage: " + c.usage + "\n");
+        EXPECT_EQ(run.err, prefix + ": " + c.reason + "; see '" + help + "'\nUsage: " + c.usage + "\n");
         EXPECT_EQ(run.out, "");
     }
 }
