@@ -14,14 +14,11 @@
 #include "texglobals/file_buffers.h"
 #include "texglobals/state.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
