@@ -22,6 +22,57 @@ namespace {
 const QString Usage =
     QStringLiteral("quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]");
 
+enum class Form { Plain, Csv, Json };
+
+struct FindTextureOptions {
+    IslandViews::GroupSet groups;
+    QStringList paths;
+    Form form = Form::Plain;
+    QString csvFile; // with Form::Csv
+};
+
+std::optional<int> ParseFindTexture(const QStringList& arguments, FindTextureOptions& options) {
+    CliParser line(
+        Usage,
+        "Lists every cell of the islands' maps whose texture group is one of GROUPS: one cell a line, "
+        "island<TAB>row<TAB>column<TAB>tile<TAB>rotation, with row and column counted from 0 as the map's "
+        "status line counts them (row across, column down) and the tile as four hexadecimal digits. GROUPS "
+        "is a comma-separated list of groups in hexadecimal (0A,33) or \"problems\" for the four textures "
+        "identical with another one (33,36,37,74). Each PATH is an island file or a folder searched at any "
+        "depth for *.scp files. The cells are those of the map's tile layers, where tile IDs above 40500 "
+        "are stored as 0 and a tile that overlapping chunks give twice is one cell. The count of cells and "
+        "islands goes to stderr.");
+    const QCommandLineOption csv(
+        "csv", "Write the cells to FILE as comma-separated text (island,row,column,tile,rotation) instead.",
+        "FILE");
+    const QCommandLineOption json(
+        "json", "Print {\"cells\": [{\"island\": file, \"row\": R, \"column\": C, \"tile\": \"0A04\", "
+                "\"rotation\": 1}], \"islands\": N} instead, N the islands searched (nothing on stderr).");
+    line.AddOption(csv);
+    line.AddOption(json);
+    line.AddArgument(
+        {"GROUPS", "Texture groups in hexadecimal, comma-separated, or problems.", "GG[,GG...]|problems"});
+    line.AddRepeatedArgument({"PATH", "Island files or folders.", "PATH..."});
+    if (const auto done = line.Parse(arguments)) {
+        return done;
+    }
+    options.paths = line.Arguments();
+    const QString groupText = options.paths.takeFirst();
+    const std::optional<IslandViews::GroupSet> groups = IslandViews::ParseGroupList(groupText.toStdString());
+    if (!groups) {
+        return line.UsageError(QStringLiteral("'%1' is no texture group: give groups in hexadecimal "
+                                              "(00 to FF), comma-separated, or problems")
+                                   .arg(groupText));
+    }
+    if (line.IsSet(csv) && line.IsSet(json)) {
+        return line.UsageError("--csv and --json exclude each other");
+    }
+    options.groups = *groups;
+    options.form = line.IsSet(json) ? Form::Json : line.IsSet(csv) ? Form::Csv : Form::Plain;
+    options.csvFile = line.Value(csv);
+    return std::nullopt;
+}
+
 // An island's path for a plain line, shown safely, so a name cannot break the line or
 // the columns.
 std::string PlainName(const std::filesystem::path& path) {
@@ -30,7 +81,7 @@ std::string PlainName(const std::filesystem::path& path) {
 
 // An island's path as a JSON string, quotes included: bytes that are not UTF-8 as
 // "\udcHH", as JsonName keeps them.
-std::string JsonName(const std::filesystem::path& path) {
+std::string JsonIslandName(const std::filesystem::path& path) {
     const std::string& bytes = path.native();
     std::string out = "\"";
     for (std::size_t k = 0; k < bytes.size();) {
@@ -74,15 +125,6 @@ void AppendCell(std::string& out, const IslandViews::TextureCell& cell, char sep
     out.append(text, static_cast<std::size_t>(p - text));
 }
 
-enum class Form { Plain, Csv, Json };
-
-struct FindTextureOptions {
-    IslandViews::GroupSet groups;
-    QStringList paths;
-    Form form = Form::Plain;
-    QString csvFile; // with Form::Csv
-};
-
 // Writes the cells in the chosen form through sink, piece by piece: a busy list of
 // islands has hundreds of thousands of lines, and a buffer that is reused costs no fresh
 // memory for each of them.
@@ -110,7 +152,7 @@ void WriteCells(const std::vector<std::filesystem::path>& islands,
             continue;
         }
         if (form == Form::Json) {
-            const std::string name = JsonName(islands[i]);
+            const std::string name = JsonIslandName(islands[i]);
             for (const IslandViews::TextureCell& cell : cells) {
                 char text[96];
                 std::snprintf(
@@ -138,48 +180,6 @@ void WriteCells(const std::vector<std::filesystem::path>& islands,
         out += ",\n    \"islands\": " + std::to_string(found.islands.size()) + "\n}\n";
     }
     sink(out);
-}
-
-std::optional<int> ParseFindTexture(const QStringList& arguments, FindTextureOptions& options) {
-    CliParser line(
-        Usage,
-        "Lists every cell of the islands' maps whose texture group is one of GROUPS: one cell a line, "
-        "island<TAB>row<TAB>column<TAB>tile<TAB>rotation, with row and column counted from 0 as the map's "
-        "status line counts them (row across, column down) and the tile as four hexadecimal digits. GROUPS "
-        "is a comma-separated list of groups in hexadecimal (0A,33) or \"problems\" for the four textures "
-        "identical with another one (33,36,37,74). Each PATH is an island file or a folder searched at any "
-        "depth for *.scp files. The cells are those of the map's tile layers, where tile IDs above 40500 "
-        "are stored as 0 and a tile that overlapping chunks give twice is one cell. The count of cells and "
-        "islands goes to stderr.");
-    const QCommandLineOption csv(
-        "csv", "Write the cells to FILE as comma-separated text (island,row,column,tile,rotation) instead.",
-        "FILE");
-    const QCommandLineOption json(
-        "json", "Print {\"cells\": [{\"island\": file, \"row\": R, \"column\": C, \"tile\": \"0A04\", "
-                "\"rotation\": 1}], \"islands\": N} instead, N the islands searched (nothing on stderr).");
-    line.AddOption(csv);
-    line.AddOption(json);
-    line.AddArgument(
-        {"GROUPS", "Texture groups in hexadecimal, comma-separated, or problems.", "GG[,GG...]|problems"});
-    line.AddRepeatedArgument({"PATH", "Island files or folders.", "PATH..."});
-    if (const auto done = line.Parse(arguments)) {
-        return done;
-    }
-    options.paths = line.Arguments();
-    const QString groupText = options.paths.takeFirst();
-    const std::optional<IslandViews::GroupSet> groups = IslandViews::ParseGroupList(groupText.toStdString());
-    if (!groups) {
-        return line.UsageError(QStringLiteral("'%1' is no texture group: give groups in hexadecimal "
-                                              "(00 to FF), comma-separated, or problems")
-                                   .arg(groupText));
-    }
-    if (line.IsSet(csv) && line.IsSet(json)) {
-        return line.UsageError("--csv and --json exclude each other");
-    }
-    options.groups = *groups;
-    options.form = line.IsSet(json) ? Form::Json : line.IsSet(csv) ? Form::Csv : Form::Plain;
-    options.csvFile = line.Value(csv);
-    return std::nullopt;
 }
 
 // "N cells on M of K islands", for stderr.

@@ -34,6 +34,55 @@ namespace {
 const QString Usage = QStringLiteral(
     "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]");
 
+struct ImportOptions {
+    QString bitmap;
+    QString archive;
+    QString outDir;
+    QString owner;
+    QString name; // the bitmap's file name unless given
+    bool json = false;
+};
+
+std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& options) {
+    CliParser line(
+        Usage,
+        "Checks BITMAP as the window's import does and takes it as a new texture with its own palette, "
+        "with the IDs the window proposes after loading ARCHIVE (palette count + 1, highest texture ID + "
+        "1). Writes the new texture's <ID>raw.bmp and its 36 tile bitmaps into DIR (made when missing), then "
+        "prints four "
+        "lines: \"texture <ID> <name>\", \"palette <number>\", \"folder <DIR>\" and \"files <count>\". A "
+        "refused bitmap writes nothing; its header report and the reason go to stderr.");
+    line.AddArgument({"BITMAP", "The bitmap to import: 8 bits per pixel, 256 x 256, its own palette."});
+    const QCommandLineOption archive("archive", "The texture archive the new texture joins (required).",
+                                     "ARCHIVE");
+    const QCommandLineOption out("out", "The folder for the bitmap files (required).", "DIR");
+    // A texture is appended with its owner, as in the window, so --owner is as required
+    // as the archive and the folder.
+    const QCommandLineOption owner("owner", "Who made the texture, 2 characters or more (required).",
+                                   "OWNER");
+    const QCommandLineOption name("name", "The texture's name (default: the bitmap's file name).", "NAME");
+    const QCommandLineOption json(
+        "json", "Print {\"texture\": ID, \"name\": ..., \"palette\": P, \"folder\": DIR, \"files\": [...]} "
+                "instead.");
+    line.AddRequiredOption(archive);
+    line.AddRequiredOption(out);
+    line.AddRequiredOption(owner);
+    line.AddOption(name);
+    line.AddOption(json);
+    if (const auto done = line.Parse(arguments)) {
+        return done;
+    }
+    const QString bitmap = line.Arguments().front();
+    options = {bitmap,
+               line.Value(archive),
+               line.Value(out),
+               line.Value(owner),
+               line.IsSet(name) ? line.Value(name)
+                                : IslandViews::ArgumentText(LocalPath(bitmap).filename().c_str()),
+               line.IsSet(json)};
+    return std::nullopt;
+}
+
 // text as a JSON string, quotes and escapes included.
 QString JsonString(const QString& text) {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
@@ -94,55 +143,6 @@ QString OutFolderProblem(const std::filesystem::path& folder) {
                    : QStringLiteral("cannot be made a folder: %1: %2").arg(ShownName(existing), reason);
     }
     return {};
-}
-
-struct ImportOptions {
-    QString bitmap;
-    QString archive;
-    QString outDir;
-    QString owner;
-    QString name; // the bitmap's file name unless given
-    bool json = false;
-};
-
-std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& options) {
-    CliParser line(
-        Usage,
-        "Checks BITMAP as the window's import does and takes it as a new texture with its own palette, "
-        "with the IDs the window proposes after loading ARCHIVE (palette count + 1, highest texture ID + "
-        "1). Writes the new texture's <ID>raw.bmp and its 36 tile bitmaps into DIR (made when missing), then "
-        "prints four "
-        "lines: \"texture <ID> <name>\", \"palette <number>\", \"folder <DIR>\" and \"files <count>\". A "
-        "refused bitmap writes nothing; its header report and the reason go to stderr.");
-    line.AddArgument({"BITMAP", "The bitmap to import: 8 bits per pixel, 256 x 256, its own palette."});
-    const QCommandLineOption archive("archive", "The texture archive the new texture joins (required).",
-                                     "ARCHIVE");
-    const QCommandLineOption out("out", "The folder for the bitmap files (required).", "DIR");
-    // A texture is appended with its owner, as in the window, so --owner is as required
-    // as the archive and the folder.
-    const QCommandLineOption owner("owner", "Who made the texture, 2 characters or more (required).",
-                                   "OWNER");
-    const QCommandLineOption name("name", "The texture's name (default: the bitmap's file name).", "NAME");
-    const QCommandLineOption json(
-        "json", "Print {\"texture\": ID, \"name\": ..., \"palette\": P, \"folder\": DIR, \"files\": [...]} "
-                "instead.");
-    line.AddRequiredOption(archive);
-    line.AddRequiredOption(out);
-    line.AddRequiredOption(owner);
-    line.AddOption(name);
-    line.AddOption(json);
-    if (const auto done = line.Parse(arguments)) {
-        return done;
-    }
-    const QString bitmap = line.Arguments().front();
-    options = {bitmap,
-               line.Value(archive),
-               line.Value(out),
-               line.Value(owner),
-               line.IsSet(name) ? line.Value(name)
-                                : IslandViews::ArgumentText(LocalPath(bitmap).filename().c_str()),
-               line.IsSet(json)};
-    return std::nullopt;
 }
 
 // Reads the bitmap whole into s's bitmap buffer and checks that it is a BMP picture of a

@@ -22,13 +22,6 @@ namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli palette-use ARCHIVE PALETTE PATH... [--json]");
 
-// The window refuses palette statistics on an archive with fewer palettes than this.
-constexpr int MinimumPalettes = 30;
-
-QString PaletteCountText(int64_t count) {
-    return count == 1 ? QStringLiteral("1 palette") : QStringLiteral("%1 palettes").arg(count);
-}
-
 struct PaletteUseOptions {
     QString archive;
     int palette = 0;
@@ -62,6 +55,13 @@ std::optional<int> ParsePaletteUse(const QStringList& arguments, PaletteUseOptio
     }
     options = {given.takeFirst(), palette, given.mid(1), line.IsSet(json)};
     return std::nullopt;
+}
+
+// The window refuses palette statistics on an archive with fewer palettes than this.
+constexpr int MinimumPalettes = 30;
+
+QString PaletteCountText(int64_t count) {
+    return count == 1 ? QStringLiteral("1 palette") : QStringLiteral("%1 palettes").arg(count);
 }
 
 // The window's rules for palette statistics: enough palettes, and the one asked for.

@@ -36,39 +36,6 @@ const QString Usage =
                    "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] "
                    "[--highlight-colour RRGGBB] -o OUT.png");
 
-// "45%" on stderr, rewritten in place as rows are written, when stderr is a
-// terminal; a redirected stderr stays free of it. The line is ended when it goes, so what
-// follows (the result or an error) starts on a line of its own.
-class ProgressLine {
-  public:
-    ProgressLine() : shown_(Platform::StandardErrorIsTerminal()) {}
-    ~ProgressLine() {
-        if (percent_ >= 0) {
-            WriteStderr(QStringLiteral("\n"));
-        }
-    }
-    ProgressLine(const ProgressLine&) = delete;
-    ProgressLine& operator=(const ProgressLine&) = delete;
-
-    IslandViews::PngProgress Callback() {
-        if (!shown_) {
-            return {};
-        }
-        return [this](int rowsDone, int rowsTotal) {
-            const int percent = static_cast<int>(int64_t{rowsDone} * 100 / rowsTotal);
-            if (percent != percent_) {
-                percent_ = percent;
-                WriteStderr(QStringLiteral("\rrender-map: %1%").arg(percent));
-            }
-            return true;
-        };
-    }
-
-  private:
-    bool shown_;
-    int percent_ = -1;
-};
-
 // The command's options, as its help lists them.
 struct RenderMapSwitches {
     QCommandLineOption tiles{"tiles", "The folder of tile files (<ID>.bmp, as the export writes them).",
@@ -168,6 +135,39 @@ std::optional<int> ParseRenderMap(const QStringList& arguments, RenderMapOptions
     options.output = line.Value(switches.output);
     return std::nullopt;
 }
+
+// "45%" on stderr, rewritten in place as rows are written, when stderr is a
+// terminal; a redirected stderr stays free of it. The line is ended when it goes, so what
+// follows (the result or an error) starts on a line of its own.
+class ProgressLine {
+  public:
+    ProgressLine() : shown_(Platform::StandardErrorIsTerminal()) {}
+    ~ProgressLine() {
+        if (percent_ >= 0) {
+            WriteStderr(QStringLiteral("\n"));
+        }
+    }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    IslandViews::PngProgress Callback() {
+        if (!shown_) {
+            return {};
+        }
+        return [this](int rowsDone, int rowsTotal) {
+            const int percent = static_cast<int>(int64_t{rowsDone} * 100 / rowsTotal);
+            if (percent != percent_) {
+                percent_ = percent;
+                WriteStderr(QStringLiteral("\rrender-map: %1%").arg(percent));
+            }
+            return true;
+        };
+    }
+
+  private:
+    bool shown_;
+    int percent_ = -1;
+};
 
 // A mistyped tile folder would draw a white map; it is refused before anything is read.
 bool TileFolderOrReport(const QString& tiles) {

@@ -21,6 +21,47 @@ namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]");
 
+struct TextureUseOptions {
+    QStringList paths;
+    bool byIsland = false;
+    bool json = false;
+    std::optional<QString> csvFile;
+};
+
+std::optional<int> ParseTextureUse(const QStringList& arguments, TextureUseOptions& options) {
+    CliParser line(
+        Usage,
+        "Counts how many tiles of the islands use each texture, and each quarter of it, as the window's "
+        "texture statistics do. Prints the table as comma-separated text: ID,Total,1,2,3,4, one line per "
+        "texture in ascending order. Each PATH is an island file or a folder searched at any depth for "
+        "*.scp files. Islands that use a texture identical to another one are named on stderr.");
+    const QCommandLineOption csv("csv", "Write the table to FILE instead of printing it.", "FILE");
+    const QCommandLineOption json(
+        "json",
+        "Print {\"islands\": N, \"groups\": [{\"group\": \"0A\", \"total\": T, \"quarters\": [Q1, Q2, Q3, "
+        "Q4]}], \"problemIslands\": [file, ...]} instead: N islands counted, the groups in ascending "
+        "order, the problem islands as the paths they were found under (nothing on stderr).");
+    const QCommandLineOption byIsland(
+        "by-island",
+        "One row per island and texture instead of the totals: island,group,total,1,2,3,4 (with --json "
+        "{\"islands\": [{\"island\": file, \"groups\": [...]}]}). The rows add up to the totals.");
+    line.AddOption(csv);
+    line.AddOption(json);
+    line.AddOption(byIsland);
+    line.AddRepeatedArgument({"PATH", "Island files or folders.", "PATH..."});
+    if (const auto done = line.Parse(arguments)) {
+        return done;
+    }
+    if (line.IsSet(csv) && line.IsSet(json)) {
+        return line.UsageError("--csv and --json exclude each other");
+    }
+    options = {line.Arguments(), line.IsSet(byIsland), line.IsSet(json), std::nullopt};
+    if (line.IsSet(csv)) {
+        options.csvFile = line.Value(csv);
+    }
+    return std::nullopt;
+}
+
 // One row per island and group: island,group,total,1,2,3,4, the island by its path.
 std::vector<std::vector<std::string>> ByIslandCells(const std::vector<std::filesystem::path>& islands,
                                                     const IslandViews::TextureUseResult& result) {
@@ -73,47 +114,6 @@ QJsonObject TextureUseJson(const std::vector<std::filesystem::path>& islands,
     }
     return QJsonObject{
         {"islands", static_cast<qint64>(islands.size())}, {"groups", groups}, {"problemIslands", problems}};
-}
-
-struct TextureUseOptions {
-    QStringList paths;
-    bool byIsland = false;
-    bool json = false;
-    std::optional<QString> csvFile;
-};
-
-std::optional<int> ParseTextureUse(const QStringList& arguments, TextureUseOptions& options) {
-    CliParser line(
-        Usage,
-        "Counts how many tiles of the islands use each texture, and each quarter of it, as the window's "
-        "texture statistics do. Prints the table as comma-separated text: ID,Total,1,2,3,4, one line per "
-        "texture in ascending order. Each PATH is an island file or a folder searched at any depth for "
-        "*.scp files. Islands that use a texture identical to another one are named on stderr.");
-    const QCommandLineOption csv("csv", "Write the table to FILE instead of printing it.", "FILE");
-    const QCommandLineOption json(
-        "json",
-        "Print {\"islands\": N, \"groups\": [{\"group\": \"0A\", \"total\": T, \"quarters\": [Q1, Q2, Q3, "
-        "Q4]}], \"problemIslands\": [file, ...]} instead: N islands counted, the groups in ascending "
-        "order, the problem islands as the paths they were found under (nothing on stderr).");
-    const QCommandLineOption byIsland(
-        "by-island",
-        "One row per island and texture instead of the totals: island,group,total,1,2,3,4 (with --json "
-        "{\"islands\": [{\"island\": file, \"groups\": [...]}]}). The rows add up to the totals.");
-    line.AddOption(csv);
-    line.AddOption(json);
-    line.AddOption(byIsland);
-    line.AddRepeatedArgument({"PATH", "Island files or folders.", "PATH..."});
-    if (const auto done = line.Parse(arguments)) {
-        return done;
-    }
-    if (line.IsSet(csv) && line.IsSet(json)) {
-        return line.UsageError("--csv and --json exclude each other");
-    }
-    options = {line.Arguments(), line.IsSet(byIsland), line.IsSet(json), std::nullopt};
-    if (line.IsSet(csv)) {
-        options.csvFile = line.Value(csv);
-    }
-    return std::nullopt;
 }
 
 // Writes the table into csvFile, which may be none of the islands or the paths they were

@@ -20,6 +20,24 @@ namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli textures ARCHIVE [--json]");
 
+struct TexturesOptions {
+    QString archive;
+    bool json = false;
+};
+
+std::optional<int> ParseTextures(const QStringList& arguments, TexturesOptions& options) {
+    CliParser line(Usage, "Lists the textures of a texture archive, one tab-separated line each "
+                          "(control characters in names and owners escaped: \\n, \\t, \\\\, \\xHH).");
+    const QCommandLineOption json("json", "Print the archive's textures, palettes and counters as JSON.");
+    line.AddOption(json);
+    line.AddArgument({"ARCHIVE", "The texture archive to read."});
+    if (const auto done = line.Parse(arguments)) {
+        return done;
+    }
+    options = {line.Arguments().front(), line.IsSet(json)};
+    return std::nullopt;
+}
+
 QString Display(std::string_view raw) {
     return QString::fromStdString(TexGlobals::ToDisplayText(raw));
 }
@@ -102,24 +120,6 @@ void PrintJson(const QString& file, const TexGlobals::State& s,
     }
     const QByteArray tail = "\n    ]" + document.mid(at + emptyTextures.size());
     Print(std::string_view(tail.constData(), static_cast<std::size_t>(tail.size())));
-}
-
-struct TexturesOptions {
-    QString archive;
-    bool json = false;
-};
-
-std::optional<int> ParseTextures(const QStringList& arguments, TexturesOptions& options) {
-    CliParser line(Usage, "Lists the textures of a texture archive, one tab-separated line each "
-                          "(control characters in names and owners escaped: \\n, \\t, \\\\, \\xHH).");
-    const QCommandLineOption json("json", "Print the archive's textures, palettes and counters as JSON.");
-    line.AddOption(json);
-    line.AddArgument({"ARCHIVE", "The texture archive to read."});
-    if (const auto done = line.Parse(arguments)) {
-        return done;
-    }
-    options = {line.Arguments().front(), line.IsSet(json)};
-    return std::nullopt;
 }
 
 } // namespace
