@@ -103,7 +103,7 @@ QString JsonName(const std::filesystem::path& path) {
 }
 
 QString JsonName(const QString& argument) {
-    return argument;
+    return JsonName(LocalPath(argument));
 }
 
 std::string CsvName(const std::filesystem::path& path) {

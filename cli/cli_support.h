@@ -45,7 +45,8 @@ QString ShownName(const std::filesystem::path& path);
 // A name in JSON output, kept whole so that a script finds the file from it: UTF-8 as it
 // is, and each byte that is not part of valid UTF-8 as the lone surrogate U+DC00 + byte,
 // which the JSON writer writes as "\udcHH" (as Python's surrogateescape decodes it, so
-// os.fsencode gives the bytes back). The QString form takes an argument as typed.
+// os.fsencode gives the bytes back). The QString form takes a name as typed on the
+// command line (see IslandViews::ArgumentText).
 QString JsonName(const std::filesystem::path& path);
 QString JsonName(const QString& argument);
 // A name as one comma-separated field: its bytes as they are, quoted where the format
