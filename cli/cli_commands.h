@@ -1,21 +1,22 @@
 #pragma once
-// quarnite-cli: one function per command, each in its own command_<name>.cpp; the helpers
-// they share are in cli_support.h. main.cpp maps command names to these functions.
+// quarnite-cli: one function per command, each in its own command_<name>.cpp. Each is
+// parse (the shared opening in cli_parser.h), an options struct, the library call and
+// the print; the helpers they share are in cli_support.h, the words for library results
+// in messages.h. main.cpp maps command names to these functions.
 //
 // A command receives its arguments with "quarnite-cli <command>" as the first entry
-// (so QCommandLineParser::parse can take them as they are) and returns the exit code:
+// (so CliParser::Parse can take them as they are) and returns the exit code:
 // 0 done, 1 a file could not be read or written, 2 bad usage.
 #include "cli_support.h"
 
 #include <QStringList>
 
-#include <variant>
-
 namespace Cli {
 
 // "quarnite-cli textures ARCHIVE [--json]": the texture table, or everything as JSON.
 int RunTextures(const QStringList& arguments);
-// "quarnite-cli export ARCHIVE OUTDIR": every texture's raw bitmap and 36 tiles, as the window writes them.
+// "quarnite-cli export ARCHIVE OUTDIR [--format bmp|png]": every texture's raw bitmap and 36 tiles, as the
+// window writes them.
 int RunExport(const QStringList& arguments);
 // "quarnite-cli palette-use ARCHIVE PALETTE PATH...": the islands that use a palette, then their count.
 int RunPaletteUse(const QStringList& arguments);
@@ -25,9 +26,9 @@ int RunTextureUse(const QStringList& arguments);
 // "quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]": every map cell of those
 // texture groups in every island.
 int RunFindTexture(const QStringList& arguments);
-// "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]": checks
-// and takes a bitmap as the window's import does, writes the new texture's bitmap files and says what
-// it made.
+// "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png]
+// [--json]": checks and takes a BMP, PNG or GIF picture as the window's import does, writes the new
+// texture's files and says what it made.
 int RunImport(const QStringList& arguments);
 // "quarnite-cli upgrade-check PATH... [--json]": what version 2 changes in each island.
 int RunUpgradeCheck(const QStringList& arguments);

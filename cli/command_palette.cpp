@@ -1,5 +1,6 @@
 // quarnite-cli palette ARCHIVE N [--format gpl|pal|act] -o FILE
 #include "cli_commands.h"
+#include "cli_parser.h"
 
 #include "imaging/palette_export.h"
 #include "platform/io_error.h"
@@ -7,9 +8,9 @@
 #include "texglobals/state.h"
 #include "texglobals/texture_registry.h"
 
-#include <QCommandLineParser>
-
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace Cli {
 
@@ -24,61 +25,46 @@ struct PaletteOptions {
     QString output;
 };
 
-// The options, or the exit code of a usage error or of the help.
-std::variant<PaletteOptions, int> Parse(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Writes palette N of ARCHIVE (the first palette with that number, as the window finds it) as a "
-        "palette file for paint programs: GIMP .gpl (the default), JASC .pal or Adobe .act.");
-    parser.addHelpOption();
-    parser.addPositionalArgument("ARCHIVE", "The texture archive to read.");
-    parser.addPositionalArgument("N", "The palette's number, in decimal.");
-    const QCommandLineOption formatOption("format", "gpl (default), pal or act.", "FORMAT", "gpl");
-    const QCommandLineOption outputOption(QStringList{"o", "output"}, "The file to write ('-' for stdout).",
-                                          "FILE");
-    parser.addOptions({formatOption, outputOption});
-    if (!parser.parse(arguments)) {
-        return UsageError(parser.errorText(), Usage);
+std::optional<int> ParsePalette(const QStringList& arguments, PaletteOptions& options) {
+    CliParser line(Usage, "Writes palette N of ARCHIVE (the first palette with that number, as the window "
+                          "finds it) as a palette file for paint programs: GIMP .gpl (the default), JASC "
+                          ".pal or Adobe .act.");
+    line.AddArgument({"ARCHIVE", "The texture archive to read."});
+    line.AddArgument({"N", "The palette's number, in decimal."});
+    const QCommandLineOption format("format", "gpl (default), pal or act.", "FORMAT", "gpl");
+    const QCommandLineOption output(QStringList{"o", "output"}, "The file to write ('-' for stdout).",
+                                    "FILE");
+    line.AddOption(format);
+    line.AddRequiredOption(output);
+    if (const auto done = line.Parse(arguments)) {
+        return done;
     }
-    if (parser.isSet("help")) {
-        return ShowHelp(parser, Usage);
-    }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2) {
-        return UsageError(positional.size() < 2 ? "missing ARCHIVE or N" : "too many arguments", Usage);
-    }
-    PaletteOptions options;
-    options.archive = positional[0];
+    const QStringList given = line.Arguments();
     bool number = false;
-    options.id = positional[1].toInt(&number, 10);
-    if (!number || options.id < 0) {
-        return UsageError(QStringLiteral("N must be a palette number, not '%1'").arg(positional[1]), Usage);
+    const int id = given[1].toInt(&number, 10);
+    if (!number || id < 0) {
+        return line.UsageError(QStringLiteral("N must be a palette number, not '%1'").arg(given[1]));
     }
-    const auto format = Imaging::PaletteFileFormatNamed(parser.value(formatOption).toStdString());
-    if (!format) {
-        return UsageError(
-            QStringLiteral("--format takes gpl, pal or act, not '%1'").arg(parser.value(formatOption)),
-            Usage);
+    const auto fileFormat = Imaging::PaletteFileFormatNamed(line.Value(format).toStdString());
+    if (!fileFormat) {
+        return line.UsageError(
+            QStringLiteral("--format takes gpl, pal or act, not '%1'").arg(line.Value(format)));
     }
-    options.format = *format;
-    if (!parser.isSet(outputOption)) {
-        return UsageError("missing -o FILE", Usage);
-    }
-    options.output = parser.value(outputOption);
-    return options;
+    options = {given[0], id, *fileFormat, line.Value(output)};
+    return std::nullopt;
 }
 
 } // namespace
 
 int RunPalette(const QStringList& arguments) {
-    const auto parsed = Parse(arguments);
-    if (const int* code = std::get_if<int>(&parsed)) {
-        return *code;
+    PaletteOptions options;
+    if (const auto done = ParsePalette(arguments, options)) {
+        return *done;
     }
-    const PaletteOptions& options = std::get<PaletteOptions>(parsed);
     if (OutputRefused(options.output, {LocalPath(options.archive)})) {
         return ExitFileError;
     }
+    // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
     if (!LoadArchiveOrReport(*state, options.archive)) {
         return ExitFileError;
@@ -92,8 +78,8 @@ int RunPalette(const QStringList& arguments) {
     } catch (const Platform::IoError& error) {
         return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
     }
-    const QString wrote =
-        QStringLiteral("Wrote palette %1 to %2\n").arg(options.id).arg(ShownName(options.output));
+    const QString wrote = QStringLiteral("Wrote palette %1 to %2\n")
+                              .arg(QString::number(options.id), ShownName(options.output));
     // A palette written to standard output keeps it for the palette alone.
     if (Platform::DescriptorOfName(LocalPath(options.output)) == 1) {
         WriteStderr(wrote);

@@ -1,15 +1,17 @@
 // quarnite-cli palettes ARCHIVE OUTDIR [--format gpl|pal|act]
 #include "cli_commands.h"
+#include "cli_parser.h"
 
 #include "imaging/palette_export.h"
 #include "platform/io_error.h"
 #include "texglobals/state.h"
 
-#include <QCommandLineParser>
-
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace Cli {
 
@@ -23,63 +25,60 @@ struct PalettesOptions {
     Imaging::PaletteFileFormat format = Imaging::PaletteFileFormat::Gpl;
 };
 
-std::variant<PalettesOptions, int> Parse(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Writes every palette of ARCHIVE, in list order, into OUTDIR (made when missing) as palette-NN.gpl "
-        "(NN the number, at least two digits; a second palette with the same number gets -2, a third -3), "
-        "or .pal or .act with --format.");
-    parser.addHelpOption();
-    parser.addPositionalArgument("ARCHIVE", "The texture archive to read.");
-    parser.addPositionalArgument("OUTDIR", "The folder for the palette files (created when missing).");
-    const QCommandLineOption formatOption("format", "gpl (default), pal or act.", "FORMAT", "gpl");
-    parser.addOption(formatOption);
-    if (!parser.parse(arguments)) {
-        return UsageError(parser.errorText(), Usage);
+std::optional<int> ParsePalettes(const QStringList& arguments, PalettesOptions& options) {
+    CliParser line(Usage,
+                   "Writes every palette of ARCHIVE, in list order, into OUTDIR (made when missing) as "
+                   "palette-NN.gpl (NN the number, at least two digits; a second palette with the same "
+                   "number gets -2, a third -3), or .pal or .act with --format.");
+    line.AddArgument({"ARCHIVE", "The texture archive to read."});
+    line.AddArgument({"OUTDIR", "The folder for the palette files (created when missing)."});
+    const QCommandLineOption format("format", "gpl (default), pal or act.", "FORMAT", "gpl");
+    line.AddOption(format);
+    if (const auto done = line.Parse(arguments)) {
+        return done;
     }
-    if (parser.isSet("help")) {
-        return ShowHelp(parser, Usage);
+    const auto fileFormat = Imaging::PaletteFileFormatNamed(line.Value(format).toStdString());
+    if (!fileFormat) {
+        return line.UsageError(
+            QStringLiteral("--format takes gpl, pal or act, not '%1'").arg(line.Value(format)));
     }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2) {
-        return UsageError(positional.size() < 2 ? "missing ARCHIVE or OUTDIR" : "too many arguments", Usage);
+    options = {line.Arguments()[0], line.Arguments()[1], *fileFormat};
+    return std::nullopt;
+}
+
+// Refuses a folder where a file the command writes is the archive or a game file, then
+// makes it; prints the message and returns false when it cannot be used.
+bool OutFolderReady(const TexGlobals::State& s, const PalettesOptions& options) {
+    const std::vector<std::string> names = Imaging::PaletteListFileNames(s, options.format);
+    const std::set<std::string> writes(names.begin(), names.end());
+    if (FolderOutputRefused(options.outDir, {LocalPath(options.archive)},
+                            [&writes](const std::string& name) { return writes.count(name) != 0; })) {
+        return false;
     }
-    const auto format = Imaging::PaletteFileFormatNamed(parser.value(formatOption).toStdString());
-    if (!format) {
-        return UsageError(
-            QStringLiteral("--format takes gpl, pal or act, not '%1'").arg(parser.value(formatOption)),
-            Usage);
+    std::error_code ec;
+    std::filesystem::create_directories(LocalPath(options.outDir), ec);
+    if (ec) {
+        FileError(options.outDir, QString::fromStdString(ec.message()));
+        return false;
     }
-    return PalettesOptions{positional[0], positional[1], *format};
+    return true;
 }
 
 } // namespace
 
 int RunPalettes(const QStringList& arguments) {
-    const auto parsed = Parse(arguments);
-    if (const int* code = std::get_if<int>(&parsed)) {
-        return *code;
+    PalettesOptions options;
+    if (const auto done = ParsePalettes(arguments, options)) {
+        return *done;
     }
-    const PalettesOptions& options = std::get<PalettesOptions>(parsed);
+    // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    if (!LoadArchiveOrReport(*state, options.archive)) {
+    if (!LoadArchiveOrReport(*state, options.archive) || !OutFolderReady(*state, options)) {
         return ExitFileError;
-    }
-    const std::vector<std::string> names = Imaging::PaletteListFileNames(*state, options.format);
-    const std::set<std::string> writes(names.begin(), names.end());
-    if (FolderOutputRefused(options.outDir, {LocalPath(options.archive)},
-                            [&writes](const std::string& name) { return writes.count(name) != 0; })) {
-        return ExitFileError;
-    }
-    const std::filesystem::path folder = LocalPath(options.outDir);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        return FileError(options.outDir, QString::fromStdString(ec.message()));
     }
     std::size_t written = 0;
     try {
-        written = Imaging::ExportPalettes(*state, folder, options.format);
+        written = Imaging::ExportPalettes(*state, LocalPath(options.outDir), options.format);
     } catch (const Platform::IoError& error) {
         return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
     }
