@@ -98,31 +98,25 @@ ReadableFile OpenRegularFile(const std::string& fileName, int32_t& length) {
 std::optional<IoError> ReadExactly(const ReadableFile& file, uint8_t* target, int32_t length,
                                    const std::string& fileName, TagIndex* index = nullptr) {
     constexpr std::size_t IndexPiece = 256 * 1024;
-    uint8_t* const start = target;
     int64_t scanned = 0;
-    auto left = static_cast<std::size_t>(length);
-    while (left > 0) {
-        std::size_t got = 0;
-        try {
-            got = file.ReadSome(target, index != nullptr ? std::min(left, IndexPiece) : left);
-        } catch (const IoError& error) {
-            return error;
+    const auto total = static_cast<std::size_t>(length);
+    try {
+        if (index == nullptr) {
+            Platform::ReadExactly(file, target, total, fileName);
+            return std::nullopt;
         }
-        if (got == 0) {
-            return IoError(fileName, "read", "file changed size while being read");
-        }
-        target += got;
-        left -= got;
-        if (index != nullptr) {
+        Platform::ReadExactly(file, target, total, fileName, IndexPiece, [&](std::size_t got) {
             // Tags starting up to the longest tag's length before the end of what is in
             // are whole; the last piece is scanned to the end of the file.
-            const int64_t in = target - start;
-            const int64_t upTo = left == 0 ? in : in - index->LongestTag() + 1;
+            const auto in = static_cast<int64_t>(got);
+            const int64_t upTo = got == total ? in : in - index->LongestTag() + 1;
             if (upTo > scanned) {
-                index->Scan(start, in, scanned, upTo);
+                index->Scan(target, in, scanned, upTo);
                 scanned = upTo;
             }
-        }
+        });
+    } catch (const IoError& error) {
+        return error;
     }
     return std::nullopt;
 }
@@ -189,16 +183,7 @@ int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName) {
 }
 
 int32_t ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
-    int32_t length = 0;
-    const auto file = OpenRegularFile(fileName, length);
-    if (bytes.size() < static_cast<std::size_t>(length) + 1) {
-        bytes.resize(static_cast<std::size_t>(length) + 1);
-    }
-    if (auto error = ReadExactly(file, bytes.data(), length, fileName)) {
-        throw *error;
-    }
-    bytes[static_cast<std::size_t>(length)] = 0;
-    return length;
+    return Platform::ReadWholeFile(fileName, bytes);
 }
 
 void LoadBytes(State& s, BufferSlot slot, const uint8_t* data, std::size_t size) {
