@@ -217,6 +217,14 @@ int RunFindTexture(const QStringList& arguments) {
         return exitCode;
     }
     const QString csvFile = parser.value(csvOption);
+    // No scanned island, by any name, is overwritten by the cells (as texture-use refuses).
+    std::vector<std::filesystem::path> inputs(scan.files.begin(), scan.files.end());
+    for (const QString& path : positional) {
+        inputs.push_back(LocalPath(path));
+    }
+    if (OutputRefused(csvFile, inputs)) {
+        return ExitFileError;
+    }
     try {
         Platform::OutputFile file(LocalPath(csvFile));
         WriteCells(scan.files, found, form,
