@@ -76,6 +76,7 @@ struct FolderId {
 
 std::mutex cleanedMutex;
 std::vector<FolderId> cleanedFolders;
+pid_t cleanedBy = 0; // a forked child is a process of its own and cleans again
 
 } // namespace
 
@@ -123,6 +124,10 @@ void RemoveStaleTemporaryNames(int folder) {
     }
     {
         const std::lock_guard lock(cleanedMutex);
+        if (cleanedBy != ::getpid()) {
+            cleanedFolders.clear();
+            cleanedBy = ::getpid();
+        }
         const FolderId id{info.st_dev, info.st_ino};
         for (const FolderId& done : cleanedFolders) {
             if (done == id) {

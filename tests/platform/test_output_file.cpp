@@ -19,6 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,8 +176,14 @@ int InChild(bool named, const std::function<void()>& body) {
 TEST_F(SafeWrite, SignalEndingTheProgramLeavesNoTemporaryFile) {
     const std::string out = Path("map.png");
     for (const bool named : {false, true}) {
-        for (const int signal : {SIGTERM, SIGINT, SIGPIPE, SIGUSR1, SIGALRM, SIGXCPU}) {
+        for (const int signal : {SIGTERM, SIGINT, SIGPIPE, SIGUSR1, SIGALRM, SIGXCPU, SIGABRT, SIGSEGV, SIGBUS,
+                                 SIGFPE, SIGILL, SIGSYS, SIGTRAP, SIGPROF, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
             SCOPED_TRACE(std::string(named ? "named, " : "nameless, ") + strsignal(signal));
+            struct sigaction before {};
+            ::sigaction(signal, nullptr, &before);
+            if (before.sa_handler != SIG_DFL || (before.sa_flags & SA_SIGINFO) != 0) {
+                continue; // a sanitizer's own handler keeps the signal
+            }
             const int status = InChild(named, [&] {
                 Platform::HandleOutputSignals();
                 Platform::OutputFile file(out);
@@ -319,7 +328,22 @@ TEST_F(SafeWrite, DescriptorNamesAreWrittenAsStreams) {
         {"/proc/self/fd/", -1},
         {"/dev/stdout2", -1},
         {"./-", -1},
+        {"//dev/stdout", 1},
+        {"/dev//stdout", 1},
+        {"/dev/./stdout", 1},
+        {"/dev/../dev/stdout", 1},
+        {"/dev/stdout/", 1},
+        {"/proc/self/fd//1", 1},
+        {"/proc/thread-self/fd/1", 1},
+        {"/dev/fd/./1", 1},
+        {"/proc/" + std::to_string(::getpid()) + "/fd/5", 5},
+        {Path("to-stderr"), 2},
+        {Path("to-link"), 2},
+        {Path("to-file"), -1},
     };
+    std::filesystem::create_symlink("/dev/stderr", Path("to-stderr"));
+    std::filesystem::create_symlink("to-stderr", Path("to-link"));
+    std::filesystem::create_symlink("/etc/hostname", Path("to-file"));
     for (const auto& [name, fd] : names) {
         EXPECT_EQ(Platform::DescriptorOfName(name), fd) << name;
     }
@@ -343,7 +367,107 @@ TEST_F(SafeWrite, DescriptorNamesAreWrittenAsStreams) {
     } catch (const Platform::IoError& e) {
         EXPECT_EQ(e.reason(), std::strerror(EBADF));
     }
-    EXPECT_EQ(FilesInFolder(), 0u);
+    EXPECT_EQ(FilesInFolder(), 3u); // the three links, untouched
+}
+
+// A descriptor output is compared with the inputs by the file it leads to.
+TEST_F(SafeWrite, DescriptorOntoAnInputIsRefused) {
+    const std::string island = Path("island.dat");
+    Tools::WriteBytes(island, Bytes{1, 2});
+    const int fd = ::open(island.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    for (const std::string& name : {"/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)}) {
+        SCOPED_TRACE(name);
+        try {
+            Platform::CheckOutputTarget(name, {island});
+            ADD_FAILURE() << "not refused";
+        } catch (const Platform::IoError& e) {
+            EXPECT_EQ(e.file(), name);
+            EXPECT_EQ(e.reason(), "is an input of this command; choose another name");
+        }
+        EXPECT_NO_THROW(Platform::CheckOutputTarget(name, {Path("other.dat")}));
+    }
+    ::close(fd);
+    EXPECT_EQ(ReadBack(island), (Bytes{1, 2}));
+}
+
+// A file system without Unix modes (FAT through FUSE) refuses the mode step with ENOSYS;
+// the written file is put in place all the same.
+TEST_F(SafeWrite, FileSystemWithoutModesKeepsTheFile) {
+    const std::string replaced = Path("old.csv");
+    Tools::WriteBytes(replaced, Bytes{1});
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "nameless");
+        Platform::Testing::UseNamedTemporaryFiles(named);
+        Platform::Testing::FailModeSteps(true);
+        EXPECT_NO_THROW(Write(replaced, Bytes{2, 2}));
+        EXPECT_NO_THROW(Write(Path("new.csv"), Bytes{3}));
+        Platform::Testing::FailModeSteps(false);
+        Platform::Testing::UseNamedTemporaryFiles(false);
+        EXPECT_EQ(ReadBack(replaced), (Bytes{2, 2}));
+        EXPECT_EQ(ReadBack(Path("new.csv")), Bytes{3});
+    }
+    EXPECT_EQ(FilesInFolder(), 2u);
+}
+
+// A temporary name carries the writer's process number; a later write into the folder
+// removes those whose writer is gone, and leaves a running writer's and other names alone.
+TEST_F(SafeWrite, StaleTemporaryNamesOfGoneWritersAreRemoved) {
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = Path(".qn" + std::to_string(gone) + "-abc123");
+    const std::string running = Path(".qn" + std::to_string(::getppid()) + "-abc123");
+    const std::string oldForm = Path(".qnabc123");
+    for (const std::string& name : {stale, running, oldForm}) {
+        Tools::WriteBytes(name, Bytes{1});
+    }
+    // A later run: each process cleans a folder once.
+    const int status = InChild(true, [this] {
+        Platform::OutputFile file(Path("map.png"));
+        bool marked = false;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            marked = marked || entry.path().filename().string().rfind(".qn" + std::to_string(::getpid()) + "-", 0) == 0;
+        }
+        file.Commit();
+        ::_exit(marked ? 0 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the temporary name carries the writer's number";
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(oldForm));
+}
+
+// As root the machine's /dev/stdout link must never become a file. In a private mount
+// namespace with a /dev of its own, each spelling writes through the link instead.
+TEST_F(SafeWrite, StandardOutputLinkIsNeverReplaced) {
+    const int status = InChild(false, [] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/dev", "tmpfs", 0, nullptr) != 0 ||
+            ::symlink("/proc/self/fd/1", "/dev/stdout") != 0) {
+            ::_exit(77);
+        }
+        const int null = ::open("/proc/self/fd/0", O_RDONLY); // keeps descriptor numbers apart
+        (void)null;
+        for (const char* name : {"//dev/stdout", "/dev//stdout", "/dev/./stdout", "/dev/../dev/stdout"}) {
+            try {
+                Platform::WriteFileWhole(name, reinterpret_cast<const uint8_t*>(""), 0);
+            } catch (const Platform::IoError&) {
+                ::_exit(2);
+            }
+            if (!std::filesystem::is_symlink("/dev/stdout")) {
+                ::_exit(1);
+            }
+        }
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no private mount namespace can be made here (needs root or a user namespace)";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the link was replaced, 2: the write failed";
 }
 
 // A link is replaced only when it leads to a regular file or nowhere; a link to a FIFO
