@@ -80,8 +80,13 @@ std::filesystem::path Normal(const std::filesystem::path& name) {
     return normal;
 }
 
+// Only the bare dash: "./-" is a file of that name.
+bool IsDash(const std::filesystem::path& name) {
+    return name.native().size() == 1 && name.native()[0] == '-';
+}
+
 std::string Shown(const std::filesystem::path& output) {
-    return output.native() == "-" ? std::string("standard output") : output.string();
+    return IsDash(output) ? std::string("standard output") : output.string();
 }
 
 std::vector<System::FileIdentity> IdsOf(const std::vector<std::filesystem::path>& inputs) {
@@ -117,8 +122,8 @@ bool IsGameFileName(const std::filesystem::path& name) {
 }
 
 int DescriptorOfName(const std::filesystem::path& name) {
-    if (name.native() == "-") {
-        return 1; // only the bare dash: "./-" is a file of that name
+    if (IsDash(name)) {
+        return 1;
     }
     // A chain of links ends at a descriptor's name or at a file; as many steps as the
     // system itself would follow.
