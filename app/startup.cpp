@@ -404,9 +404,19 @@ void TForm1::WriteSettings(bool panelMode) {
         QStringLiteral("Islands=") + islands,   QStringLiteral("Palettes=") + palettes,
         QStringLiteral("Textures=") + textures,
     };
+    // The paths are file names: their bytes go in as they are (a folder whose name is not
+    // UTF-8 included), so they read back as the same names.
     QByteArray bytes;
     for (const QString& line : lines) {
-        bytes += line.toUtf8();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const bool path = line.startsWith(QLatin1String("Felder=")) || line.startsWith(QLatin1String("Islands=")) ||
+                          line.startsWith(QLatin1String("Palettes=")) || line.startsWith(QLatin1String("Textures="));
+        if (path) {
+            bytes += line.left(eq + 1).toUtf8();
+            bytes += QByteArray::fromStdString(IslandViews::LocalPath(line.mid(eq + 1)).native());
+        } else {
+            bytes += line.toUtf8();
+        }
         bytes += "\r\n";
     }
     // A settings file that cannot be written is reported; the program goes on with
@@ -433,10 +443,12 @@ void TForm1::ReadSettings() {
                                        QString::fromStdString(error.reason()));
         }
     }
-    ui->FelderPathPanel->setText(QString::fromStdString(paths.felder));
-    ui->InselPathPanel->setText(QString::fromStdString(paths.islands));
-    ui->PalettePathPanel->setText(QString::fromStdString(paths.palettes));
-    ui->TexturePathPanel->setText(QString::fromStdString(paths.textures));
+    // Bytes that are not UTF-8 stay what they are (see ArgumentText), so the panels' paths
+    // name the same folders.
+    ui->FelderPathPanel->setText(IslandViews::ArgumentText(paths.felder.c_str()));
+    ui->InselPathPanel->setText(IslandViews::ArgumentText(paths.islands.c_str()));
+    ui->PalettePathPanel->setText(IslandViews::ArgumentText(paths.palettes.c_str()));
+    ui->TexturePathPanel->setText(IslandViews::ArgumentText(paths.textures.c_str()));
 }
 
 std::filesystem::path TForm1::PathOf(const QString& shown) const {
