@@ -11,19 +11,24 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 
 namespace IslandViews {
 
 namespace {
 
-QImage ReadTilePicture(const std::string& fileName) {
+// folder, when given, holds the file: it is opened relative to it by its last name, so a
+// folder path of any length works.
+QImage ReadTilePicture(const std::string& fileName, const Platform::ReadableFolder* folder = nullptr) {
     // The name's bytes go to the file system as they are; no text conversion can lose a
     // byte of a folder whose name is not UTF-8. A FIFO or a device is refused by the
     // reader, so nothing blocks.
     QByteArray bytes;
     try {
-        const Platform::ReadableFile file(fileName);
+        const Platform::ReadableFile file =
+            folder != nullptr ? Platform::ReadableFile(*folder, std::filesystem::path(fileName).filename())
+                              : Platform::ReadableFile(fileName);
         // A tile file is a few kilobytes; anything far larger is no tile.
         constexpr int64_t Largest = 64 << 20;
         if (file.Size() > Largest) {
@@ -81,6 +86,26 @@ std::vector<std::string> TileFilesInUse(const TexGlobals::State& s, int islandWi
     return files;
 }
 
+namespace {
+
+TilePicture FindOrLoadIn(TexGlobals::State& s, ImageDataList& pictures, uint16_t id, int row, int column,
+                         const std::string& fileName, const Platform::ReadableFolder* folder) {
+    auto& tileImage = s.IslandGrid->TileImage[row][column];
+    const int found = pictures.Find(id);
+    if (found >= 0) {
+        tileImage = static_cast<uint16_t>(found);
+        return TilePicture::Cached;
+    }
+    QImage picture = ReadTilePicture(fileName, folder);
+    if (picture.isNull()) {
+        return TilePicture::Unreadable;
+    }
+    tileImage = static_cast<uint16_t>(pictures.Append(id, std::move(picture)));
+    return TilePicture::Loaded;
+}
+
+} // namespace
+
 TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures, uint16_t id, int row,
                                   int column, const std::string& fileName) {
     auto& tileImage = s.IslandGrid->TileImage[row][column];
@@ -112,6 +137,13 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
         std::string name;
     };
     std::unordered_map<uint16_t, TileFile> files;
+    // The folder is opened once and each tile file relative to it (a path past the
+    // system's length limit still works); a folder that cannot be opened holds no file.
+    std::optional<Platform::ReadableFolder> folder;
+    try {
+        folder.emplace(textureFolder);
+    } catch (const Platform::IoError&) {
+    }
     for (int c = 0; c < n; ++c) {
         for (int r = 0; r < n; ++r) {
             const uint16_t id = grid.TileTexture[r][c];
@@ -122,8 +154,8 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
             auto known = files.find(id);
             if (known == files.end()) {
                 std::string name = TileFileName(textureFolder, id);
-                std::error_code ec;
-                const bool exists = std::filesystem::exists(name, ec);
+                const bool exists =
+                    folder && folder->Holds(std::filesystem::path(name).filename());
                 if (!exists) {
                     report.missingFiles.push_back(name);
                 }
@@ -142,7 +174,7 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
                 ++report.unreadable;
                 continue;
             }
-            switch (FindOrLoadTilePicture(s, pictures, id, r, c, fileName)) {
+            switch (FindOrLoadIn(s, pictures, id, r, c, fileName, folder ? &*folder : nullptr)) {
             case TilePicture::Cached:
                 break;
             case TilePicture::Loaded:

@@ -60,6 +60,9 @@ class ReadableFolder {
 
     const std::filesystem::path& Path() const { return path_; }
 
+    // Whether the folder holds something under name (links followed), asked relative to it.
+    bool Holds(const std::filesystem::path& name) const;
+
     class Handle;
     const Handle& Held() const { return *handle_; }
 

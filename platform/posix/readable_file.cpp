@@ -117,6 +117,11 @@ ReadableFolder::~ReadableFolder() {
     }
 }
 
+bool ReadableFolder::Holds(const std::filesystem::path& name) const {
+    struct stat info {};
+    return ::fstatat(handle_->fd, name.c_str(), &info, 0) == 0;
+}
+
 bool IsRegularFile(const std::filesystem::path& fileName) {
     struct stat info {};
     return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);

@@ -4,6 +4,8 @@
 // named "-", the output stopped at 64 KiB, or the export failed.
 #include "cli_run.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -170,6 +172,40 @@ TEST_F(CliOutputFaults, ExportAndImportWorkUnderSixtyFourOpenFiles) {
     const CliRun run = Shell("ulimit -n 64 && \"$Q\" export F.tex out");
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QDir(dir_.filePath("out")).entryList(QDir::Files).size(), 3 * 37);
+}
+
+// Tile files are opened relative to their folder: a --tiles path of 4,088 bytes leaves
+// their whole paths past the system's limit, and the tiles are still found.
+TEST_F(CliOutputFaults, TileFolderPastThePathLimitIsRead) {
+    std::string folder = dir_.path().toStdString();
+    while (folder.size() + 256 < 4088) {
+        folder += "/" + std::string(254, 'd');
+    }
+    folder += "/" + std::string(4088 - folder.size() - 1, 'e');
+    ASSERT_EQ(folder.size(), 4088u);
+    std::filesystem::create_directories(folder);
+    Tools::IslandPlan island;
+    island.width = 4;
+    island.tiles = {{0, 0, 1, {Tools::TileId(0x05, 0, 0)}}};
+    Tools::WriteBytes(Path("tiled.scp"), Tools::BuildIsland(island));
+    QImage green(42, 42, QImage::Format_RGB32);
+    green.fill(qRgb(0, 255, 0));
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(green.save(&buffer, "bmp"));
+    // Written through a folder descriptor: the whole path is too long to open.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const int file = ::openat(fd, "0500.bmp", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, bmp.constData(), static_cast<std::size_t>(bmp.size())), bmp.size());
+    ::close(file);
+    ::close(fd);
+    const CliRun run = RunCliWithBytes({"render-map", Path("tiled.scp"), "--tiles", folder, "-o", Path("map.png")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("holds none of the tile files")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("missing")) << run.err.toStdString();
 }
 
 } // namespace
