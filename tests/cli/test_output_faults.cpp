@@ -172,6 +172,10 @@ TEST_F(CliOutputFaults, ExportAndImportWorkUnderSixtyFourOpenFiles) {
     const CliRun run = Shell("ulimit -n 64 && \"$Q\" export F.tex out");
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QDir(dir_.filePath("out")).entryList(QDir::Files).size(), 3 * 37);
+    Tools::WriteBytes(Path("new.bmp"), Tools::BuildBitmap(Tools::PaletteBitmap(16, 124)));
+    const CliRun import = Shell("ulimit -n 64 && \"$Q\" import new.bmp --archive F.tex --out imported --owner Me");
+    EXPECT_EQ(import.exitCode, 0) << import.err.toStdString();
+    EXPECT_EQ(QDir(dir_.filePath("imported")).entryList(QDir::Files).size(), 37);
 }
 
 // Tile files are opened relative to their folder: a --tiles path of 4,088 bytes leaves
