@@ -3,6 +3,7 @@
 // low open-file limit. Each row ran wrong once: the input was overwritten, the message
 // named "-", the output stopped at 64 KiB, or the export failed.
 #include "cli_run.h"
+#include "tools/bitmap_file_writer.h"
 
 #include <QBuffer>
 #include <QImage>
