@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
 
 namespace Platform {
 
@@ -54,13 +53,9 @@ std::size_t SequenceAt(std::string_view text, std::size_t at) {
 } // namespace
 
 std::string DisplayText(const std::filesystem::path& path) {
-    std::string bytes;
-    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
-        bytes = path.native();
-    } else {
-        const std::u8string text = path.u8string();
-        bytes.assign(text.begin(), text.end());
-    }
+    // A POSIX path's u8string is its bytes unchanged; another system's is its name in UTF-8.
+    const std::u8string text = path.u8string();
+    const std::string bytes(text.begin(), text.end());
     std::string shown;
     shown.reserve(bytes.size());
     for (std::size_t k = 0; k < bytes.size();) {
