@@ -24,7 +24,7 @@ class ReadableFile {
     // checked again in case the name was given to something else in between.
     explicit ReadableFile(const std::filesystem::path& fileName);
     // The same for a name inside an open folder, opened relative to it, so that the length
-    // of the folder's path does not matter.
+    // of the folder's path does not matter. Messages name the folder's path and the name.
     ReadableFile(const ReadableFolder& folder, const std::filesystem::path& name);
     ReadableFile(ReadableFile&& other) noexcept;
     ReadableFile(const ReadableFile&) = delete;
@@ -63,10 +63,10 @@ class ReadableFolder {
     // Whether the folder holds something under name (links followed), asked relative to it.
     bool Holds(const std::filesystem::path& name) const;
 
-    class Handle;
-    const Handle& Held() const { return *handle_; }
+    class Handle; // the system's descriptor, in posix/readable_file.cpp
 
   private:
+    friend class ReadableFile;
     std::filesystem::path path_;
     std::unique_ptr<Handle> handle_;
 };

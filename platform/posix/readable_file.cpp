@@ -71,7 +71,7 @@ ReadableFile::ReadableFile(const std::filesystem::path& fileName)
 
 ReadableFile::ReadableFile(const ReadableFolder& folder, const std::filesystem::path& name)
     : fileName_((folder.Path() / name).string()), handle_(std::make_unique<Handle>()) {
-    handle_->fd = OpenRegular(folder.Held().fd, name.c_str(), fileName_, size_);
+    handle_->fd = OpenRegular(folder.handle_->fd, name.c_str(), fileName_, size_);
 }
 
 ReadableFile::ReadableFile(ReadableFile&& other) noexcept
