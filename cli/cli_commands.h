@@ -1,9 +1,11 @@
 #pragma once
-// quarnite-cli: one function per command, each in its own command_<name>.cpp; the helpers
-// they share are in cli_support.h. main.cpp maps command names to these functions.
+// quarnite-cli: one function per command, each in its own command_<name>.cpp. Each is
+// parse (the shared opening in cli_parser.h), an options struct, the library call and
+// the print; the helpers they share are in cli_support.h, the words for library results
+// in messages.h. main.cpp maps command names to these functions.
 //
 // A command receives its arguments with "quarnite-cli <command>" as the first entry
-// (so QCommandLineParser::parse can take them as they are) and returns the exit code:
+// (so CliParser::Parse can take them as they are) and returns the exit code:
 // 0 done, 1 a file could not be read or written, 2 bad usage.
 #include "cli_support.h"
 

@@ -1,5 +1,6 @@
 #include "cli_support.h"
 
+#include "islandviews/csv_text.h"
 #include "texglobals/file_buffers.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
@@ -60,6 +61,16 @@ bool EndsWithCaseless(const std::string& name, std::string_view suffix) {
     return true;
 }
 
+// The command a usage line names: "render-map" for "quarnite-cli render-map ISLAND ...",
+// empty for the program's own usage.
+QString CommandOfUsage(const QString& usage) {
+    const QStringList words = usage.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2 || words[1].startsWith(QLatin1Char('<')) || words[1].startsWith(QLatin1Char('['))) {
+        return {};
+    }
+    return words[1];
+}
+
 } // namespace
 
 std::string EscapedName(std::string_view bytes) {
@@ -103,6 +114,20 @@ QString ShownName(const std::filesystem::path& path) {
     return QString::fromStdString(EscapedName(path.native()));
 }
 
+QString JsonName(const std::filesystem::path& path) {
+    return IslandViews::ArgumentText(path.c_str());
+}
+
+QString JsonName(const QString& argument) {
+    return JsonName(LocalPath(argument));
+}
+
+std::string CsvName(const std::filesystem::path& path) {
+    std::string field = IslandViews::CsvText({{path.native()}});
+    field.pop_back(); // the line end
+    return field;
+}
+
 void WriteStderr(const QString& text) {
     const QByteArray bytes = IslandViews::ShownText(text).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
@@ -132,14 +157,6 @@ void FileWarning(const std::filesystem::path& file, const QString& reason) {
     WriteStderr("quarnite-cli: " + ShownName(file) + ": warning: " + reason + "\n");
 }
 
-QString CommandOfUsage(const QString& usage) {
-    const QStringList words = usage.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 2 || words[1].startsWith(QLatin1Char('<')) || words[1].startsWith(QLatin1Char('['))) {
-        return {};
-    }
-    return words[1];
-}
-
 int UsageError(const QString& reason, const QString& usage) {
     const QString command = CommandOfUsage(usage);
     // The reason may quote what was typed (an option, a value), so it is shown safely.
@@ -156,23 +173,6 @@ int UsageError(const QString& reason, const QString& usage) {
     const QString help = command.isEmpty() ? program + " --help" : program + " " + command + " --help";
     WriteStderr(prefix + ": " + text + "; see '" + help + "'\nUsage: " + usage + "\n");
     return ExitUsage;
-}
-
-int ShowHelp(const QCommandLineParser& parser, const QString& usage) {
-    QString text = parser.helpText();
-    // The parser's first line names the program by its path, with its own summary of the
-    // options; the command's usage line says what it takes.
-    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
-    if (text.startsWith(QLatin1String("Usage: ")) && lineEnd >= 0) {
-        text.replace(0, lineEnd, "Usage: " + usage);
-    }
-    WriteStdout(text.toStdString());
-    return ExitOk;
-}
-
-QString UsageLineOfHelp(const QString& helpText) {
-    const QString first = helpText.section(QLatin1Char('\n'), 0, 0);
-    return first.startsWith(QLatin1String("Usage: ")) ? first.mid(7) : QString();
 }
 
 bool HasIslandChunk(const std::filesystem::path& file) {

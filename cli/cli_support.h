@@ -1,13 +1,12 @@
 #pragma once
-// What every quarnite-cli command shares: the one message form, help and usage texts,
-// names shown safely, standard output checked like a file, and the checks that a file
+// What every quarnite-cli command shares: the one message form, usage errors, names
+// shown safely and kept whole for scripts, standard output checked like a file, and the checks that a file
 // named as an island or an archive really is one.
 //
 // Messages have one form: "quarnite-cli: <file>: <reason>" where a file is involved,
 // "quarnite-cli: <command>: <reason>" where none is. A usage error adds the command's
 // usage line and names its help. Names in any plain-text output go through ShownName,
 // so a control character in a name can neither split a line nor reach the terminal.
-#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +42,17 @@ std::string EscapedName(std::string_view bytes);
 QString ShownName(const QString& text);
 QString ShownName(const std::filesystem::path& path);
 
+// A name in JSON output, kept whole so that a script finds the file from it: UTF-8 as it
+// is, and each byte that is not part of valid UTF-8 as the lone surrogate U+DC00 + byte,
+// which the JSON writer writes as "\udcHH" (as Python's surrogateescape decodes it, so
+// os.fsencode gives the bytes back). The QString form takes a name as typed on the
+// command line (see IslandViews::ArgumentText).
+QString JsonName(const std::filesystem::path& path);
+QString JsonName(const QString& argument);
+// A name as one comma-separated field: its bytes as they are, quoted where the format
+// needs it (a comma, a double quote, a line break).
+std::string CsvName(const std::filesystem::path& path);
+
 // ---- Messages (all on standard error)
 
 // Writes text to stderr as UTF-8; a byte of a name left unescaped shows as U+FFFD.
@@ -55,23 +65,12 @@ int CommandError(const QString& command, const QString& reason);
 // "quarnite-cli: <file>: warning: <reason>"; the command goes on.
 void FileWarning(const QString& file, const QString& reason);
 void FileWarning(const std::filesystem::path& file, const QString& reason);
-// The command a usage line names: "render-map" for "quarnite-cli render-map ISLAND ...",
-// empty for the program's own usage.
-QString CommandOfUsage(const QString& usage);
 // "quarnite-cli: <command>: <reason>; see 'quarnite-cli <command> --help'" and the
-// usage line; returns ExitUsage. The command is taken from the usage line. The reason is
+// usage line; returns ExitUsage. The command is the usage line's second word (none for
+// the program's own usage, "quarnite-cli <command> ..."). The reason is
 // shown safely, as it may quote what was typed; one as the option parser words it
 // ("Unknown option 'x'.") is put in the same form as ours.
 int UsageError(const QString& reason, const QString& usage);
-
-// ---- Help
-
-// Prints the parser's help to stdout with "Usage: <usage>" as its first line instead
-// of the one the parser makes from the program's path; returns ExitOk. usage is the
-// command's usage line, the same that UsageError shows.
-int ShowHelp(const QCommandLineParser& parser, const QString& usage);
-// The usage line ShowHelp printed for the parser's command: what "--help" shows first.
-QString UsageLineOfHelp(const QString& helpText);
 
 // ---- Files named on the command line
 

@@ -1,17 +1,17 @@
 // quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]
 #include "cli_commands.h"
+#include "cli_parser.h"
 
-#include "islandviews/csv_text.h"
 #include "islandviews/island_files.h"
 #include "islandviews/texture_cells.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
-
-#include <QCommandLineParser>
+#include "texglobals/text_encoding.h"
 
 #include <charconv>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,35 +22,86 @@ namespace {
 const QString Usage =
     QStringLiteral("quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]");
 
+enum class Form { Plain, Csv, Json };
+
+struct FindTextureOptions {
+    IslandViews::GroupSet groups;
+    QStringList paths;
+    Form form = Form::Plain;
+    QString csvFile; // with Form::Csv
+};
+
+std::optional<int> ParseFindTexture(const QStringList& arguments, FindTextureOptions& options) {
+    CliParser line(
+        Usage,
+        "Lists every cell of the islands' maps whose texture group is one of GROUPS: one cell a line, "
+        "island<TAB>row<TAB>column<TAB>tile<TAB>rotation, with row and column counted from 0 as the map's "
+        "status line counts them (row across, column down) and the tile as four hexadecimal digits. GROUPS "
+        "is a comma-separated list of groups in hexadecimal (0A,33) or \"problems\" for the four textures "
+        "identical with another one (33,36,37,74). Each PATH is an island file or a folder searched at any "
+        "depth for *.scp files. The cells are those of the map's tile layers, where tile IDs above 40500 "
+        "are stored as 0 and a tile that overlapping chunks give twice is one cell. The count of cells and "
+        "islands goes to stderr.");
+    const QCommandLineOption csv(
+        "csv", "Write the cells to FILE as comma-separated text (island,row,column,tile,rotation) instead.",
+        "FILE");
+    const QCommandLineOption json(
+        "json", "Print {\"cells\": [{\"island\": file, \"row\": R, \"column\": C, \"tile\": \"0A04\", "
+                "\"rotation\": 1}], \"islands\": N} instead, N the islands searched (nothing on stderr).");
+    line.AddOption(csv);
+    line.AddOption(json);
+    line.AddArgument(
+        {"GROUPS", "Texture groups in hexadecimal, comma-separated, or problems.", "GG[,GG...]|problems"});
+    line.AddRepeatedArgument({"PATH", "Island files or folders.", "PATH..."});
+    if (const auto done = line.Parse(arguments)) {
+        return done;
+    }
+    options.paths = line.Arguments();
+    const QString groupText = options.paths.takeFirst();
+    const std::optional<IslandViews::GroupSet> groups = IslandViews::ParseGroupList(groupText.toStdString());
+    if (!groups) {
+        return line.UsageError(QStringLiteral("'%1' is no texture group: give groups in hexadecimal "
+                                              "(00 to FF), comma-separated, or problems")
+                                   .arg(groupText));
+    }
+    if (line.IsSet(csv) && line.IsSet(json)) {
+        return line.UsageError("--csv and --json exclude each other");
+    }
+    options.groups = *groups;
+    options.form = line.IsSet(json) ? Form::Json : line.IsSet(csv) ? Form::Csv : Form::Plain;
+    options.csvFile = line.Value(csv);
+    return std::nullopt;
+}
+
 // An island's path for a plain line, shown safely, so a name cannot break the line or
 // the columns.
 std::string PlainName(const std::filesystem::path& path) {
     return EscapedName(path.native());
 }
 
-// An island's path as one comma-separated field, quoted where the format needs it.
-std::string CsvName(const std::filesystem::path& path) {
-    std::string line = IslandViews::CsvText({{IslandViews::ShownPath(path).toStdString()}});
-    line.pop_back(); // the line end
-    return line;
-}
-
-// An island's path as a JSON string, quotes included.
-std::string JsonName(const std::filesystem::path& path) {
-    const std::string text = IslandViews::ShownPath(path).toStdString();
+// An island's path as a JSON string, quotes included: bytes that are not UTF-8 as
+// "\udcHH", as JsonName keeps them.
+std::string JsonIslandName(const std::filesystem::path& path) {
+    const std::string& bytes = path.native();
     std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+    for (std::size_t k = 0; k < bytes.size();) {
+        char32_t code = 0;
+        const std::size_t length = TexGlobals::Utf8SequenceAt(bytes, k, code);
+        const auto u = static_cast<unsigned char>(bytes[k]);
+        char escape[8];
+        if (length == 0) {
+            std::snprintf(escape, sizeof escape, "\\udc%02x", u);
+            out += escape;
+        } else if (u == '"' || u == '\\') {
             out += '\\';
-            out += c;
+            out += bytes[k];
         } else if (u < 0x20 || u == 0x7F) {
-            char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", u);
             out += escape;
         } else {
-            out += c;
+            out.append(bytes, k, length);
         }
+        k += length == 0 ? 1 : length;
     }
     return out + "\"";
 }
@@ -73,8 +124,6 @@ void AppendCell(std::string& out, const IslandViews::TextureCell& cell, char sep
     *p++ = static_cast<char>('0' + (cell.rotation & 3));
     out.append(text, static_cast<std::size_t>(p - text));
 }
-
-enum class Form { Plain, Csv, Json };
 
 // Writes the cells in the chosen form through sink, piece by piece: a busy list of
 // islands has hundreds of thousands of lines, and a buffer that is reused costs no fresh
@@ -103,7 +152,7 @@ void WriteCells(const std::vector<std::filesystem::path>& islands,
             continue;
         }
         if (form == Form::Json) {
-            const std::string name = JsonName(islands[i]);
+            const std::string name = JsonIslandName(islands[i]);
             for (const IslandViews::TextureCell& cell : cells) {
                 char text[96];
                 std::snprintf(
@@ -133,93 +182,54 @@ void WriteCells(const std::vector<std::filesystem::path>& islands,
     sink(out);
 }
 
+// "N cells on M of K islands", for stderr.
+QString CountLine(const IslandViews::TextureCellsResult& found) {
+    std::size_t cells = 0;
+    std::size_t islands = 0;
+    for (const auto& island : found.islands) {
+        cells += island.size();
+        islands += island.empty() ? 0 : 1;
+    }
+    return QStringLiteral("%1 %2 on %3 of %4 %5\n")
+        .arg(cells)
+        .arg(cells == 1 ? "cell" : "cells")
+        .arg(islands)
+        .arg(found.islands.size())
+        .arg(found.islands.size() == 1 ? "island" : "islands");
+}
+
 } // namespace
 
 int RunFindTexture(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Lists every cell of the islands' maps whose texture group is one of GROUPS: one cell a line, "
-        "island<TAB>row<TAB>column<TAB>tile<TAB>rotation, with row and column counted from 0 as the map's "
-        "status line counts them (row across, column down) and the tile as four hexadecimal digits. GROUPS "
-        "is a comma-separated list of groups in hexadecimal (0A,33) or \"problems\" for the four textures "
-        "identical with another one (33,36,37,74). Each PATH is an island file or a folder searched at any "
-        "depth for *.scp files. The cells are those of the map's tile layers, where tile IDs above 40500 "
-        "are stored as 0 and a tile that overlapping chunks give twice is one cell. The count of cells and "
-        "islands goes to stderr.");
-    parser.addHelpOption();
-    const QCommandLineOption csvOption(
-        "csv", "Write the cells to FILE as comma-separated text (island,row,column,tile,rotation) instead.",
-        "FILE");
-    parser.addOption(csvOption);
-    const QCommandLineOption jsonOption(
-        "json", "Print {\"cells\": [{\"island\": file, \"row\": R, \"column\": C, \"tile\": \"0A04\", "
-                "\"rotation\": 1}], \"islands\": N} instead, N the islands searched (nothing on stderr).");
-    parser.addOption(jsonOption);
-    parser.addPositionalArgument("GROUPS", "Texture groups in hexadecimal, comma-separated, or problems.",
-                                 "GG[,GG...]|problems");
-    parser.addPositionalArgument("PATH", "Island files or folders.", "PATH...");
-    if (!parser.parse(arguments)) {
-        return UsageError(parser.errorText(), Usage);
+    FindTextureOptions options;
+    if (const auto done = ParseFindTexture(arguments, options)) {
+        return *done;
     }
-    if (parser.isSet("help")) {
-        return ShowHelp(parser, Usage);
-    }
-    QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
-        return UsageError("missing GROUPS", Usage);
-    }
-    const QString groupText = positional.takeFirst();
-    const std::optional<IslandViews::GroupSet> groups = IslandViews::ParseGroupList(groupText.toStdString());
-    if (!groups) {
-        return UsageError(QStringLiteral("'%1' is no texture group: give groups in hexadecimal "
-                                         "(00 to FF), comma-separated, or problems")
-                              .arg(groupText),
-                          Usage);
-    }
-    if (positional.isEmpty()) {
-        return UsageError("missing PATH", Usage);
-    }
-    if (parser.isSet(csvOption) && parser.isSet(jsonOption)) {
-        return UsageError("--csv and --json exclude each other", Usage);
-    }
-
-    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional);
+    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(options.paths);
     if (scan.files.empty() && !scan.problems.empty()) {
         return ExitFileError; // every name was refused, each with its message: no result to print
     }
     const std::vector<std::string> paths(scan.files.begin(), scan.files.end());
-    const IslandViews::TextureCellsResult found = IslandViews::FindTextureCellsInIslands(paths, *groups);
+    const IslandViews::TextureCellsResult found =
+        IslandViews::FindTextureCellsInIslands(paths, options.groups);
     if (found.outcome.failure) {
         return FileError(std::filesystem::path(found.outcome.failure->file),
                          QString::fromStdString(found.outcome.failure->reason));
     }
     const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;
-    const Form form = parser.isSet(jsonOption)  ? Form::Json
-                      : parser.isSet(csvOption) ? Form::Csv
-                                                : Form::Plain;
-    if (form != Form::Json) {
-        std::size_t cells = 0;
-        std::size_t islands = 0;
-        for (const auto& island : found.islands) {
-            cells += island.size();
-            islands += island.empty() ? 0 : 1;
-        }
-        WriteStderr(QStringLiteral("%1 %2 on %3 of %4 %5\n")
-                        .arg(cells)
-                        .arg(cells == 1 ? "cell" : "cells")
-                        .arg(islands)
-                        .arg(found.islands.size())
-                        .arg(found.islands.size() == 1 ? "island" : "islands"));
+    if (options.form != Form::Json) {
+        WriteStderr(CountLine(found));
     }
-    if (form != Form::Csv) {
-        WriteCells(scan.files, found, form, [](std::string_view piece) { WriteStdout(piece, false); });
+    if (options.form != Form::Csv) {
+        WriteCells(scan.files, found, options.form,
+                   [](std::string_view piece) { WriteStdout(piece, false); });
         WriteStdout({});
         return exitCode;
     }
-    const QString csvFile = parser.value(csvOption);
+    const QString csvFile = options.csvFile;
     // No scanned island, by any name, is overwritten by the cells (as texture-use refuses).
     std::vector<std::filesystem::path> inputs(scan.files.begin(), scan.files.end());
-    for (const QString& path : positional) {
+    for (const QString& path : options.paths) {
         inputs.push_back(LocalPath(path));
     }
     if (OutputRefused(csvFile, inputs)) {
@@ -227,7 +237,7 @@ int RunFindTexture(const QStringList& arguments) {
     }
     try {
         Platform::OutputFile file(LocalPath(csvFile));
-        WriteCells(scan.files, found, form,
+        WriteCells(scan.files, found, options.form,
                    [&file](std::string_view piece) { file.Write(piece.data(), piece.size()); });
         file.Commit();
     } catch (const Platform::IoError& error) {

@@ -1,33 +1,31 @@
 // quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]
 #include "cli_commands.h"
+#include "cli_parser.h"
+#include "messages.h"
 
 #include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "imaging/tile_cuts.h"
+#include "platform/io_error.h"
+#include "platform/program_folders.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/bitmap_import.h"
 #include "texarchive/texture_append.h"
 #include "texglobals/file_buffers.h"
-#include "platform/io_error.h"
-#include "platform/program_folders.h"
 #include "texglobals/state.h"
 
-#include <QCommandLineParser>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
-
 
 namespace Cli {
 
@@ -36,30 +34,53 @@ namespace {
 const QString Usage = QStringLiteral(
     "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]");
 
-// The header report in the CLI's own words, by the line the import check gives each.
-QString HeaderLineText(const TexArchive::ReportLine& line) {
-    const QString value = QString::fromStdString(line.text);
-    switch (line.mainString) {
-    case 204:
-        return QStringLiteral("Signature: BM");
-    case 205:
-        return QStringLiteral("Signature: not BM");
-    case 206:
-        return "Pixel data offset (low half): " + value;
-    case 207:
-        return "Info header size: " + value;
-    case 208:
-        return "Width, height: " + value;
-    case 209:
-        return "Bits per pixel: " + value;
-    case 210:
-        return "Compression: " + value;
-    case -1:
-        return value;
-    default:
-        // The refusal's closing sentences; the error line says the same.
-        return {};
+struct ImportOptions {
+    QString bitmap;
+    QString archive;
+    QString outDir;
+    QString owner;
+    QString name; // the bitmap's file name unless given
+    bool json = false;
+};
+
+std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& options) {
+    CliParser line(
+        Usage,
+        "Checks BITMAP as the window's import does and takes it as a new texture with its own palette, "
+        "with the IDs the window proposes after loading ARCHIVE (palette count + 1, highest texture ID + "
+        "1). Writes the new texture's <ID>raw.bmp and its 36 tile bitmaps into DIR (made when missing), then "
+        "prints four "
+        "lines: \"texture <ID> <name>\", \"palette <number>\", \"folder <DIR>\" and \"files <count>\". A "
+        "refused bitmap writes nothing; its header report and the reason go to stderr.");
+    line.AddArgument({"BITMAP", "The bitmap to import: 8 bits per pixel, 256 x 256, its own palette."});
+    const QCommandLineOption archive("archive", "The texture archive the new texture joins (required).",
+                                     "ARCHIVE");
+    const QCommandLineOption out("out", "The folder for the bitmap files (required).", "DIR");
+    // A texture is appended with its owner, as in the window, so --owner is as required
+    // as the archive and the folder.
+    const QCommandLineOption owner("owner", "Who made the texture, 2 characters or more (required).",
+                                   "OWNER");
+    const QCommandLineOption name("name", "The texture's name (default: the bitmap's file name).", "NAME");
+    const QCommandLineOption json(
+        "json", "Print {\"texture\": ID, \"name\": ..., \"palette\": P, \"folder\": DIR, \"files\": [...]} "
+                "instead.");
+    line.AddRequiredOption(archive);
+    line.AddRequiredOption(out);
+    line.AddRequiredOption(owner);
+    line.AddOption(name);
+    line.AddOption(json);
+    if (const auto done = line.Parse(arguments)) {
+        return done;
     }
+    const QString bitmap = line.Arguments().front();
+    options = {bitmap,
+               line.Value(archive),
+               line.Value(out),
+               line.Value(owner),
+               line.IsSet(name) ? line.Value(name)
+                                : IslandViews::ArgumentText(LocalPath(bitmap).filename().c_str()),
+               line.IsSet(json)};
+    return std::nullopt;
 }
 
 // text as a JSON string, quotes and escapes included.
@@ -124,142 +145,73 @@ QString OutFolderProblem(const std::filesystem::path& folder) {
     return {};
 }
 
-} // namespace
-
-int RunImport(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Checks BITMAP as the window's import does and takes it as a new texture with its own palette, "
-        "with the IDs the window proposes after loading ARCHIVE (palette count + 1, highest texture ID + "
-        "1). Writes the new texture's <ID>raw.bmp and its 36 tile bitmaps into DIR (made when missing), then "
-        "prints four "
-        "lines: \"texture <ID> <name>\", \"palette <number>\", \"folder <DIR>\" and \"files <count>\". A "
-        "refused bitmap writes nothing; its header report and the reason go to stderr.");
-    parser.addHelpOption();
-    parser.addPositionalArgument("BITMAP",
-                                 "The bitmap to import: 8 bits per pixel, 256 x 256, its own palette.");
-    const QCommandLineOption archiveOption("archive", "The texture archive the new texture joins (required).",
-                                           "ARCHIVE");
-    const QCommandLineOption outOption("out", "The folder for the bitmap files (required).", "DIR");
-    const QCommandLineOption ownerOption("owner", "Who made the texture, 2 characters or more (required).",
-                                         "OWNER");
-    const QCommandLineOption nameOption("name", "The texture's name (default: the bitmap's file name).",
-                                        "NAME");
-    const QCommandLineOption jsonOption(
-        "json", "Print {\"texture\": ID, \"name\": ..., \"palette\": P, \"folder\": DIR, \"files\": [...]} "
-                "instead.");
-    parser.addOptions({archiveOption, outOption, ownerOption, nameOption, jsonOption});
-    if (!parser.parse(arguments)) {
-        return UsageError(parser.errorText(), Usage);
-    }
-    if (parser.isSet("help")) {
-        return ShowHelp(parser, Usage);
-    }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1) {
-        return UsageError(positional.isEmpty() ? "missing BITMAP" : "too many arguments", Usage);
-    }
-    // A texture is appended with its owner, as in the window, so --owner is as required
-    // as the archive and the folder.
-    QStringList missing;
-    for (const QCommandLineOption* option : {&archiveOption, &outOption, &ownerOption}) {
-        if (!parser.isSet(*option)) {
-            missing.append("--" + option->names().constFirst());
-        }
-    }
-    if (!missing.isEmpty()) {
-        return UsageError("missing " + missing.join(", "), Usage);
-    }
-    const QString bitmap = positional[0];
-    const QString archive = parser.value(archiveOption);
-    const QString outDir = parser.value(outOption);
-    const QString name = parser.isSet(nameOption)
-                             ? parser.value(nameOption)
-                             : IslandViews::ArgumentText(LocalPath(bitmap).filename().c_str());
-    const QString owner = parser.value(ownerOption);
-
-    // The window checks these when the texture is appended; nothing is read before.
-    switch (TexArchive::AppendRefusalLine(LocalPath(name).native(), LocalPath(owner).native())) {
-    case 0:
-        break;
-    case 201:
-        return CommandError("import", "the texture name needs at least 2 characters");
-    default:
-        return CommandError("import", "the owner needs at least 2 characters");
-    }
-    const std::filesystem::path folder = LocalPath(outDir);
-    if (const QString problem = OutFolderProblem(folder); !problem.isEmpty()) {
-        return FileError(folder, problem);
-    }
-
-    // State holds the island layers too; keep it off the stack.
-    auto state = std::make_unique<TexGlobals::State>();
-    if (!LoadArchiveOrReport(*state, archive)) {
-        return ExitFileError;
-    }
-
+// Reads the bitmap whole into s's bitmap buffer and checks that it is a BMP picture of a
+// texture's size, as the window's picture loader does before the header check; returns
+// its bytes, or prints the message and returns nothing.
+std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s, const QString& bitmap) {
     int32_t length = 0;
     try {
-        length = TexGlobals::LoadWholeFile(*state, TexGlobals::BitmapSlot, LocalPath(bitmap));
+        length = TexGlobals::LoadWholeFile(s, TexGlobals::BitmapSlot, LocalPath(bitmap));
     } catch (const Platform::IoError& error) {
-        return FileError(bitmap, QString::fromStdString(error.reason()));
+        FileError(bitmap, QString::fromStdString(error.reason()));
+        return std::nullopt;
     }
-    const std::span<const uint8_t> bytes(state->BitmapBuffer.Data(), static_cast<std::size_t>(length));
+    const std::span<const uint8_t> bytes(s.BitmapBuffer.Data(), static_cast<std::size_t>(length));
     if (const QString what = NotBitmapReason(bytes); !what.isEmpty()) {
-        return FileError(bitmap, what);
+        FileError(bitmap, what);
+        return std::nullopt;
     }
-    // The window's size check goes through the picture loader before the header check.
     const QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
     if (picture.isNull()) {
-        return FileError(bitmap, "cannot be read as a picture");
+        FileError(bitmap, "cannot be read as a picture");
+        return std::nullopt;
     }
     if (picture.width() != 256 || picture.height() != 256) {
-        return FileError(bitmap, QStringLiteral("the picture is %1 x %2 pixels; a texture is 256 x 256")
-                                     .arg(picture.width())
-                                     .arg(picture.height()));
+        FileError(bitmap, QStringLiteral("the picture is %1 x %2 pixels; a texture is 256 x 256")
+                              .arg(picture.width())
+                              .arg(picture.height()));
+        return std::nullopt;
     }
+    return bytes;
+}
 
-    const TexArchive::TakenBitmap taken = TexArchive::TakeBitmap(
-        *state, bytes, state->PaletteCount, state->HighestTextureID, LocalPath(name).native());
-    if (!taken.accepted) {
-        QString report;
-        for (const TexArchive::ReportLine& line : taken.lines) {
-            if (const QString text = HeaderLineText(line); !text.isEmpty()) {
-                report += text + QLatin1Char('\n');
-            }
-        }
-        WriteStderr(report);
-        return FileError(bitmap, "cannot be imported: a texture takes an 8-bit bitmap of 256 x 256 pixels "
-                                 "without compression and with its own palette");
-    }
-
-    const std::string idText = TexArchive::TextureIdText(state->NewTexture->ID);
+// Writes the new texture's raw bitmap and tiles into the folder, made when missing, unless
+// one of them would replace an input or a game file; prints the message and returns false
+// when it does not.
+bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& options,
+                               const std::string& idText) {
     if (FolderOutputRefused(
-            outDir, {LocalPath(archive), LocalPath(bitmap)},
+            options.outDir, {LocalPath(options.archive), LocalPath(options.bitmap)},
             [&idText](const std::string& file) { return Imaging::IsExportFileName(file, {idText}); })) {
-        return ExitFileError;
+        return false;
     }
+    const std::filesystem::path folder = LocalPath(options.outDir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        return FileError(folder, QString::fromStdString(ec.message()));
+        FileError(folder, QString::fromStdString(ec.message()));
+        return false;
     }
-    const TexGlobals::TextureRecord& texture = *state->NewTexture;
-    const TexGlobals::PaletteRecord& palette = *state->NewPalette;
+    const TexGlobals::PaletteRecord& palette = *s.NewPalette;
     try {
-        Imaging::ExportTextureFiles(*state, Imaging::JoinPath(folder, idText), texture.Pixels,
+        Imaging::ExportTextureFiles(s, Imaging::JoinPath(folder.native(), idText), s.NewTexture->Pixels,
                                     palette.RawColours, palette.DisplayColours);
     } catch (const Platform::IoError& error) {
-        return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
+        FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
+        return false;
     }
+    return true;
+}
 
+// The four lines, or the JSON object, that say what the import made.
+void PrintImported(const ImportOptions& options, const std::string& idText, int64_t paletteId) {
     // The files as ExportTextureFiles names them: the raw bitmap, then the tiles.
     QStringList files{QString::fromStdString(idText + "raw.bmp")};
     for (const Imaging::TileCut& cut : Imaging::TileCuts()) {
         files.append(QString::fromStdString(idText + cut.label + ".bmp"));
     }
     const QString id = QString::fromStdString(idText);
-    if (parser.isSet(jsonOption)) {
+    if (options.json) {
         // Written by hand to keep the keys in the order of the plain lines.
         QStringList quoted;
         for (const QString& file : files) {
@@ -267,16 +219,60 @@ int RunImport(const QStringList& arguments) {
         }
         WriteStdout(QStringLiteral("{\n    \"texture\": %1,\n    \"name\": %2,\n    \"palette\": %3,\n"
                                    "    \"folder\": %4,\n    \"files\": [\n        %5\n    ]\n}\n")
-                        .arg(JsonString(id), JsonString(IslandViews::ShownText(name)),
-                             QString::number(palette.ID), JsonString(IslandViews::ShownText(outDir)),
-                             quoted.join(",\n        "))
+                        .arg(JsonString(id), JsonString(JsonName(options.name)), QString::number(paletteId),
+                             JsonString(JsonName(options.outDir)), quoted.join(",\n        "))
                         .toStdString());
-        return ExitOk;
+        return;
     }
     WriteStdout(QStringLiteral("texture %1 %2\npalette %3\nfolder %4\nfiles %5\n")
-                    .arg(id, ShownName(name), QString::number(palette.ID), ShownName(outDir),
+                    .arg(id, ShownName(options.name), QString::number(paletteId), ShownName(options.outDir),
                          QString::number(files.size()))
                     .toStdString());
+}
+
+} // namespace
+
+int RunImport(const QStringList& arguments) {
+    ImportOptions options;
+    if (const auto done = ParseImport(arguments, options)) {
+        return *done;
+    }
+    // The window checks these when the texture is appended; nothing is read before.
+    const int refusal =
+        TexArchive::AppendRefusalLine(LocalPath(options.name).native(), LocalPath(options.owner).native());
+    if (refusal != 0) {
+        return CommandError("import", AppendRefusalText(refusal));
+    }
+    if (const QString problem = OutFolderProblem(LocalPath(options.outDir)); !problem.isEmpty()) {
+        return FileError(LocalPath(options.outDir), problem);
+    }
+    // State holds the island layers too; keep it off the stack.
+    auto state = std::make_unique<TexGlobals::State>();
+    if (!LoadArchiveOrReport(*state, options.archive)) {
+        return ExitFileError;
+    }
+    const auto bytes = ReadBitmapOrReport(*state, options.bitmap);
+    if (!bytes) {
+        return ExitFileError;
+    }
+    const TexArchive::TakenBitmap taken = TexArchive::TakeBitmap(
+        *state, *bytes, state->PaletteCount, state->HighestTextureID, LocalPath(options.name).native());
+    if (!taken.accepted) {
+        QString report;
+        for (const TexArchive::ReportLine& line : taken.lines) {
+            if (const QString text = ImportReportText(line); !text.isEmpty()) {
+                report += text + QLatin1Char('\n');
+            }
+        }
+        WriteStderr(report);
+        return FileError(options.bitmap, "cannot be imported: a texture takes an 8-bit bitmap of 256 x 256 "
+                                         "pixels without compression and with its own palette");
+    }
+    const std::string idText = TexArchive::TextureIdText(state->NewTexture->ID);
+    if (!WriteTextureFilesOrReport(*state, options, idText)) {
+        return ExitFileError;
+    }
+    PrintImported(options, idText, state->NewPalette->ID);
     return ExitOk;
 }
 

@@ -1,12 +1,12 @@
 // quarnite-cli palette-use ARCHIVE PALETTE PATH...
 #include "cli_commands.h"
+#include "cli_parser.h"
 
 #include "islandviews/island_files.h"
 #include "islandviews/palette_use.h"
 #include "texarchive/archive_reader.h"
 #include "texglobals/state.h"
 
-#include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,12 +14,48 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace Cli {
 
 namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli palette-use ARCHIVE PALETTE PATH... [--json]");
+
+struct PaletteUseOptions {
+    QString archive;
+    int palette = 0;
+    QStringList paths;
+    bool json = false;
+};
+
+std::optional<int> ParsePaletteUse(const QStringList& arguments, PaletteUseOptions& options) {
+    CliParser line(Usage,
+                   "Lists the island files that use palette PALETTE through the textures of ARCHIVE: one "
+                   "path per line in the order of the window's island list, then the number of islands. "
+                   "ARCHIVE must hold PALETTE and at least 30 palettes. Each PATH is an island file or a "
+                   "folder searched at any depth for *.scp files.");
+    const QCommandLineOption json(
+        "json",
+        "Print {\"palette\": P, \"islands\": [file, ...]} instead: the islands as the paths they were "
+        "found under, in the same order.");
+    line.AddOption(json);
+    line.AddArgument({"ARCHIVE", "The texture archive that gives each texture's palette."});
+    line.AddArgument({"PALETTE", "The palette number (1 to 65535)."});
+    line.AddRepeatedArgument({"PATH", "Island files or folders.", "PATH..."});
+    if (const auto done = line.Parse(arguments)) {
+        return done;
+    }
+    QStringList given = line.Arguments();
+    bool ok = false;
+    const int palette = given[1].toInt(&ok);
+    if (!ok || palette < 1 || palette > 0xFFFF) {
+        return line.UsageError(
+            QStringLiteral("PALETTE must be a number from 1 to 65535, not '%1'").arg(given[1]));
+    }
+    options = {given.takeFirst(), palette, given.mid(1), line.IsSet(json)};
+    return std::nullopt;
+}
 
 // The window refuses palette statistics on an archive with fewer palettes than this.
 constexpr int MinimumPalettes = 30;
@@ -28,78 +64,54 @@ QString PaletteCountText(int64_t count) {
     return count == 1 ? QStringLiteral("1 palette") : QStringLiteral("%1 palettes").arg(count);
 }
 
+// The window's rules for palette statistics: enough palettes, and the one asked for.
+bool PaletteHeldOrReport(const TexGlobals::State& s, const PaletteUseOptions& options) {
+    if (s.PaletteCount < MinimumPalettes) {
+        FileError(options.archive, QStringLiteral("holds %1; the palette statistics need at least %2")
+                                       .arg(PaletteCountText(s.PaletteCount))
+                                       .arg(MinimumPalettes));
+        return false;
+    }
+    // A palette the archive lacks would find no island, which says nothing about the islands.
+    const bool held = std::any_of(s.PaletteList.begin(), s.PaletteList.end(),
+                                  [&options](const auto& record) { return record->ID == options.palette; });
+    if (!held) {
+        FileError(options.archive, QStringLiteral("has no palette %1; it holds %2")
+                                       .arg(options.palette)
+                                       .arg(PaletteCountText(s.PaletteCount)));
+    }
+    return held;
+}
+
 } // namespace
 
 int RunPaletteUse(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Lists the island files that use palette PALETTE through the textures of ARCHIVE: one path per "
-        "line in the order of the window's island list, then the number of islands. ARCHIVE must hold "
-        "PALETTE and at least 30 palettes. Each PATH is an island "
-        "file or a folder searched at any depth for *.scp files.");
-    parser.addHelpOption();
-    const QCommandLineOption jsonOption(
-        "json",
-        "Print {\"palette\": P, \"islands\": [file, ...]} instead: the islands as the paths they were "
-        "found under, in the same order.");
-    parser.addOption(jsonOption);
-    parser.addPositionalArgument("ARCHIVE", "The texture archive that gives each texture's palette.");
-    parser.addPositionalArgument("PALETTE", "The palette number (1 to 65535).");
-    parser.addPositionalArgument("PATH", "Island files or folders.", "PATH...");
-    if (!parser.parse(arguments)) {
-        return UsageError(parser.errorText(), Usage);
+    PaletteUseOptions options;
+    if (const auto done = ParsePaletteUse(arguments, options)) {
+        return *done;
     }
-    if (parser.isSet("help")) {
-        return ShowHelp(parser, Usage);
-    }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() < 3) {
-        return UsageError("missing ARCHIVE, PALETTE or PATH", Usage);
-    }
-    bool ok = false;
-    const int palette = positional[1].toInt(&ok);
-    if (!ok || palette < 1 || palette > 0xFFFF) {
-        return UsageError(
-            QStringLiteral("PALETTE must be a number from 1 to 65535, not '%1'").arg(positional[1]), Usage);
-    }
-    const QString archive = positional[0];
-
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    if (!LoadArchiveOrReport(*state, archive)) {
+    if (!LoadArchiveOrReport(*state, options.archive) || !PaletteHeldOrReport(*state, options)) {
         return ExitFileError;
     }
-    if (state->PaletteCount < MinimumPalettes) {
-        return FileError(archive, QStringLiteral("holds %1; the palette statistics need at least %2")
-                                      .arg(PaletteCountText(state->PaletteCount))
-                                      .arg(MinimumPalettes));
-    }
-    // A palette the archive lacks would find no island, which says nothing about the islands.
-    const bool held = std::any_of(state->PaletteList.begin(), state->PaletteList.end(),
-                                  [palette](const auto& record) { return record->ID == palette; });
-    if (!held) {
-        return FileError(archive, QStringLiteral("has no palette %1; it holds %2")
-                                      .arg(palette)
-                                      .arg(PaletteCountText(state->PaletteCount)));
-    }
-
-    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional.mid(2));
+    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(options.paths);
     if (scan.files.empty() && !scan.problems.empty()) {
         return ExitFileError; // every name was refused, each with its message: no result to print
     }
     const std::vector<std::string> paths(scan.files.begin(), scan.files.end());
     const IslandViews::PaletteUseResult result =
-        IslandViews::FindPaletteUse(paths, palette, state->TexturePaletteTable);
+        IslandViews::FindPaletteUse(paths, options.palette, state->TexturePaletteTable);
     if (result.outcome.failure) {
         return FileError(std::filesystem::path(result.outcome.failure->file),
                          QString::fromStdString(result.outcome.failure->reason));
     }
-    if (parser.isSet(jsonOption)) {
+    if (options.json) {
         QJsonArray files;
         for (std::size_t index : result.islands) {
-            files.append(IslandViews::ShownPath(scan.files[index]));
+            files.append(JsonName(scan.files[index]));
         }
-        WriteStdout(QJsonDocument(QJsonObject{{"palette", palette}, {"islands", files}})
+        WriteStdout(QJsonDocument(QJsonObject{{"palette", options.palette}, {"islands", files}})
                         .toJson(QJsonDocument::Indented)
                         .toStdString());
         return scan.problems.empty() ? ExitOk : ExitFileError;

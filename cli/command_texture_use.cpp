@@ -1,5 +1,6 @@
 // quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]
 #include "cli_commands.h"
+#include "cli_parser.h"
 
 #include "islandviews/csv_text.h"
 #include "islandviews/island_files.h"
@@ -7,13 +8,12 @@
 #include "platform/io_error.h"
 #include "platform/output_file.h"
 
-#include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace Cli {
 
@@ -21,12 +21,53 @@ namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]");
 
+struct TextureUseOptions {
+    QStringList paths;
+    bool byIsland = false;
+    bool json = false;
+    std::optional<QString> csvFile;
+};
+
+std::optional<int> ParseTextureUse(const QStringList& arguments, TextureUseOptions& options) {
+    CliParser line(
+        Usage,
+        "Counts how many tiles of the islands use each texture, and each quarter of it, as the window's "
+        "texture statistics do. Prints the table as comma-separated text: ID,Total,1,2,3,4, one line per "
+        "texture in ascending order. Each PATH is an island file or a folder searched at any depth for "
+        "*.scp files. Islands that use a texture identical to another one are named on stderr.");
+    const QCommandLineOption csv("csv", "Write the table to FILE instead of printing it.", "FILE");
+    const QCommandLineOption json(
+        "json",
+        "Print {\"islands\": N, \"groups\": [{\"group\": \"0A\", \"total\": T, \"quarters\": [Q1, Q2, Q3, "
+        "Q4]}], \"problemIslands\": [file, ...]} instead: N islands counted, the groups in ascending "
+        "order, the problem islands as the paths they were found under (nothing on stderr).");
+    const QCommandLineOption byIsland(
+        "by-island",
+        "One row per island and texture instead of the totals: island,group,total,1,2,3,4 (with --json "
+        "{\"islands\": [{\"island\": file, \"groups\": [...]}]}). The rows add up to the totals.");
+    line.AddOption(csv);
+    line.AddOption(json);
+    line.AddOption(byIsland);
+    line.AddRepeatedArgument({"PATH", "Island files or folders.", "PATH..."});
+    if (const auto done = line.Parse(arguments)) {
+        return done;
+    }
+    if (line.IsSet(csv) && line.IsSet(json)) {
+        return line.UsageError("--csv and --json exclude each other");
+    }
+    options = {line.Arguments(), line.IsSet(byIsland), line.IsSet(json), std::nullopt};
+    if (line.IsSet(csv)) {
+        options.csvFile = line.Value(csv);
+    }
+    return std::nullopt;
+}
+
 // One row per island and group: island,group,total,1,2,3,4, the island by its path.
 std::vector<std::vector<std::string>> ByIslandCells(const std::vector<std::filesystem::path>& islands,
                                                     const IslandViews::TextureUseResult& result) {
     std::vector<std::vector<std::string>> cells = {{"island", "group", "total", "1", "2", "3", "4"}};
     for (std::size_t i = 0; i < result.islandRows.size(); ++i) {
-        const std::string island = IslandViews::ShownPath(islands[i]).toStdString();
+        const std::string& island = islands[i].native();
         const auto rows = IslandViews::TextureUseCells(result.islandRows[i]);
         for (std::size_t r = 1; r < rows.size(); ++r) {
             std::vector<std::string>& line = cells.emplace_back(1, island);
@@ -57,8 +98,8 @@ QJsonObject ByIslandJson(const std::vector<std::filesystem::path>& islands,
                          const IslandViews::TextureUseResult& result) {
     QJsonArray list;
     for (std::size_t i = 0; i < result.islandRows.size(); ++i) {
-        list.append(QJsonObject{{"island", IslandViews::ShownPath(islands[i])},
-                                {"groups", GroupsJson(result.islandRows[i])}});
+        list.append(
+            QJsonObject{{"island", JsonName(islands[i])}, {"groups", GroupsJson(result.islandRows[i])}});
     }
     return QJsonObject{{"islands", list}};
 }
@@ -69,51 +110,41 @@ QJsonObject TextureUseJson(const std::vector<std::filesystem::path>& islands,
     const QJsonArray groups = GroupsJson(IslandViews::TextureUseRows(result.counts));
     QJsonArray problems;
     for (std::size_t index : result.problemIslands) {
-        problems.append(IslandViews::ShownPath(islands[index]));
+        problems.append(JsonName(islands[index]));
     }
     return QJsonObject{
         {"islands", static_cast<qint64>(islands.size())}, {"groups", groups}, {"problemIslands", problems}};
 }
 
+// Writes the table into csvFile, which may be none of the islands or the paths they were
+// found under; prints the message and returns false when it is refused or fails.
+bool WriteCsvFile(const QString& csvFile, const std::string& table, const QStringList& paths,
+                  const std::vector<std::filesystem::path>& islands) {
+    std::vector<std::filesystem::path> inputs(islands.begin(), islands.end());
+    for (const QString& path : paths) {
+        inputs.push_back(LocalPath(path));
+    }
+    if (OutputRefused(csvFile, inputs)) {
+        return false;
+    }
+    try {
+        Platform::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(table.data()),
+                                 table.size());
+    } catch (const Platform::IoError& error) {
+        FileError(csvFile, QString::fromStdString(error.reason()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunTextureUse(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Counts how many tiles of the islands use each texture, and each quarter of it, as the window's "
-        "texture statistics do. Prints the table as comma-separated text: ID,Total,1,2,3,4, one line per "
-        "texture in ascending order. Each PATH is an island file or a folder searched at any depth for "
-        "*.scp files. Islands that use a texture identical to another one are named on stderr.");
-    parser.addHelpOption();
-    const QCommandLineOption csvOption("csv", "Write the table to FILE instead of printing it.", "FILE");
-    parser.addOption(csvOption);
-    const QCommandLineOption jsonOption(
-        "json",
-        "Print {\"islands\": N, \"groups\": [{\"group\": \"0A\", \"total\": T, \"quarters\": [Q1, Q2, Q3, "
-        "Q4]}], \"problemIslands\": [file, ...]} instead: N islands counted, the groups in ascending "
-        "order, the problem islands as the paths they were found under (nothing on stderr).");
-    parser.addOption(jsonOption);
-    const QCommandLineOption byIslandOption(
-        "by-island",
-        "One row per island and texture instead of the totals: island,group,total,1,2,3,4 (with --json "
-        "{\"islands\": [{\"island\": file, \"groups\": [...]}]}). The rows add up to the totals.");
-    parser.addOption(byIslandOption);
-    parser.addPositionalArgument("PATH", "Island files or folders.", "PATH...");
-    if (!parser.parse(arguments)) {
-        return UsageError(parser.errorText(), Usage);
+    TextureUseOptions options;
+    if (const auto done = ParseTextureUse(arguments, options)) {
+        return *done;
     }
-    if (parser.isSet("help")) {
-        return ShowHelp(parser, Usage);
-    }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
-        return UsageError("missing PATH", Usage);
-    }
-    if (parser.isSet(csvOption) && parser.isSet(jsonOption)) {
-        return UsageError("--csv and --json exclude each other", Usage);
-    }
-
-    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(positional);
+    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(options.paths);
     if (scan.files.empty() && !scan.problems.empty()) {
         return ExitFileError; // every name was refused, each with its message: no result to print
     }
@@ -124,11 +155,9 @@ int RunTextureUse(const QStringList& arguments) {
         return FileError(std::filesystem::path(result.outcome.failure->file),
                          QString::fromStdString(result.outcome.failure->reason));
     }
-
-    const bool byIsland = parser.isSet(byIslandOption);
-    if (parser.isSet(jsonOption)) {
+    if (options.json) {
         const QJsonObject json =
-            byIsland ? ByIslandJson(scan.files, result) : TextureUseJson(scan.files, result);
+            options.byIsland ? ByIslandJson(scan.files, result) : TextureUseJson(scan.files, result);
         WriteStdout(QJsonDocument(json).toJson(QJsonDocument::Indented).toStdString());
         return exitCode;
     }
@@ -138,29 +167,14 @@ int RunTextureUse(const QStringList& arguments) {
                     QStringLiteral(": uses a texture identical to another one\n");
     }
     WriteStderr(problems);
-
     const std::string table = IslandViews::CsvText(
-        byIsland ? ByIslandCells(scan.files, result)
-                 : IslandViews::TextureUseCells(IslandViews::TextureUseRows(result.counts)));
-    if (!parser.isSet(csvOption)) {
+        options.byIsland ? ByIslandCells(scan.files, result)
+                         : IslandViews::TextureUseCells(IslandViews::TextureUseRows(result.counts)));
+    if (!options.csvFile) {
         WriteStdout(table);
         return exitCode;
     }
-    const QString csvFile = parser.value(csvOption);
-    std::vector<std::filesystem::path> inputs(scan.files.begin(), scan.files.end());
-    for (const QString& path : positional) {
-        inputs.push_back(LocalPath(path));
-    }
-    if (OutputRefused(csvFile, inputs)) {
-        return ExitFileError;
-    }
-    try {
-        Platform::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(table.data()),
-                                   table.size());
-    } catch (const Platform::IoError& error) {
-        return FileError(csvFile, QString::fromStdString(error.reason()));
-    }
-    return exitCode;
+    return WriteCsvFile(*options.csvFile, table, options.paths, scan.files) ? exitCode : ExitFileError;
 }
 
 } // namespace Cli

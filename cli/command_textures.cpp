@@ -1,16 +1,17 @@
 // quarnite-cli textures ARCHIVE [--json]
 #include "cli_commands.h"
+#include "cli_parser.h"
 
 #include "texarchive/archive_reader.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
 
-#include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace Cli {
@@ -18,6 +19,24 @@ namespace Cli {
 namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli textures ARCHIVE [--json]");
+
+struct TexturesOptions {
+    QString archive;
+    bool json = false;
+};
+
+std::optional<int> ParseTextures(const QStringList& arguments, TexturesOptions& options) {
+    CliParser line(Usage, "Lists the textures of a texture archive, one tab-separated line each "
+                          "(control characters in names and owners escaped: \\n, \\t, \\\\, \\xHH).");
+    const QCommandLineOption json("json", "Print the archive's textures, palettes and counters as JSON.");
+    line.AddOption(json);
+    line.AddArgument({"ARCHIVE", "The texture archive to read."});
+    if (const auto done = line.Parse(arguments)) {
+        return done;
+    }
+    options = {line.Arguments().front(), line.IsSet(json)};
+    return std::nullopt;
+}
 
 QString Display(std::string_view raw) {
     return QString::fromStdString(TexGlobals::ToDisplayText(raw));
@@ -61,12 +80,9 @@ void PrintJson(const QString& file, const TexGlobals::State& s,
         palettes.append(QJsonObject{{"id", palette->ID}, {"owner", Display(palette->Owner)}});
     }
     const QJsonObject root{
-        {"file", IslandViews::ShownText(file)},
-        {"version", s.ArchiveVersion},
-        {"textureCount", s.TextureCount},
-        {"highestTextureId", s.HighestTextureID},
-        {"paletteCount", s.PaletteCount},
-        {"textures", QJsonArray()},
+        {"file", JsonName(file)},         {"version", s.ArchiveVersion},
+        {"textureCount", s.TextureCount}, {"highestTextureId", s.HighestTextureID},
+        {"paletteCount", s.PaletteCount}, {"textures", QJsonArray()},
         {"palettes", palettes},
     };
     const QByteArray document = QJsonDocument(root).toJson(QJsonDocument::Indented);
@@ -109,36 +125,20 @@ void PrintJson(const QString& file, const TexGlobals::State& s,
 } // namespace
 
 int RunTextures(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Lists the textures of a texture archive, one tab-separated line each "
-        "(control characters in names and owners escaped: \\n, \\t, \\\\, \\xHH).");
-    parser.addHelpOption();
-    parser.addOption({"json", "Print the archive's textures, palettes and counters as JSON."});
-    parser.addPositionalArgument("ARCHIVE", "The texture archive to read.");
-    if (!parser.parse(arguments)) {
-        return UsageError(parser.errorText(), Usage);
+    TexturesOptions options;
+    if (const auto done = ParseTextures(arguments, options)) {
+        return *done;
     }
-    if (parser.isSet("help")) {
-        return ShowHelp(parser, Usage);
-    }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1) {
-        return UsageError(positional.isEmpty() ? "missing ARCHIVE" : "too many arguments", Usage);
-    }
-    const QString file = positional.front();
-
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    const auto loaded = LoadArchiveOrReport(*state, file);
-    if (!loaded) {
+    const auto rows = LoadArchiveOrReport(*state, options.archive);
+    if (!rows) {
         return ExitFileError;
     }
-    const std::vector<TexArchive::TextureRow>& rows = *loaded;
-    if (parser.isSet("json")) {
-        PrintJson(file, *state, rows);
+    if (options.json) {
+        PrintJson(options.archive, *state, *rows);
     } else {
-        PrintTable(rows);
+        PrintTable(*rows);
     }
     WriteStdout({});
     return ExitOk;

@@ -1,16 +1,18 @@
 // quarnite-cli upgrade-check PATH... [--json]
 #include "cli_commands.h"
+#include "cli_parser.h"
+#include "messages.h"
 
 #include "islandviews/island_files.h"
-#include "texarchive/archive_upgrade.h"
 #include "platform/io_error.h"
+#include "texarchive/archive_upgrade.h"
 
-#include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace Cli {
@@ -19,42 +21,58 @@ namespace {
 
 const QString Usage = QStringLiteral("quarnite-cli upgrade-check PATH... [--json]");
 
-QString FindingText(TexArchive::UpgradeFinding finding) {
-    switch (finding) {
-    case TexArchive::UpgradeFinding::Moved:
-        return QStringLiteral("holds tiles of textures that version 2 moves to new IDs");
-    case TexArchive::UpgradeFinding::Cleared:
-        return QStringLiteral("holds the tile value 52685 (CDCD), which version 2 sets to 0");
+struct UpgradeCheckOptions {
+    QStringList paths;
+    bool json = false;
+};
+
+std::optional<int> ParseUpgradeCheck(const QStringList& arguments, UpgradeCheckOptions& options) {
+    CliParser line(Usage, "Reports, for each island, whether it holds tiles that texture archive "
+                          "version 2 changes: one line per finding, or one saying there is none, "
+                          "each led by the island's path. Each PATH is an island file or a folder "
+                          "searched at any depth for *.scp files. No file is changed.");
+    const QCommandLineOption json(
+        "json", "Print {\"islands\": [{\"file\": ..., \"findings\": [\"moved\", \"cleared\"]}]} instead.");
+    line.AddRepeatedArgument({"PATH", "Island files or folders.", "PATH..."});
+    line.AddOption(json);
+    if (const auto done = line.Parse(arguments)) {
+        return done;
     }
-    return {};
+    options = {line.Arguments(), line.IsSet(json)};
+    return std::nullopt;
+}
+
+// One line per finding, or one saying there is none, each led by the island's path.
+std::string FindingLines(const std::filesystem::path& path,
+                         const std::vector<TexArchive::UpgradeFinding>& findings) {
+    const QString island = ShownName(path);
+    QString lines;
+    for (const TexArchive::UpgradeFinding finding : findings) {
+        lines += island + ": " + UpgradeFindingText(finding) + "\n";
+    }
+    if (findings.empty()) {
+        lines += island + ": nothing that version 2 changes\n";
+    }
+    return lines.toStdString();
+}
+
+QJsonObject FindingsJson(const std::filesystem::path& path,
+                         const std::vector<TexArchive::UpgradeFinding>& findings) {
+    QJsonArray names;
+    for (const TexArchive::UpgradeFinding finding : findings) {
+        names.append(QString::fromLatin1(TexArchive::FindingName(finding)));
+    }
+    return QJsonObject{{"file", JsonName(path)}, {"findings", names}};
 }
 
 } // namespace
 
 int RunUpgradeCheck(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Reports, for each island, whether it holds tiles that texture archive "
-                                     "version 2 changes: one line per finding, or one saying there is none, "
-                                     "each led by the island's path. Each PATH is an island file or a folder "
-                                     "searched at any depth for *.scp files. No file is changed.");
-    parser.addHelpOption();
-    parser.addPositionalArgument("PATH", "Island files or folders.", "PATH...");
-    const QCommandLineOption jsonOption(
-        "json", "Print {\"islands\": [{\"file\": ..., \"findings\": [\"moved\", \"cleared\"]}]} instead.");
-    parser.addOption(jsonOption);
-    if (!parser.parse(arguments)) {
-        return UsageError(parser.errorText(), Usage);
+    UpgradeCheckOptions options;
+    if (const auto done = ParseUpgradeCheck(arguments, options)) {
+        return *done;
     }
-    if (parser.isSet("help")) {
-        return ShowHelp(parser, Usage);
-    }
-    const QStringList paths = parser.positionalArguments();
-    if (paths.isEmpty()) {
-        return UsageError("missing PATH", Usage);
-    }
-    const bool json = parser.isSet(jsonOption);
-
-    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(paths);
+    const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(options.paths);
     if (scan.files.empty() && !scan.problems.empty()) {
         return ExitFileError; // every name was refused, each with its message: no result to print
     }
@@ -69,26 +87,13 @@ int RunUpgradeCheck(const QStringList& arguments) {
         } catch (const Platform::IoError& error) {
             return FileError(path, QString::fromStdString(error.reason()));
         }
-        if (json) {
-            QJsonArray names;
-            for (const TexArchive::UpgradeFinding finding : findings) {
-                names.append(QString::fromLatin1(TexArchive::FindingName(finding)));
-            }
-            results.append(QJsonObject{{"file", IslandViews::ShownPath(path)}, {"findings", names}});
-            continue;
+        if (options.json) {
+            results.append(FindingsJson(path, findings));
+        } else {
+            WriteStdout(FindingLines(path, findings));
         }
-        // One line per finding, or one saying there is none, each led by the island's path.
-        const QString island = ShownName(path);
-        QString lines;
-        for (const TexArchive::UpgradeFinding finding : findings) {
-            lines += island + ": " + FindingText(finding) + "\n";
-        }
-        if (findings.empty()) {
-            lines += island + ": nothing that version 2 changes\n";
-        }
-        WriteStdout(lines.toStdString());
     }
-    if (json) {
+    if (options.json) {
         WriteStdout(
             QJsonDocument(QJsonObject{{"islands", results}}).toJson(QJsonDocument::Indented).toStdString());
     }

@@ -1,15 +1,14 @@
 // quarnite-cli: the window's archive and island work from the command line.
-// Global options and the command name are parsed here; each command parses the rest.
+// The program's options and the command name are parsed here; each command parses the rest.
 #include "cli_commands.h"
+#include "cli_parser.h"
 
 #include "islandviews/island_files.h"
 #include "platform/process_start.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -49,6 +48,30 @@ QString CommandList() {
     return text;
 }
 
+// Runs the command named first with the arguments after it. "help" and "help COMMAND"
+// print what "--help" and "COMMAND --help" print.
+int RunCommand(const Cli::CliParser& line) {
+    QStringList rest = line.Arguments();
+    QString name = rest.takeFirst();
+    if (name == QLatin1String("help")) {
+        if (rest.isEmpty()) {
+            return line.ShowHelp();
+        }
+        if (rest.size() > 1 || rest.front().startsWith(QLatin1Char('-'))) {
+            return line.UsageError("help takes one command name");
+        }
+        name = rest.takeFirst();
+        rest = QStringList{QStringLiteral("--help")};
+    }
+    for (const Command& command : Commands) {
+        if (name == QLatin1String(command.name)) {
+            rest.prepend(QStringLiteral("quarnite-cli ") + name);
+            return command.run(rest);
+        }
+    }
+    return line.UsageError(QStringLiteral("unknown command '%1'").arg(name));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -76,45 +99,14 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName("quarnite-cli");
     QCoreApplication::setApplicationVersion(QUARNITE_VERSION);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Works on the texture archive and island files of the game.\n\n" +
-                                     CommandList());
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument("command", "The command to run (see the list above).");
+    Cli::CliParser line(Usage,
+                        "Works on the texture archive and island files of the game.\n\n" + CommandList());
+    line.AddVersion();
     // Everything after the command name belongs to the command.
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-
-    if (!parser.parse(arguments)) {
-        return Cli::UsageError(parser.errorText(), Usage);
+    line.AddRepeatedArgument({"command", "The command to run (see the list above)."});
+    line.LeaveOptionsAfterTheFirstArgument();
+    if (const auto done = line.Parse(arguments)) {
+        return *done;
     }
-    if (parser.isSet("version")) {
-        parser.showVersion();
-    }
-    if (parser.isSet("help")) {
-        return Cli::ShowHelp(parser, Usage);
-    }
-    QStringList rest = parser.positionalArguments();
-    if (rest.isEmpty()) {
-        return Cli::UsageError("no command given", Usage);
-    }
-    QString name = rest.takeFirst();
-    // "help" and "help COMMAND" print what "--help" and "COMMAND --help" print.
-    if (name == QLatin1String("help")) {
-        if (rest.isEmpty()) {
-            return Cli::ShowHelp(parser, Usage);
-        }
-        if (rest.size() > 1 || rest.front().startsWith(QLatin1Char('-'))) {
-            return Cli::UsageError("help takes one command name", Usage);
-        }
-        name = rest.takeFirst();
-        rest = QStringList{QStringLiteral("--help")};
-    }
-    for (const Command& command : Commands) {
-        if (name == QLatin1String(command.name)) {
-            rest.prepend(QStringLiteral("quarnite-cli ") + name);
-            return command.run(rest);
-        }
-    }
-    return Cli::UsageError(QStringLiteral("unknown command '%1'").arg(name), Usage);
+    return RunCommand(line);
 }

@@ -149,14 +149,15 @@ TEST_F(CliIsland, ReportsFilesItCannotReadAndBadUsage) {
     EXPECT_EQ(RunCli({"island", "a.scp", "b.scp"}).exitCode, 2);
 }
 
-// A file name that is not UTF-8 reaches the file system as its bytes, and the JSON shows
-// it with U+FFFD.
+// A file name that is not UTF-8 reaches the file system as its bytes, and the JSON keeps
+// it whole: the byte 0xE9 as "\udce9", which a JSON reader gives back as U+DCE9.
 TEST_F(CliIsland, OpensAnIslandWhoseNameIsNotUtf8) {
     const std::string latin1 = dir_.filePath("Insel").toStdString() + "\xE9.scp";
     ASSERT_EQ(std::rename(Island().toStdString().c_str(), latin1.c_str()), 0);
     const CliRun run = RunCliWithBytes({"island", latin1});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(Json(run)["file"].toString(), dir_.filePath("Insel") + QStringLiteral("\uFFFD.scp"));
+    EXPECT_TRUE(run.out.contains("Insel\\udce9.scp\"")) << run.out.toStdString();
+    EXPECT_EQ(Json(run)["file"].toString(), dir_.filePath("Insel") + QChar(0xDCE9) + ".scp");
     EXPECT_EQ(Json(run)["width"].toInt(), 160);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -209,6 +210,54 @@ TEST_F(CliMessages, ControlCharactersInNamesAreEscapedInPlainText) {
         << byIsland.out.toStdString();
 }
 
+// A name that is not UTF-8 stays whole where scripts read it: JSON writes each such byte
+// as "\udcHH" (so a surrogate-escape decoder gives the bytes back), CSV holds the bytes
+// as they are, quoted as the format quotes them.
+TEST_F(CliMessages, NamesThatAreNotUtf8StayWholeInJsonAndCsv) {
+    const std::string folder = Path("raw").toStdString();
+    QDir().mkpath(Path("raw"));
+    const std::string name = folder + "/K\xE9l\xFF,\"n.scp";
+    Tools::WriteBytes(name, Tools::BuildIsland([] {
+                          Tools::IslandPlan plan;
+                          plan.tiles = {{0, 0, 2, {TileId(0x33, 0, 0), TileId(0x0A, 0, 0)}}};
+                          return plan;
+                      }()));
+    // What standard output or the named file holds, as bytes.
+    const auto output = [this](const std::vector<std::string>& arguments, const QString& file = {}) {
+        const QString out = Path("out");
+        QFile::remove(out);
+        QFile::remove(file);
+        Tools::WriteBytes(out.toStdString(), {});
+        const CliRun run = RunCliWithBytes(arguments, out.toStdString());
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return ReadAll(file.isEmpty() ? out : file);
+    };
+
+    const QByteArray jsonName = QByteArray::fromStdString("\"" + folder + "/K\\udce9l\\udcff,\\\"n.scp\"");
+    const std::vector<std::string> jsonRuns[] = {
+        {"texture-use", folder, "--json"},
+        {"texture-use", folder, "--by-island", "--json"},
+        {"palette-use", archive_.toStdString(), "7", folder, "--json"},
+        {"find-texture", "0A", folder, "--json"},
+        {"upgrade-check", folder, "--json"},
+        {"island", name},
+    };
+    for (const auto& arguments : jsonRuns) {
+        SCOPED_TRACE(arguments.front() + " " + arguments.back());
+        const QByteArray json = output(arguments);
+        EXPECT_TRUE(json.contains(jsonName)) << json.toStdString();
+        QJsonParseError error;
+        QJsonDocument::fromJson(json, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
+    }
+
+    const QByteArray csvName = QByteArray::fromStdString("\"" + folder + "/K\xE9l\xFF,\"\"n.scp\",");
+    const QString cells = Path("cells.csv");
+    EXPECT_TRUE(output({"texture-use", folder, "--by-island"}).contains(csvName + "0A,1,1,0,0,0\n"));
+    const QByteArray found = output({"find-texture", "0A", folder, "--csv", cells.toStdString()}, cells);
+    EXPECT_TRUE(found.contains(csvName + "0,1,0A00,0\n")) << found.toStdString();
+}
+
 // A TMainStrings.txt beside the program changes nothing the command line prints.
 TEST_F(CliMessages, TheCommandLinesTextsAreItsOwn) {
     const QString program = Path("bin/quarnite-cli");
@@ -255,6 +304,9 @@ TEST(CliUsage, HelpUsageErrorsAndTheManPageAgree) {
     }
     ASSERT_GE(commands.size(), 9) << help.out.toStdString();
     EXPECT_EQ(RunCli({"help"}).out, help.out);
+    const CliRun programHelpAll = RunCli({"--help-all"});
+    EXPECT_EQ(programHelpAll.exitCode, 0);
+    EXPECT_EQ(programHelpAll.out, help.out);
 
     // The man page's text of a line of .B with font changes and escaped hyphens.
     const auto roffText = [](QString line) {
@@ -289,6 +341,9 @@ TEST(CliUsage, HelpUsageErrorsAndTheManPageAgree) {
         EXPECT_EQ(synopsis[command], usage);
         EXPECT_EQ(headings[command], usage);
         EXPECT_EQ(RunCli({"help", command}).out, commandHelp.out);
+        const CliRun helpAll = RunCli({command, "--help-all"});
+        EXPECT_EQ(helpAll.exitCode, 0);
+        EXPECT_EQ(helpAll.out, commandHelp.out);
 
         const CliRun wrong = RunCli({command, "--no-such-option"});
         EXPECT_EQ(wrong.exitCode, 2);
@@ -300,6 +355,46 @@ TEST(CliUsage, HelpUsageErrorsAndTheManPageAgree) {
     const CliRun unknown = RunCli({"nope"});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.startsWith("quarnite-cli: unknown command 'nope'; see 'quarnite-cli --help'\n"));
+}
+
+// Usage errors in one form: every missing argument and required option named, arguments
+// first, and a wrong value named once by its option.
+TEST(CliUsage, UsageErrorsAreWordedInOneForm) {
+    const QString renderMap =
+        "quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] [--tile-size N] "
+        "[--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] [--highlight-colour RRGGBB] -o "
+        "OUT.png";
+    const struct {
+        QStringList arguments;
+        QString usage;
+        QString reason;
+    } cases[] = {
+        {{}, "quarnite-cli <command> [options] [arguments]", "missing command"},
+        {{"textures"}, "quarnite-cli textures ARCHIVE [--json]", "missing ARCHIVE"},
+        {{"export", "a.tex"}, "quarnite-cli export ARCHIVE OUTDIR", "missing OUTDIR"},
+        {{"palette-use"},
+         "quarnite-cli palette-use ARCHIVE PALETTE PATH... [--json]",
+         "missing ARCHIVE, PALETTE, PATH"},
+        {{"find-texture", "0A"},
+         "quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]",
+         "missing PATH"},
+        {{"island"}, "quarnite-cli island ISLAND [--archive ARCHIVE]", "missing ISLAND"},
+        {{"render-map", "--tiles", "T"}, renderMap, "missing ISLAND, -o"},
+        {{"render-map", "i.scp", "--tiles", "T", "-o", "m.png", "--highlight", "QQ"},
+         renderMap,
+         "--highlight takes texture groups in hexadecimal (00 to FF), comma-separated, or problems"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        const QString command = c.arguments.isEmpty() ? QString() : c.arguments.front();
+        const QString prefix = command.isEmpty() ? "quarnite-cli" : "quarnite-cli: " + command;
+        const QString help =
+            command.isEmpty() ? "quarnite-cli --help" : "quarnite-cli " + command + " --help";
+        EXPECT_EQ(run.err, prefix + ": " + c.reason + "; see '" + help + "'\nUsage: " + c.usage + "\n");
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The command line's own English words for what the libraries report: the import's
+// header report and refusals, the upgrade check's findings, the export's outcomes and the
+// map's tile check. The window words the same results from its text files; every text
+// quarnite-cli prints for a library result is made here, so a result that changes its
+// form changes here alone.
+#include "imaging/texture_export.h"
+#include "islandmap/tile_pictures.h"
+#include "texarchive/archive_upgrade.h"
+#include "texarchive/report_line.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace Cli {
+
+// import: one line of the bitmap's header report; empty for the refusal's closing
+// sentences, which the error line says in its own words.
+QString ImportReportText(const TexArchive::ReportLine& line);
+// import: why the texture name or the owner is refused (TexArchive::AppendRefusalLine's
+// answer); empty for 0, neither refused.
+QString AppendRefusalText(int refusalLine);
+
+// upgrade-check: one finding, as the line after the island's path.
+QString UpgradeFindingText(TexArchive::UpgradeFinding finding);
+
+// export: the warning for one texture's outcome; empty when it was written as it is.
+QString ExportOutcomeWarning(Imaging::ExportOutcome outcome, const std::string& idText, int palette);
+
+// render-map: why the tile folder is the wrong one when not one tile could be read but
+// some were needed; empty otherwise.
+QString TileFolderRefusal(const IslandViews::TileCheckReport& check);
+// render-map: the warnings for tile files that are missing and that cannot be read, one
+// line for each kind there is.
+QStringList TileCheckWarnings(const IslandViews::TileCheckReport& check);
+
+} // namespace Cli
