@@ -63,7 +63,6 @@ class TForm1 : public QMainWindow {
     Ui::TForm1* form() const { return ui.get(); }
     TexGlobals::State& state() { return State; }
     const QStringList& mainStrings() const { return MainStrings; }
-    const QStringList& buildingTable() const { return BuildingTable; }
     // Line `line` of TMainStrings.txt; for a line the file lacks, the program's own
     // (English) text, so no message is ever empty.
     QString MainString(int line) const;

@@ -50,7 +50,6 @@ int64_t ParseNumber(const std::string& text, int base) {
     return value;
 }
 
-constexpr int32_t RawBitmapFileSize = 66614;
 constexpr int32_t RawPixelOffset = 1078;
 
 } // namespace

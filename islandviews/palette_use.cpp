@@ -82,8 +82,8 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
     return false;
 }
 
-bool IslandUsesPalette(const std::string& fileName, int palette, const TexturePaletteTableType& table) {
-    IslandScanBuffer buffer;
+bool IslandUsesPalette(IslandScanBuffer& buffer, const std::string& fileName, int palette,
+                       const TexturePaletteTableType& table) {
     ReadIntoScanBuffer(buffer, fileName);
     return ScanBufferUsesPalette(buffer, palette, table);
 }
@@ -99,8 +99,7 @@ PaletteUseResult FindPaletteUse(const std::vector<std::string>& paths, int palet
     result.outcome = RunOverIslands(
         paths, count,
         [&](unsigned worker, std::size_t index) {
-            ReadIntoScanBuffer(buffers[worker], paths[index]);
-            uses[index] = ScanBufferUsesPalette(buffers[worker], palette, table) ? 1 : 0;
+            uses[index] = IslandUsesPalette(buffers[worker], paths[index], palette, table) ? 1 : 0;
         },
         [&](std::size_t index) {
             if (uses[index] != 0) {

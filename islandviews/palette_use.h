@@ -34,9 +34,10 @@ void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, i
 // bytes lie inside the file; after a chunk at P the search goes on at P + 10.
 bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette, const TexturePaletteTableType& table);
 
-// Reads fileName into a buffer of its own, released again, and scans it as above.
-// Throws Platform::IoError.
-bool IslandUsesPalette(const std::string& fileName, int palette, const TexturePaletteTableType& table);
+// One island of the palette run: reads fileName into buffer (reused from island to
+// island, so it only grows) and scans it as above. Throws Platform::IoError.
+bool IslandUsesPalette(IslandScanBuffer& buffer, const std::string& fileName, int palette,
+                       const TexturePaletteTableType& table);
 
 struct PaletteUseResult {
     std::vector<std::size_t> islands; // indices into the paths of the islands that use the palette, ascending

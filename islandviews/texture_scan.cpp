@@ -207,8 +207,6 @@ const CountSlots& Slots() {
 // side by side instead of each waiting for the one before.
 class ScanCounts {
   public:
-    static constexpr std::size_t Kinds = 5;
-
     // Counts n tile IDs read little-endian from tiles; kind is the kind carried in from the
     // tile before, and the one carried out is returned.
     int CountTiles(const uint8_t* tiles, int64_t n, int kind) {
