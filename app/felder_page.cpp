@@ -11,6 +11,7 @@
 #include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "imaging/texture_render.h"
+#include "islandviews/island_files.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/archive_upgrade.h"
 #include "platform/output_file.h"
@@ -207,9 +208,9 @@ void TForm1::SaveTexturesButtonClick() {
     for (int row = 1; row <= last; ++row) {
         const QString idText = StringGrid::Cell(ui->StringGrid1, row, 0);
         const QString paletteText = StringGrid::Cell(ui->StringGrid1, row, 5);
-        const std::string baseName = Imaging::JoinPath(PathOf(folder).string(), idText.toStdString());
+        const std::filesystem::path baseName = PathOf(folder) / idText.toStdString();
         progress.setLabelText(MainString(TextLine::WritingTexture).arg(idText).arg(row).arg(last) +
-                              QLatin1Char('\n') + QString::fromStdString(baseName));
+                              QLatin1Char('\n') + IslandViews::ShownPath(baseName));
         progress.setValue(row - 1);
         if (progress.wasCanceled()) {
             batch.Finish();
@@ -219,11 +220,11 @@ void TForm1::SaveTexturesButtonClick() {
         ui->CurIDPanel->setText(idText);
         ui->CurPalettePanel->setText(paletteText);
         Imaging::SelectArchiveRow(State, idText.toStdString(), paletteText.toStdString());
-        ui->ProcessingMemo->appendPlainText(QString::fromStdString(baseName));
+        ui->ProcessingMemo->appendPlainText(IslandViews::ShownPath(baseName));
         RenderTexture(false);
         ui->FullImage->repaint();
         const Imaging::ExportOutcome outcome =
-            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString(), batch);
+            Imaging::ExportCurrentTexture(State, PathOf(folder), idText.toStdString(), batch);
         if (outcome == Imaging::ExportOutcome::WrittenGrey) {
             ui->ProcessingMemo->appendPlainText(
                 QStringLiteral(

@@ -9,6 +9,7 @@
 #include "app/widgets/map_canvas.h"
 #include "islandmap/map_png.h"
 #include "islandmap/tile_pictures.h"
+#include "islandviews/tile_size.h"
 #include "texarchive/texture_row.h"
 #include "platform/output_file.h"
 #include "texglobals/text_encoding.h"
@@ -354,11 +355,9 @@ QString TForm1::MapCellText(int row, int column) const {
 void TForm1::FullViewButtonClick() {
     // The open island's width as shown; the island buffer may hold another island after a
     // statistics run. Without an island the tile size stays.
-    const int width = ShownIslandWidth(ui->IslandSizePanel);
-    if (width == 0) {
-        return;
+    if (const auto size = IslandViews::DefaultTileSize(ShownIslandWidth(ui->IslandSizePanel))) {
+        ui->TileSizeSpin->setValue(*size);
     }
-    ui->TileSizeSpin->setValue(800 / width);
 }
 
 void TForm1::SaveIslandMapClick() {
@@ -399,12 +398,9 @@ void TForm1::SaveIslandMapClick() {
     const IslandViews::MapStyle style = IslandMap.style;
     const std::filesystem::path target = PathOf(fileName);
     // Neither the island nor a tile file that the map reads may be overwritten by it.
-    std::vector<std::filesystem::path> inputs{PathOf(ui->IslandCheckPanel->text())};
-    for (std::string& file : IslandViews::TileFilesInUse(*island, geometry.islandWidth,
-                                                         PathOf(ui->TexturePathPanel->text()).string())) {
-        inputs.emplace_back(std::move(file));
-    }
-    Platform::CheckOutputTarget(target, inputs);
+    Platform::CheckOutputTarget(target, IslandViews::MapSaveInputs(PathOf(ui->IslandCheckPanel->text()), *island,
+                                                                   geometry.islandWidth,
+                                                                   PathOf(ui->TexturePathPanel->text())));
 
     std::atomic<int> rowsDone{0};
     std::atomic<bool> cancelled{false};

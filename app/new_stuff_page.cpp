@@ -178,8 +178,7 @@ void TForm1::AppendTexture() {
         dialogs_.message(this, MainString(TextLine::NoBitmapFolderAppend));
         return;
     }
-    const std::string baseName = Imaging::JoinPath(PathOf(folder), appended.row.idText);
-    Imaging::ExportTextureFiles(State, baseName, State.NewTexture->Pixels, State.NewPalette->RawColours,
+    Imaging::ExportTextureFiles(State, PathOf(folder) / appended.row.idText, State.NewTexture->Pixels, State.NewPalette->RawColours,
                                 State.NewPalette->DisplayColours);
     memo.Add(MainString(234));
 }

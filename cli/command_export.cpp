@@ -60,7 +60,7 @@ int RunExport(const QStringList& arguments) {
         })) {
         return ExitFileError;
     }
-    const std::string folder = LocalPath(outDir);
+    const std::filesystem::path folder = LocalPath(outDir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {

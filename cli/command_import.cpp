@@ -247,7 +247,7 @@ int RunImport(const QStringList& arguments) {
     const TexGlobals::TextureRecord& texture = *state->NewTexture;
     const TexGlobals::PaletteRecord& palette = *state->NewPalette;
     try {
-        Imaging::ExportTextureFiles(*state, Imaging::JoinPath(folder, idText), texture.Pixels,
+        Imaging::ExportTextureFiles(*state, folder / idText, texture.Pixels,
                                     palette.RawColours, palette.DisplayColours);
     } catch (const Platform::IoError& error) {
         return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));

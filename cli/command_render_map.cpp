@@ -9,6 +9,7 @@
 #include "islandviews/island_open.h"
 #include "islandmap/map_png.h"
 #include "islandmap/tile_pictures.h"
+#include "islandviews/tile_size.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
 #include "texglobals/state.h"
@@ -36,11 +37,11 @@ const QString Usage =
 
 // "7B00.bmp, 7B01.bmp, ..." for the first five files of a list, by their names alone
 // (the folder leads the message).
-QString FirstNames(const std::vector<std::string>& files) {
+QString FirstNames(const std::vector<std::filesystem::path>& files) {
     constexpr std::size_t Shown = 5;
     QStringList names;
     for (std::size_t k = 0; k < files.size() && k < Shown; ++k) {
-        names.append(ShownName(std::filesystem::path(files[k]).filename()));
+        names.append(ShownName(files[k].filename()));
     }
     if (files.size() > Shown) {
         names.append(QStringLiteral("..."));
@@ -147,7 +148,7 @@ int RunRenderMap(const QStringList& arguments) {
     if (parser.isSet(tileSizeOption)) {
         bool ok = false;
         tileSize = parser.value(tileSizeOption).toInt(&ok);
-        if (!ok || tileSize < 2 || tileSize > 42) {
+        if (!ok || tileSize < IslandViews::SmallestTileSize || tileSize > IslandViews::LargestTileSize) {
             return UsageError("--tile-size takes a number from 2 to 42", Usage);
         }
     }
@@ -228,7 +229,7 @@ int RunRenderMap(const QStringList& arguments) {
                              .arg(TexGlobals::IslandGridSize));
     }
     if (tileSize == 0) {
-        tileSize = std::clamp(800 / width, 2, 42);
+        tileSize = *IslandViews::DefaultTileSize(width);
     }
     const std::size_t missing = tileCheck.missingFiles.size();
     const std::size_t unreadable = tileCheck.unreadableFiles.size();
@@ -254,13 +255,7 @@ int RunRenderMap(const QStringList& arguments) {
                                .arg(FileCount(unreadable), FirstNames(tileCheck.unreadableFiles)));
     }
     // Neither the island nor a tile file it reads may be the picture's name.
-    std::vector<std::filesystem::path> inputs{LocalPath(island)};
-    if (style.kind == IslandViews::MapKind::Texture) {
-        for (std::string& file : IslandViews::TileFilesInUse(*state, width, LocalPath(tiles))) {
-            inputs.emplace_back(std::move(file));
-        }
-    }
-    if (OutputRefused(output, inputs)) {
+    if (OutputRefused(output, IslandViews::MapSaveInputs(LocalPath(island), *state, width, LocalPath(tiles)))) {
         return ExitFileError;
     }
     style.numberTileSize = tileSize;

@@ -15,24 +15,6 @@ namespace Imaging {
 
 namespace {
 
-#ifdef _WIN32
-constexpr char Separator = '\\';
-#else
-constexpr char Separator = '/';
-#endif
-
-bool EndsWithSeparator(const std::string& folder) {
-    if (folder.empty()) {
-        return false;
-    }
-    const char last = folder.back();
-#ifdef _WIN32
-    return last == '\\' || last == '/';
-#else
-    return last == Separator;
-#endif
-}
-
 int64_t ParseNumber(const std::string& text, int base) {
     std::string_view view(text);
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -54,16 +36,16 @@ constexpr int32_t RawPixelOffset = 1078;
 
 } // namespace
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty()) {
-        return name;
-    }
-    return EndsWithSeparator(folder) ? folder + name : folder + Separator + name;
-}
-
 namespace {
 
-void AddRawBitmap(TexGlobals::State& s, Platform::OutputBatch& batch, const std::string& fileName,
+// baseName with suffix appended to its last part: "out/05" + "raw.bmp" is "out/05raw.bmp".
+std::filesystem::path WithSuffix(const std::filesystem::path& baseName, std::string_view suffix) {
+    std::filesystem::path file = baseName;
+    file += suffix;
+    return file;
+}
+
+void AddRawBitmap(TexGlobals::State& s, Platform::OutputBatch& batch, const std::filesystem::path& fileName,
                   PixelView pixels, const ColourTable& rawColours) {
     using namespace TexGlobals;
     // Room for the whole file up front, so the buffer never grows in between.
@@ -99,7 +81,7 @@ void AddRawBitmap(TexGlobals::State& s, Platform::OutputBatch& batch, const std:
 
 } // namespace
 
-void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView pixels,
+void WriteRawBitmap(TexGlobals::State& s, const std::filesystem::path& fileName, PixelView pixels,
                     const ColourTable& rawColours) {
     Platform::OutputBatch batch;
     AddRawBitmap(s, batch, fileName, pixels, rawColours);
@@ -110,13 +92,13 @@ namespace {
 
 // Adds the 37 files of a texture to batch. A file that cannot be written stops there:
 // the files added before it are committed (they are whole), then the error goes on.
-void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const std::string& baseName,
+void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const std::filesystem::path& baseName,
                      PixelView pixels, const ColourTable& rawColours, const ColourTable& displayColours) {
     try {
-        AddRawBitmap(s, batch, baseName + "raw.bmp", pixels, rawColours);
+        AddRawBitmap(s, batch, WithSuffix(baseName, "raw.bmp"), pixels, rawColours);
         for (const TileCut& cut : TileCuts()) {
             const std::vector<uint8_t> bytes = EncodeBmp24(RenderTile(pixels, displayColours, cut));
-            batch.Add(baseName + cut.label + ".bmp", bytes.data(), bytes.size());
+            batch.Add(WithSuffix(baseName, std::string(cut.label) + ".bmp"), bytes.data(), bytes.size());
         }
     } catch (const Platform::IoError&) {
         batch.Commit();
@@ -126,7 +108,7 @@ void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const s
 
 } // namespace
 
-void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+void ExportTextureFiles(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
                         const ColourTable& rawColours, const ColourTable& displayColours) {
     // The 37 files of a texture are committed together: one sync for all of them.
     Platform::OutputBatch batch;
@@ -153,7 +135,7 @@ void ExportBatch::Finish() {
     files_.Commit();
 }
 
-void ExportBatch::Add(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+void ExportBatch::Add(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
                       const ColourTable& rawColours, const ColourTable& displayColours) {
     try {
         AddTextureFiles(s, files_, baseName, pixels, rawColours, displayColours);
@@ -171,14 +153,14 @@ void SelectArchiveRow(TexGlobals::State& s, const std::string& idText, const std
     TexGlobals::FindPalette(s, ParseNumber(paletteText, 10));
 }
 
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
-                                   ExportBatch& batch) {
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
+                                   const std::string& idText, ExportBatch& batch) {
     const TexGlobals::TextureRecord* texture = s.CurrentTexture;
     if (texture == nullptr) {
         return ExportOutcome::NoTexture;
     }
     const TexGlobals::PaletteRecord* palette = s.CurColorPtr;
-    const std::string baseName = JoinPath(folder, idText);
+    const std::filesystem::path baseName = folder / idText;
     if (palette == nullptr) {
         batch.Add(s, baseName, texture->Pixels, GreyRawColours(), GreyDisplayColours());
         return ExportOutcome::WrittenGrey;
@@ -187,7 +169,7 @@ ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& fold
     return ExportOutcome::Written;
 }
 
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder,
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
                                    const std::string& idText) {
     ExportBatch batch;
     const ExportOutcome outcome = ExportCurrentTexture(s, folder, idText, batch);

@@ -1,6 +1,5 @@
 #include "tile_pictures.h"
 
-#include "imaging/texture_export.h"
 #include "texglobals/file_buffers.h"
 #include "platform/io_error.h"
 #include "platform/readable_file.h"
@@ -17,13 +16,13 @@ namespace IslandViews {
 
 namespace {
 
-QImage ReadTilePicture(const std::string& fileName) {
+QImage ReadTilePicture(const std::filesystem::path& fileName) {
     // The name's bytes go to the file system as they are; no text conversion can lose a
     // byte of a folder whose name is not UTF-8. A FIFO or a device is refused by the
     // reader, so nothing blocks.
     QByteArray bytes;
     try {
-        const Platform::ReadableFile file(fileName);
+        const Platform::ReadableFile file(fileName.string());
         // A tile file is a few kilobytes; anything far larger is no tile.
         constexpr int64_t Largest = 64 << 20;
         if (file.Size() > Largest) {
@@ -58,15 +57,15 @@ enum class FileState { Missing, Unreadable, Present };
 
 } // namespace
 
-std::string TileFileName(const std::string& textureFolder, uint16_t id) {
+std::filesystem::path TileFileName(const std::filesystem::path& textureFolder, uint16_t id) {
     char name[16];
     std::snprintf(name, sizeof name, "%04X.bmp", static_cast<unsigned>(id));
-    return Imaging::JoinPath(textureFolder, name);
+    return textureFolder / name;
 }
 
-std::vector<std::string> TileFilesInUse(const TexGlobals::State& s, int islandWidth,
-                                        const std::string& textureFolder) {
-    std::vector<std::string> files;
+std::vector<std::filesystem::path> TileFilesInUse(const TexGlobals::State& s, int islandWidth,
+                                                  const std::filesystem::path& textureFolder) {
+    std::vector<std::filesystem::path> files;
     std::vector<bool> seen(65536, false);
     const int n = std::min(islandWidth, TexGlobals::IslandGridSize);
     for (int c = 0; c < n; ++c) {
@@ -81,8 +80,17 @@ std::vector<std::string> TileFilesInUse(const TexGlobals::State& s, int islandWi
     return files;
 }
 
+std::vector<std::filesystem::path> MapSaveInputs(const std::filesystem::path& island, const TexGlobals::State& s,
+                                                 int islandWidth, const std::filesystem::path& textureFolder) {
+    std::vector<std::filesystem::path> inputs{island};
+    for (std::filesystem::path& file : TileFilesInUse(s, islandWidth, textureFolder)) {
+        inputs.push_back(std::move(file));
+    }
+    return inputs;
+}
+
 TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures, uint16_t id, int row,
-                                  int column, const std::string& fileName) {
+                                  int column, const std::filesystem::path& fileName) {
     auto& tileImage = s.IslandGrid->TileImage[row][column];
     const int found = pictures.Find(id);
     if (found >= 0) {
@@ -98,7 +106,7 @@ TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures,
 }
 
 TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictures, int islandWidth,
-                                      const std::string& textureFolder, const TileCheckTexts& texts) {
+                                      const std::filesystem::path& textureFolder, const TileCheckTexts& texts) {
     TileCheckReport report;
     if (islandWidth <= 0) {
         return report;
@@ -109,7 +117,7 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
     // and each file asked for once per check, not once per cell.
     struct TileFile {
         FileState state;
-        std::string name;
+        std::filesystem::path name;
     };
     std::unordered_map<uint16_t, TileFile> files;
     for (int c = 0; c < n; ++c) {
@@ -121,7 +129,7 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
             }
             auto known = files.find(id);
             if (known == files.end()) {
-                std::string name = TileFileName(textureFolder, id);
+                std::filesystem::path name = TileFileName(textureFolder, id);
                 std::error_code ec;
                 const bool exists = std::filesystem::exists(name, ec);
                 if (!exists) {
@@ -132,10 +140,10 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
                                                   std::move(name)})
                             .first;
             }
-            const std::string& fileName = known->second.name;
+            const std::filesystem::path& fileName = known->second.name;
             if (known->second.state == FileState::Missing) {
                 ++report.missing;
-                report.lines.push_back(texts.notFound + fileName);
+                report.lines.push_back(texts.notFound + fileName.string());
                 continue;
             }
             if (known->second.state == FileState::Unreadable) {
@@ -147,13 +155,13 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
                 break;
             case TilePicture::Loaded:
                 ++report.loaded;
-                report.lines.push_back(fileName + " ok");
+                report.lines.push_back(fileName.string() + " ok");
                 break;
             case TilePicture::Unreadable:
                 ++report.unreadable;
                 known->second.state = FileState::Unreadable;
                 report.unreadableFiles.push_back(fileName);
-                report.lines.push_back(fileName + " is no readable bitmap; its tiles stay white");
+                report.lines.push_back(fileName.string() + " is no readable bitmap; its tiles stay white");
                 break;
             }
         }

@@ -7,18 +7,25 @@
 #include "texglobals/state.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace IslandViews {
 
-// The texture folder joined with "0A2C.bmp" for tile ID 0x0A2C, with the platform's separator.
-std::string TileFileName(const std::string& textureFolder, uint16_t id);
+// textureFolder / "0A2C.bmp" for tile ID 0x0A2C.
+std::filesystem::path TileFileName(const std::filesystem::path& textureFolder, uint16_t id);
 
 // The tile files that drawing the island's width x width cells reads: one for each
 // distinct tile ID of 256 or more, in the order the cells first name them.
-std::vector<std::string> TileFilesInUse(const TexGlobals::State& s, int islandWidth,
-                                        const std::string& textureFolder);
+std::vector<std::filesystem::path> TileFilesInUse(const TexGlobals::State& s, int islandWidth,
+                                                  const std::filesystem::path& textureFolder);
+
+// What a saved map of the island must not overwrite: the island file, then every tile
+// file the map reads (TileFilesInUse), whatever the map's kind, since every kind loads
+// the tile pictures. The window's save and render-map both check their target against it.
+std::vector<std::filesystem::path> MapSaveInputs(const std::filesystem::path& island, const TexGlobals::State& s,
+                                                 int islandWidth, const std::filesystem::path& textureFolder);
 
 enum class TilePicture {
     Cached,     // the list already held the tile's picture
@@ -29,7 +36,7 @@ enum class TilePicture {
 // Sets TileImage[row][column] to the position of id's picture, loading fileName when the
 // list holds none yet. row and column must lie inside the layers.
 TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures, uint16_t id, int row,
-                                  int column, const std::string& fileName);
+                                  int column, const std::filesystem::path& fileName);
 
 // The texts of the report, taken from the window's text file by the caller.
 struct TileCheckTexts {
@@ -46,8 +53,8 @@ struct TileCheckReport {
     uint32_t missing = 0;           // cells whose tile file does not exist
     uint32_t unreadable = 0;        // cells whose tile file is no readable bitmap
     // Each file once, in the order the check met them.
-    std::vector<std::string> missingFiles;
-    std::vector<std::string> unreadableFiles;
+    std::vector<std::filesystem::path> missingFiles;
+    std::vector<std::filesystem::path> unreadableFiles;
 };
 
 // The summary line that counts the cells whose tile file is no readable bitmap.
@@ -61,6 +68,6 @@ inline constexpr const char* UnreadableCountText = "Tile files unreadable: ";
 // the two hint lines when more than one cell is missing. A width of 0 does nothing.
 // Each distinct file is looked at once per check.
 TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictures, int islandWidth,
-                                      const std::string& textureFolder, const TileCheckTexts& texts);
+                                      const std::filesystem::path& textureFolder, const TileCheckTexts& texts);
 
 } // namespace IslandViews

@@ -4,6 +4,7 @@
 #include "inselstuff/settlement_read.h"
 #include "inselstuff/terrain_layers.h"
 #include "texarchive/texture_row.h"
+#include "tile_size.h"
 
 #include <algorithm>
 
@@ -12,8 +13,6 @@ namespace IslandViews {
 using TexGlobals::State;
 
 namespace {
-
-constexpr int MapSide = 800; // pixels the island map should fill
 
 // This island's groups: the difference the scan made to the counters.
 std::vector<IslandTexture> IslandTextures(const State& s, const decltype(State::TextureUseCounts)& before) {
@@ -106,7 +105,7 @@ IslandReport OpenIsland(State& s, const std::string& fileName, bool showResults,
     if (report.width == 0) {
         report.log.emplace_back("The island has no size (width 0); the tile size stays");
     } else {
-        report.tileSize = MapSide / report.width;
+        report.tileSize = DefaultTileSize(report.width);
     }
     return report;
 }

@@ -44,7 +44,7 @@ struct IslandReport {
     int32_t players = 0;                             // 0 when the cities were not read
     std::vector<TexGlobals::CityRecord> cities;      // CityList after the read
     std::array<bool, TexGlobals::CropCount> crops{}; // the crop check found the name
-    std::optional<int> tileSize;                     // 800 / width; none for width 0
+    std::optional<int> tileSize;                     // DefaultTileSize(width); none for width 0
     std::vector<std::string> log;                    // the progress lines, in order
 };
 

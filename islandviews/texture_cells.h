@@ -20,7 +20,7 @@ namespace IslandViews {
 // A set of texture groups 0..255.
 using GroupSet = std::bitset<256>;
 
-// The four groups whose textures are identical with another one: 0x33, 0x36, 0x37, 0x74.
+// The four problem groups (TexGlobals::ProblemGroups).
 GroupSet ProblemGroups();
 
 // "GG[,GG...]" (one or two hexadecimal digits each, either case) or "problems" (the four

@@ -3,6 +3,7 @@
 #include "texarchive/texture_row.h"
 #include "texglobals/file_buffers.h"
 #include "texglobals/little_endian.h"
+#include "texglobals/problem_groups.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 #include "texglobals/tile_chunk_walker.h"
@@ -26,9 +27,7 @@ namespace {
 constexpr int32_t HighestCountedId = 0x9FFF; // higher IDs count as 0xA000
 constexpr int32_t HighestStoredId = 40500;   // higher IDs are stored as 0
 
-bool IsProblemGroup(int32_t group) {
-    return group == 0x33 || group == 0x36 || group == 0x37 || group == 0x74;
-}
+using TexGlobals::IsProblemGroup;
 
 // A GFXID chunk as the scan uses it: where its tag lies and how many of its tiles lie in
 // the file.

@@ -2,6 +2,7 @@
 
 #include "texglobals/file_buffers.h"
 #include "texglobals/little_endian.h"
+#include "texglobals/problem_groups.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 #include "texglobals/tile_chunk_walker.h"
@@ -43,17 +44,7 @@ constexpr uint16_t ClearedValue = 52685; // 0xCDCD
 
 // The group a tile of this group moves to in version 2, or 0 when it stays.
 constexpr uint8_t MovedGroup(uint8_t group) {
-    switch (group) {
-    case 0x33:
-        return 0x32;
-    case 0x36:
-    case 0x37:
-        return 0x35;
-    case 0x74:
-        return 0x73;
-    default:
-        return 0;
-    }
+    return TexGlobals::SameAsGroup(group);
 }
 
 // True for the high byte of 52685 and of every group that moves.

@@ -26,7 +26,7 @@ void CompleteUpgrade(TexGlobals::State& s, int mode);
 
 // What an island holds that version 2 changes, in the order first found.
 enum class UpgradeFinding {
-    Moved,   // a tile of group 0x33, 0x36, 0x37 or 0x74 (moved to 0x32, 0x35, 0x35, 0x73)
+    Moved,   // a tile of a problem group (TexGlobals::ProblemGroups), moved to the group it repeats
     Cleared, // the value 52685 (0xCDCD, cleared to 0)
 };
 int FindingLine(UpgradeFinding finding);         // 225 or 224

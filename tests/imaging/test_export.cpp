@@ -69,18 +69,6 @@ Imaging::PixelBlock ColumnBlock() {
     return block;
 }
 
-TEST(JoinPath, UsesOneSeparator) {
-    struct Case {
-        const char* folder;
-        const char* name;
-        const char* joined;
-    };
-    for (const Case c : {Case{"out", "05", "out/05"}, Case{"out/", "05", "out/05"},
-                         Case{"/a/b", "12C", "/a/b/12C"}, Case{"", "05", "05"}}) {
-        EXPECT_EQ(Imaging::JoinPath(c.folder, c.name), c.joined) << c.folder;
-    }
-}
-
 TEST(WriteRawBitmap, WritesTheEightBitFileByteForByte) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -268,9 +256,10 @@ TEST(ExportCurrentTexture, WritesThirtySevenFilesNamedAfterTheId) {
     r.AddTexture(4096, 3, RandomBlock(6));
     r.AddPalette(3);
 
-    for (const char* idText : {"05", "1000"}) {
+    // A folder given with a separator at its end gets no second one.
+    for (const auto& [idText, given] : {std::pair{"05", folder}, std::pair{"1000", folder + "/"}}) {
         Imaging::SelectArchiveRow(r.s, idText, "3");
-        EXPECT_EQ(Imaging::ExportCurrentTexture(r.s, folder, idText), Imaging::ExportOutcome::Written);
+        EXPECT_EQ(Imaging::ExportCurrentTexture(r.s, given, idText), Imaging::ExportOutcome::Written);
     }
     std::set<std::string> expected = ExpectedNames("05");
     expected.merge(ExpectedNames("1000"));

@@ -17,6 +17,7 @@ namespace {
 using IslandViews::GetTexturesForTheGrid;
 using IslandViews::TileCheckTexts;
 using Lines = std::vector<std::string>;
+using Paths = std::vector<std::filesystem::path>;
 
 const TileCheckTexts Texts{"Loaded: ", "Missing: ", "Not found: ", "Export first, see ", "[Texture folder]"};
 
@@ -24,6 +25,7 @@ class TilePictures : public ScratchFolder {
   protected:
     std::string Folder() const { return dir_.string(); }
     std::string File(const char* name) const { return (dir_ / name).string(); }
+    std::filesystem::path FilePath(const char* name) const { return dir_ / name; }
     void WriteTile(const char* name, const QImage& picture) const {
         Imaging::WriteBmp24File(File(name), picture);
     }
@@ -92,7 +94,7 @@ TEST_F(TilePictures, MissingFilesGiveALinePerCellAndHintsOnlyFromTwoOn) {
         const auto report = GetTexturesForTheGrid(*s, pictures, 4, Folder(), Texts);
         EXPECT_EQ(report.lines, c.expected) << c.missingCells << " missing cells";
         EXPECT_EQ(report.missing, static_cast<uint32_t>(c.missingCells));
-        EXPECT_EQ(report.missingFiles, Lines{File("2B04.bmp")});
+        EXPECT_EQ(report.missingFiles, Paths{FilePath("2B04.bmp")});
         EXPECT_EQ(s->IslandGrid->TileImage[0][0], 0);
     }
 }
@@ -110,7 +112,7 @@ TEST_F(TilePictures, AnUnreadableFileIsNamedOnceAndTheCheckGoesOn) {
               (Lines{File("0A2C.bmp") + " is no readable bitmap; its tiles stay white",
                      File("0A30.bmp") + " ok", "Loaded: 1", "Missing: 0", "Tile files unreadable: 3"}));
     EXPECT_EQ(report.unreadable, 3u);
-    EXPECT_EQ(report.unreadableFiles, Lines{File("0A2C.bmp")});
+    EXPECT_EQ(report.unreadableFiles, Paths{FilePath("0A2C.bmp")});
     EXPECT_TRUE(report.missingFiles.empty());
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures.At(0)->ID, 0x0A30);
@@ -127,6 +129,20 @@ TEST_F(TilePictures, WidthZeroDoesNothingAndWideIslandsStayInsideTheLayers) {
     const auto report = GetTexturesForTheGrid(*s, pictures, 60000, Folder(), Texts);
     EXPECT_EQ(report.lines.front(), "Not found: " + File("3000.bmp"));
     EXPECT_EQ(report.missing, 1u);
+}
+
+// A saved map guards the island and each tile file its cells read, once each, in the
+// order the cells first name them; tiles below 256 read no file.
+TEST_F(TilePictures, AMapSaveGuardsTheIslandAndEveryTileFileItReads) {
+    auto s = MapTest::NewState();
+    s->IslandGrid->TileTexture[0][0] = 0x0A2C;
+    s->IslandGrid->TileTexture[1][0] = 0x00F8;
+    s->IslandGrid->TileTexture[0][1] = 0x1400;
+    s->IslandGrid->TileTexture[1][1] = 0x0A2C;
+    s->IslandGrid->TileTexture[2][2] = 0x3000; // outside a width of 2
+    EXPECT_EQ(IslandViews::MapSaveInputs("Islands/Klein.scp", *s, 2, dir_),
+              (Paths{"Islands/Klein.scp", FilePath("0A2C.bmp"), FilePath("1400.bmp")}));
+    EXPECT_EQ(IslandViews::MapSaveInputs("i.scp", *s, 0, dir_), Paths{"i.scp"});
 }
 
 } // namespace

@@ -132,7 +132,7 @@ TEST(OpenIsland, RunsTheStepsInOrderAndReportsTheIsland) {
 }
 
 TEST(OpenIsland, TileSizeFollowsTheWidthAndWidthZeroKeepsIt) {
-    const std::pair<uint16_t, std::optional<int>> cases[] = {{100, 8}, {160, 5}, {400, 2}, {1, 800}, {0, {}}};
+    const std::pair<uint16_t, std::optional<int>> cases[] = {{100, 8}, {160, 5}, {400, 2}, {1, 42}, {0, {}}};
     for (const auto& [width, size] : cases) {
         IslandPlan plan;
         plan.width = width;
