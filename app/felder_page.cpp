@@ -318,7 +318,7 @@ void TForm1::UpgradeArchive(int mode) {
         // cannot be read ends the run with the version unchanged.
         MemoLines report(ui->ProcessingMemo);
         for (const QString& island : islands) {
-            const std::string name = TexArchive::UpgradeDisplayName(island.toStdString());
+            const std::string name = TexArchive::UpgradeDisplayName(PathOf(island));
             report.Add(ReportText(TexArchive::IslandCheckStartLine(name)));
             const auto findings = TexArchive::CheckIslandForUpgrade(PathOf(island));
             for (const TexArchive::ReportLine& line : TexArchive::IslandCheckEndLines(name, findings)) {

@@ -10,6 +10,7 @@
 #include "islandviews/texture_use.h"
 #include "texarchive/report_line.h"
 #include "platform/io_error.h"
+#include "texglobals/island_progress.h"
 #include "texglobals/state.h"
 #include "text_lines.h"
 
@@ -87,7 +88,7 @@ class TForm1 : public QMainWindow {
     bool waitingForShow() const { return !whenShown_.empty(); }
     bool islandMapDrawn() const { return IslandMap.drawn; }
     // A library's progress line in the user's language.
-    QString ProgressLineText(const std::string& line) const;
+    QString ProgressLineText(const TexGlobals::IslandProgress& event) const;
     // True when the German texts (TMainStrings.de.txt) were read.
     bool textsAreGerman() const { return TextsAreGerman; }
 
@@ -227,7 +228,7 @@ class TForm1 : public QMainWindow {
     // window listed under that text (its name may hold bytes that are not UTF-8, shown as
     // U+FFFD), else the text's own bytes.
     std::filesystem::path PathOf(const QString& shown) const;
-    std::vector<std::string> PathsOf(const QStringList& shown) const;
+    std::vector<std::filesystem::path> PathsOf(const QStringList& shown) const;
     // Says why a statistics run over `islands` islands ended early, if it did.
     void ReportRunEnd(const IslandViews::RunOutcome& outcome, qsizetype islands);
     ColourSwatchGrid* SwatchGrid(int number) const;

@@ -73,8 +73,8 @@ QJsonObject ReportJson(const QString& file, const IslandViews::IslandReport& rep
                      report.crops[c]);
     }
     QJsonArray log;
-    for (const std::string& line : report.log) {
-        log.append(QString::fromStdString(line));
+    for (const TexGlobals::IslandProgress& event : report.log) {
+        log.append(QString::fromStdString(TexGlobals::IslandProgressLine(event)));
     }
     return QJsonObject{
         {"file", IslandViews::ShownText(file)},

@@ -10,6 +10,7 @@
 
 namespace IslandViews {
 
+using TexGlobals::IslandStep;
 using TexGlobals::State;
 
 namespace {
@@ -37,14 +38,14 @@ std::vector<IslandTexture> IslandTextures(const State& s, const decltype(State::
 
 } // namespace
 
-IslandReport OpenIsland(State& s, const std::string& fileName, bool showResults,
+IslandReport OpenIsland(State& s, const std::filesystem::path& fileName, bool showResults,
                         const OpenIslandHooks& hooks) {
     IslandReport report;
     report.fileName = fileName;
     const uint16_t blockCount = InselStuff::GetBlockCount(s);
     report.blockCount = blockCount;
 
-    report.log.emplace_back("ProcessBodenTiles");
+    report.log.push_back({IslandStep::ProcessBodenTiles});
     report.width = InselStuff::GetIslandWidth(s);
     const auto before = s.TextureUseCounts;
     report.scan = ProcessBodenTiles(s, showResults);
@@ -66,7 +67,7 @@ IslandReport OpenIsland(State& s, const std::string& fileName, bool showResults,
     if (hooks.createIslandMap) {
         hooks.createIslandMap(report);
     }
-    report.log.emplace_back("GetTexturesForTheGrid");
+    report.log.push_back({IslandStep::GetTexturesForTheGrid});
     if (hooks.getTexturesForTheGrid) {
         hooks.getTexturesForTheGrid(report);
     }
@@ -74,7 +75,7 @@ IslandReport OpenIsland(State& s, const std::string& fileName, bool showResults,
     InselStuff::ReadFertility(s);
     InselStuff::ReadHeights(s);
 
-    report.log.emplace_back("ReadIsland");
+    report.log.push_back({IslandStep::ReadIsland});
     InselStuff::SettlementReport settlement = InselStuff::ReadIsland(s, blockCount);
     report.climate = settlement.header.climate;
     report.miningSiteCount = settlement.miningSiteCount;
@@ -103,7 +104,7 @@ IslandReport OpenIsland(State& s, const std::string& fileName, bool showResults,
     }
 
     if (report.width == 0) {
-        report.log.emplace_back("The island has no size (width 0); the tile size stays");
+        report.log.push_back({IslandStep::NoSize});
     } else {
         report.tileSize = DefaultTileSize(report.width);
     }

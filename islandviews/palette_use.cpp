@@ -39,7 +39,7 @@ bool AnyTileUses(const std::array<uint8_t, 256>& usesPalette, const uint8_t* til
 
 } // namespace
 
-void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::string& fileName) {
+void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::filesystem::path& fileName) {
     buffer.fileLength = 0;
     buffer.fileLength = TexGlobals::ReadWholeFile(fileName, buffer.bytes);
 }
@@ -82,13 +82,13 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
     return false;
 }
 
-bool IslandUsesPalette(IslandScanBuffer& buffer, const std::string& fileName, int palette,
+bool IslandUsesPalette(IslandScanBuffer& buffer, const std::filesystem::path& fileName, int palette,
                        const TexturePaletteTableType& table) {
     ReadIntoScanBuffer(buffer, fileName);
     return ScanBufferUsesPalette(buffer, palette, table);
 }
 
-PaletteUseResult FindPaletteUse(const std::vector<std::string>& paths, int palette,
+PaletteUseResult FindPaletteUse(const std::vector<std::filesystem::path>& paths, int palette,
                                 const TexturePaletteTableType& table, const RunProgress& progress,
                                 unsigned workers) {
     const unsigned count = WorkerCount(workers, paths.size());

@@ -139,7 +139,7 @@ std::vector<TextureCell> FindTextureCells(const TexGlobals::IslandGrid& grid, in
     return cells;
 }
 
-TextureCellsResult FindTextureCellsInIslands(const std::vector<std::string>& paths, const GroupSet& groups,
+TextureCellsResult FindTextureCellsInIslands(const std::vector<std::filesystem::path>& paths, const GroupSet& groups,
                                              const RunProgress& progress, unsigned workers) {
     const unsigned count = WorkerCount(workers, paths.size());
     // Each worker loads, scans and fills its layers in a state of its own.

@@ -129,19 +129,15 @@ std::vector<UpgradeFinding> CheckIslandCopyForUpgrade(ChunkBuffer& copy, int32_t
     return std::move(scan).Findings();
 }
 
-std::vector<UpgradeFinding> CheckIslandForUpgrade(const std::string& fileName) {
+std::vector<UpgradeFinding> CheckIslandForUpgrade(const std::filesystem::path& fileName) {
     ChunkBuffer copy;
     const int32_t length = TexGlobals::LoadPrivateCopy(copy, fileName);
     return CheckIslandCopyForUpgrade(copy, length);
 }
 
-std::string UpgradeDisplayName(const std::string& fileName) {
-#ifdef _WIN32
-    const std::size_t slash = fileName.find_last_of("/\\");
-#else
-    const std::size_t slash = fileName.find_last_of('/');
-#endif
-    return TexGlobals::PadToCharacters(slash == std::string::npos ? fileName : fileName.substr(slash + 1),
+std::string UpgradeDisplayName(const std::filesystem::path& fileName) {
+    const std::u8string text = fileName.filename().u8string();
+    return TexGlobals::PadToCharacters(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
                                        50);
 }
 

@@ -9,6 +9,7 @@
 #include "texglobals/state.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,11 @@ const char* FindingName(UpgradeFinding finding); // "moved" or "cleared"
 std::vector<UpgradeFinding> CheckIslandCopyForUpgrade(TexGlobals::ChunkBuffer& copy, int32_t fileLength);
 
 // Reads the island file into a private copy and checks it. Throws Platform::IoError.
-std::vector<UpgradeFinding> CheckIslandForUpgrade(const std::string& fileName);
+std::vector<UpgradeFinding> CheckIslandForUpgrade(const std::filesystem::path& fileName);
 
-// The island's name in the report: the file name without its folder, padded with
-// blanks to 50 characters (a longer name stays whole). fileName is UTF-8.
-std::string UpgradeDisplayName(const std::string& fileName);
+// The island's name in the report: the file name without its folder, as UTF-8 text,
+// padded with blanks to 50 characters (a longer name stays whole).
+std::string UpgradeDisplayName(const std::filesystem::path& fileName);
 
 // An island's report: main string 222 with the display name before the check; after
 // it, a line for each finding (main string 225 or 224) and main string 226 with the

@@ -14,6 +14,15 @@
 
 namespace {
 
+// The report's progress events as the memo lines they stand for.
+std::vector<std::string> LogLines(const std::vector<TexGlobals::IslandProgress>& log) {
+    std::vector<std::string> lines;
+    for (const TexGlobals::IslandProgress& event : log) {
+        lines.push_back(TexGlobals::IslandProgressLine(event));
+    }
+    return lines;
+}
+
 using Tools::IslandPlan;
 using Tools::TileId;
 
@@ -66,12 +75,12 @@ TEST(OpenIsland, RunsTheStepsInOrderAndReportsTheIsland) {
         // The map needs the width, and the texture list is ready by then.
         EXPECT_EQ(r.width, 100);
         EXPECT_EQ(r.textures.size(), 3u);
-        EXPECT_EQ(r.log, std::vector<std::string>{"ProcessBodenTiles"});
+        EXPECT_EQ(LogLines(r.log), std::vector<std::string>{"ProcessBodenTiles"});
         steps.push_back("map");
     };
     hooks.getTexturesForTheGrid = [&](const IslandViews::IslandReport& r) {
         EXPECT_EQ(s->IslandGrid->TileTexture[1][1], TileId(0x21, 4, 1)); // the layers are filled
-        EXPECT_EQ(r.log.back(), "GetTexturesForTheGrid");
+        EXPECT_EQ(LogLines(r.log).back(), "GetTexturesForTheGrid");
         steps.push_back("pictures");
     };
     const IslandViews::IslandReport r = IslandViews::OpenIsland(*s, "insel.scp", true, hooks);
@@ -124,11 +133,11 @@ TEST(OpenIsland, RunsTheStepsInOrderAndReportsTheIsland) {
     const std::vector<std::string> head = {"ProcessBodenTiles", "GetTexturesForTheGrid", "ReadIsland",
                                            "GetGelaendeData",   "GetMinenDetails",       "GetPflanzen",
                                            "GetAnbau",          "GetKontorID",           "Anzahl Spieler 1"};
-    ASSERT_GE(r.log.size(), head.size());
-    EXPECT_EQ(
-        std::vector<std::string>(r.log.begin(), r.log.begin() + static_cast<std::ptrdiff_t>(head.size())),
-        head);
-    EXPECT_EQ(r.log.back().rfind("STADT2 ", 0), 0u);
+    const std::vector<std::string> log = LogLines(r.log);
+    ASSERT_GE(log.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
+    EXPECT_EQ(r.log.back().step, TexGlobals::IslandStep::CitySearch);
+    EXPECT_EQ(log.back().rfind("STADT2 ", 0), 0u);
 }
 
 TEST(OpenIsland, TileSizeFollowsTheWidthAndWidthZeroKeepsIt) {
@@ -139,7 +148,7 @@ TEST(OpenIsland, TileSizeFollowsTheWidthAndWidthZeroKeepsIt) {
         auto s = Loaded(plan);
         const IslandViews::IslandReport r = IslandViews::OpenIsland(*s, "w.scp", true);
         EXPECT_EQ(r.tileSize, size) << width;
-        const bool reported = r.log.back() == "The island has no size (width 0); the tile size stays";
+        const bool reported = LogLines(r.log).back() == "The island has no size (width 0); the tile size stays";
         EXPECT_EQ(reported, width == 0) << width;
     }
 }
@@ -163,7 +172,7 @@ TEST(OpenIsland, IslandWithoutBuildingsLeavesNoCities) {
     EXPECT_TRUE(r.cities.empty());
     EXPECT_TRUE(s->CityList.empty());
     EXPECT_EQ(s->CurrentCity, nullptr);
-    EXPECT_EQ(r.log.back(), "Keine Stadt auf Insel");
+    EXPECT_EQ(LogLines(r.log).back(), "Keine Stadt auf Insel");
 }
 
 } // namespace
