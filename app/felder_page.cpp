@@ -301,9 +301,9 @@ void TForm1::UpgradeButtonClick(int mode) {
 }
 
 void TForm1::UpgradeArchive(int mode) {
-    const int refusal = TexArchive::UpgradeRefusalLine(State.ArchiveVersion, mode);
-    if (refusal != 0) {
-        dialogs_.message(this, MainString(refusal));
+    const TexGlobals::Message refusal = TexArchive::UpgradeRefusal(State.ArchiveVersion, mode);
+    if (refusal != TexGlobals::Message::None) {
+        dialogs_.message(this, MessageText(refusal));
         return;
     }
     ui->PageControl1->setCurrentWidget(ui->FelderSheet);
@@ -319,10 +319,10 @@ void TForm1::UpgradeArchive(int mode) {
         MemoLines report(ui->ProcessingMemo);
         for (const QString& island : islands) {
             const std::string name = TexArchive::UpgradeDisplayName(PathOf(island));
-            report.Add(ReportText(TexArchive::IslandCheckStartLine(name)));
+            report.Add(MessageText(TexArchive::IslandCheckStartLine(name)));
             const auto findings = TexArchive::CheckIslandForUpgrade(PathOf(island));
-            for (const TexArchive::ReportLine& line : TexArchive::IslandCheckEndLines(name, findings)) {
-                report.Add(ReportText(line));
+            for (const TexGlobals::MessageLine& line : TexArchive::IslandCheckEndLines(name, findings)) {
+                report.Add(MessageText(line));
             }
         }
     }

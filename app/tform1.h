@@ -8,7 +8,7 @@
 #include "islandmap/island_map_renderer.h"
 #include "islandviews/texture_cells.h"
 #include "islandviews/texture_use.h"
-#include "texarchive/report_line.h"
+#include "texglobals/message_line.h"
 #include "platform/io_error.h"
 #include "texglobals/island_progress.h"
 #include "texglobals/state.h"
@@ -207,7 +207,9 @@ class TForm1 : public QMainWindow {
     void connectUpgradeButtons();
     void connectNewStuffPage();
     // A report line as shown: its main string followed by its value, or its own text.
-    QString ReportText(const TexArchive::ReportLine& line) const;
+    // A library message in the user's language, with its values.
+    QString MessageText(const TexGlobals::MessageLine& line) const;
+    QString MessageText(TexGlobals::Message message) const { return MessageText(TexGlobals::MessageLine{message, {}, {}}); }
     void connectMapPage();
     void connectIslandPage();
     void connectTextureHighlight();

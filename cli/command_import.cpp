@@ -36,26 +36,33 @@ namespace {
 const QString Usage = QStringLiteral(
     "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]");
 
-// The header report in the CLI's own words, by the line the import check gives each.
-QString HeaderLineText(const TexArchive::ReportLine& line) {
-    const QString value = QString::fromStdString(line.text);
-    switch (line.mainString) {
-    case 204:
+// The header report in the CLI's own words, by the message the import check gives each.
+QString HeaderLineText(const TexGlobals::MessageLine& line) {
+    using TexGlobals::Message;
+    const QString value = QString::fromStdString(TexGlobals::ValuesText(line));
+    switch (line.message) {
+    case Message::BitmapSignature:
         return QStringLiteral("Signature: BM");
-    case 205:
+    case Message::BitmapNoSignature:
         return QStringLiteral("Signature: not BM");
-    case 206:
+    case Message::BitmapPixelOffset:
         return "Pixel data offset (low half): " + value;
-    case 207:
+    case Message::BitmapInfoHeaderSize:
         return "Info header size: " + value;
-    case 208:
+    case Message::BitmapSize:
         return "Width, height: " + value;
-    case 209:
+    case Message::BitmapBitsPerPixel:
         return "Bits per pixel: " + value;
-    case 210:
+    case Message::BitmapCompression:
         return "Compression: " + value;
-    case -1:
-        return value;
+    case Message::BitmapTopDown:
+        return QStringLiteral("The bitmap stores its rows from the top down (height -256); save it with the rows "
+                              "from the bottom up, as most editors do by default.");
+    case Message::BitmapTooShort:
+        return QStringLiteral("The file is too short: it holds %1 bytes, but its colour table and 65,536 pixels "
+                              "need %2.")
+            .arg(line.numbers.at(0))
+            .arg(line.numbers.at(1));
     default:
         // The refusal's closing sentences; the error line says the same.
         return {};
@@ -179,10 +186,10 @@ int RunImport(const QStringList& arguments) {
     const QString owner = parser.value(ownerOption);
 
     // The window checks these when the texture is appended; nothing is read before.
-    switch (TexArchive::AppendRefusalLine(LocalPath(name).native(), LocalPath(owner).native())) {
-    case 0:
+    switch (TexArchive::AppendRefusal(LocalPath(name).string(), LocalPath(owner).string())) {
+    case TexGlobals::Message::None:
         break;
-    case 201:
+    case TexGlobals::Message::NameTooShort:
         return CommandError("import", "the texture name needs at least 2 characters");
     default:
         return CommandError("import", "the owner needs at least 2 characters");
@@ -223,7 +230,7 @@ int RunImport(const QStringList& arguments) {
         *state, bytes, state->PaletteCount, state->HighestTextureID, LocalPath(name).native());
     if (!taken.accepted) {
         QString report;
-        for (const TexArchive::ReportLine& line : taken.lines) {
+        for (const TexGlobals::MessageLine& line : taken.lines) {
             if (const QString text = HeaderLineText(line); !text.isEmpty()) {
                 report += text + QLatin1Char('\n');
             }

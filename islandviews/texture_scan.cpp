@@ -492,15 +492,15 @@ std::vector<TextureListRow> TextureListRows(State& s, int32_t maxGroup) {
         row.groupHex = TexArchive::TextureIdText(g);
         row.name = "-";
         if (g == 0) {
-            row.statusLine = 167;
+            row.status = TexGlobals::Message::GroupZero;
         } else {
             TexGlobals::FindTexture(s, g);
             if (s.CurrentTexture != nullptr) {
                 row.name = s.CurrentTexture->Name;
                 row.inArchive = true;
-                row.statusLine = 165;
+                row.status = TexGlobals::Message::GroupInArchive;
             } else {
-                row.statusLine = 166;
+                row.status = TexGlobals::Message::GroupNotInArchive;
             }
         }
         rows.push_back(std::move(row));

@@ -13,14 +13,14 @@ namespace TexArchive {
 
 using TexGlobals::ChunkBuffer;
 
-int UpgradeRefusalLine(uint16_t archiveVersion, int mode) {
+TexGlobals::Message UpgradeRefusal(uint16_t archiveVersion, int mode) {
     if (archiveVersion == 2) {
-        return 256;
+        return TexGlobals::Message::ArchiveAtVersion2;
     }
     if (archiveVersion == 1 && mode == 1) {
-        return 255;
+        return TexGlobals::Message::ArchiveAtVersion1;
     }
-    return 0;
+    return TexGlobals::Message::None;
 }
 
 void CompleteUpgrade(TexGlobals::State& s, int mode) {
@@ -30,8 +30,9 @@ void CompleteUpgrade(TexGlobals::State& s, int mode) {
     }
 }
 
-int FindingLine(UpgradeFinding finding) {
-    return finding == UpgradeFinding::Moved ? 225 : 224;
+TexGlobals::Message FindingMessage(UpgradeFinding finding) {
+    return finding == UpgradeFinding::Moved ? TexGlobals::Message::IslandTilesMove
+                                            : TexGlobals::Message::IslandValueCleared;
 }
 
 const char* FindingName(UpgradeFinding finding) {
@@ -141,17 +142,17 @@ std::string UpgradeDisplayName(const std::filesystem::path& fileName) {
                                        50);
 }
 
-ReportLine IslandCheckStartLine(const std::string& displayName) {
-    return ReportLine{222, displayName};
+TexGlobals::MessageLine IslandCheckStartLine(const std::string& displayName) {
+    return {TexGlobals::Message::IslandCheckStarts, {}, displayName};
 }
 
-std::vector<ReportLine> IslandCheckEndLines(const std::string& displayName,
-                                            const std::vector<UpgradeFinding>& findings) {
-    std::vector<ReportLine> lines;
+std::vector<TexGlobals::MessageLine> IslandCheckEndLines(const std::string& displayName,
+                                                         const std::vector<UpgradeFinding>& findings) {
+    std::vector<TexGlobals::MessageLine> lines;
     for (const UpgradeFinding finding : findings) {
-        lines.push_back(ReportLine{FindingLine(finding), {}});
+        lines.push_back({FindingMessage(finding), {}, {}});
     }
-    lines.push_back(ReportLine{226, displayName});
+    lines.push_back({TexGlobals::Message::IslandCheckEnds, {}, displayName});
     return lines;
 }
 

@@ -107,11 +107,15 @@ TEST(OpenIsland, RunsTheStepsInOrderAndReportsTheIsland) {
     EXPECT_FALSE(r.textures[2].name.has_value());
     EXPECT_FALSE(r.textures[2].inArchive);
     // The texture list counts since the last clear: 0x10 of the earlier run shows too.
-    std::vector<std::string> listed;
+    using TexGlobals::Message;
+    std::vector<std::pair<std::string, Message>> listed;
     for (const auto& row : r.textureList) {
-        listed.push_back(row.groupHex + ":" + std::to_string(row.statusLine));
+        listed.emplace_back(row.groupHex, row.status);
     }
-    EXPECT_EQ(listed, (std::vector<std::string>{"00:167", "05:165", "10:166", "21:166"}));
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, Message>>{{"00", Message::GroupZero},
+                                                                    {"05", Message::GroupInArchive},
+                                                                    {"10", Message::GroupNotInArchive},
+                                                                    {"21", Message::GroupNotInArchive}}));
 
     EXPECT_EQ(r.miningSiteCount, 1);
     ASSERT_EQ(r.miningSites.size(), 1u);
