@@ -3,7 +3,6 @@
 
 #include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
-#include "imaging/tile_cuts.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/bitmap_import.h"
 #include "texarchive/texture_append.h"
@@ -261,9 +260,9 @@ int RunImport(const QStringList& arguments) {
     }
 
     // The files as ExportTextureFiles names them: the raw bitmap, then the tiles.
-    QStringList files{QString::fromStdString(idText + "raw.bmp")};
-    for (const Imaging::TileCut& cut : Imaging::TileCuts()) {
-        files.append(QString::fromStdString(idText + cut.label + ".bmp"));
+    QStringList files;
+    for (const std::string& file : Imaging::ExportFileNames(idText)) {
+        files.append(QString::fromStdString(file));
     }
     const QString id = QString::fromStdString(idText);
     if (parser.isSet(jsonOption)) {

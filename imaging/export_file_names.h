@@ -3,8 +3,16 @@
 // which of the files already in its folder it would replace.
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace Imaging {
+
+// What follows a texture's ID text in the names of its 37 files, in the order the export
+// writes them: "raw.bmp" (the whole texture), then each tile's label and ".bmp".
+const std::vector<std::string>& ExportFileEndings();
+
+// The names of a texture's files: idText followed by each ending above.
+std::vector<std::string> ExportFileNames(const std::string& idText);
 
 // Whether name is one that ExportTextureFiles writes for a texture whose ID text is in
 // idTexts: the ID text followed by "raw.bmp", or by a tile's label and ".bmp".

@@ -1,6 +1,7 @@
 #include "texture_export.h"
 
 #include "bmp_writer.h"
+#include "export_file_names.h"
 #include "tile_cuts.h"
 
 #include "texglobals/file_buffers.h"
@@ -95,10 +96,12 @@ namespace {
 void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const std::filesystem::path& baseName,
                      PixelView pixels, const ColourTable& rawColours, const ColourTable& displayColours) {
     try {
-        AddRawBitmap(s, batch, WithSuffix(baseName, "raw.bmp"), pixels, rawColours);
+        const std::vector<std::string>& endings = ExportFileEndings();
+        AddRawBitmap(s, batch, WithSuffix(baseName, endings[0]), pixels, rawColours);
+        std::size_t ending = 1;
         for (const TileCut& cut : TileCuts()) {
             const std::vector<uint8_t> bytes = EncodeBmp24(RenderTile(pixels, displayColours, cut));
-            batch.Add(WithSuffix(baseName, std::string(cut.label) + ".bmp"), bytes.data(), bytes.size());
+            batch.Add(WithSuffix(baseName, endings[ending++]), bytes.data(), bytes.size());
         }
     } catch (const Platform::IoError&) {
         batch.Commit();

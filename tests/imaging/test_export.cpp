@@ -3,6 +3,7 @@
 
 #include "imaging/bmp_writer.h"
 #include "imaging/image_turns.h"
+#include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "imaging/tile_cuts.h"
 #include "platform/io_error.h"
@@ -276,6 +277,31 @@ TEST(ExportCurrentTexture, WritesThirtySevenFilesNamedAfterTheId) {
             << cut.label;
     }
     EXPECT_EQ(ReadFile(folder + "/05raw.bmp")[1078], block[0]);
+}
+
+// The names a run checks before it writes are the names the export writes, raw bitmap
+// first, and no other name passes for one of them.
+TEST(ExportFileNames, AreWhatTheExportWritesAndNothingElse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    Registry r;
+    r.AddTexture(5, 3, RandomBlock(7));
+    r.AddPalette(3);
+    Imaging::SelectArchiveRow(r.s, "05", "3");
+    ASSERT_EQ(Imaging::ExportCurrentTexture(r.s, folder, "05"), Imaging::ExportOutcome::Written);
+
+    const std::vector<std::string> names = Imaging::ExportFileNames("05");
+    ASSERT_EQ(names.size(), 37u);
+    EXPECT_EQ(names.front(), "05raw.bmp");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), FilesIn(folder));
+    for (const std::string& name : names) {
+        EXPECT_TRUE(Imaging::IsExportFileName(name, {"05"})) << name;
+        EXPECT_FALSE(Imaging::IsExportFileName(name, {"06"})) << name;
+    }
+    for (const char* other : {"raw.bmp", "05raw.BMP", "05raw.bmpx", "05ZZ.bmp", "0500.png", "x05raw.bmp"}) {
+        EXPECT_FALSE(Imaging::IsExportFileName(other, {"05"})) << other;
+    }
 }
 
 TEST(ExportCurrentTexture, MissingPaletteWritesGreyAndMissingTextureWritesNothing) {
