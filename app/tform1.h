@@ -89,6 +89,11 @@ class TForm1 : public QMainWindow {
     bool islandMapDrawn() const { return IslandMap.drawn; }
     // A library's progress line in the user's language.
     QString ProgressLineText(const TexGlobals::IslandProgress& event) const;
+    // A library message in the user's language, with its values.
+    QString MessageText(const TexGlobals::MessageLine& line) const;
+    QString MessageText(TexGlobals::Message message) const {
+        return MessageText(TexGlobals::MessageLine{message, {}, {}});
+    }
     // True when the German texts (TMainStrings.de.txt) were read.
     bool textsAreGerman() const { return TextsAreGerman; }
 
@@ -206,10 +211,6 @@ class TForm1 : public QMainWindow {
     void connectStatisticsPages();
     void connectUpgradeButtons();
     void connectNewStuffPage();
-    // A report line as shown: its main string followed by its value, or its own text.
-    // A library message in the user's language, with its values.
-    QString MessageText(const TexGlobals::MessageLine& line) const;
-    QString MessageText(TexGlobals::Message message) const { return MessageText(TexGlobals::MessageLine{message, {}, {}}); }
     void connectMapPage();
     void connectIslandPage();
     void connectTextureHighlight();
