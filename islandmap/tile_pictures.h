@@ -22,8 +22,9 @@ std::vector<std::filesystem::path> TileFilesInUse(const TexGlobals::State& s, in
                                                   const std::filesystem::path& textureFolder);
 
 // What a saved map of the island must not overwrite: the island file, then every tile
-// file the map reads (TileFilesInUse), whatever the map's kind, since every kind loads
-// the tile pictures. The window's save and render-map both check their target against it.
+// file its texture map reads (TileFilesInUse), whatever the map's kind: a layer map
+// written over a tile file would leave the next texture map of the island without that
+// picture. The window's save and render-map both check their target against it.
 std::vector<std::filesystem::path> MapSaveInputs(const std::filesystem::path& island, const TexGlobals::State& s,
                                                  int islandWidth, const std::filesystem::path& textureFolder);
 
