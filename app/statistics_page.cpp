@@ -185,7 +185,7 @@ void TForm1::DoItButtonClick(const QObject* button) {
         const IslandViews::RunProgress dialogStep = progress.Callback();
         // The panel follows the island being read, as the dialog does.
         const IslandViews::RunProgress step = [this, &dialogStep](std::size_t index,
-                                                                  const std::string& path) {
+                                                                  const std::filesystem::path& path) {
             ui->NumFilesPanel->setText(QString::number(index));
             return dialogStep(index, path);
         };
