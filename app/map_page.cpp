@@ -9,6 +9,7 @@
 #include "app/widgets/map_canvas.h"
 #include "islandmap/map_png.h"
 #include "islandmap/tile_pictures.h"
+#include "islandviews/island_files.h"
 #include "islandviews/tile_size.h"
 #include "texarchive/texture_row.h"
 #include "platform/output_file.h"
@@ -178,14 +179,37 @@ void TForm1::GetTexturesForTheGrid() {
     if (shownWidth == 0) {
         return;
     }
-    const IslandViews::TileCheckTexts texts{MainString(261).toStdString(), MainString(262).toStdString(),
-                                            MainString(263).toStdString(), MainString(264).toStdString(),
-                                            ui->TexturePathButton->text().toStdString()};
-    const IslandViews::TileCheckReport report = IslandViews::GetTexturesForTheGrid(
-        State, ImageDataList, shownWidth, PathOf(ui->TexturePathPanel->text()), texts);
+    const IslandViews::TileCheckReport report =
+        IslandViews::GetTexturesForTheGrid(State, ImageDataList, shownWidth, PathOf(ui->TexturePathPanel->text()));
     MemoLines memo(ui->GridMemo);
-    for (const std::string& line : report.lines) {
-        memo.Add(QString::fromStdString(line));
+    using Kind = IslandViews::TileCheckLine::Kind;
+    for (const IslandViews::TileCheckLine& line : report.lines) {
+        const QString file = IslandViews::ShownPath(line.file);
+        switch (line.kind) {
+        case Kind::NotFound:
+            memo.Add(MainString(263) + file);
+            break;
+        case Kind::Loaded:
+            memo.Add(file + QStringLiteral(" ok"));
+            break;
+        case Kind::Unreadable:
+            memo.Add(file + QStringLiteral(" is no readable bitmap; its tiles stay white"));
+            break;
+        case Kind::LoadedCount:
+            memo.Add(MainString(261) + QString::number(line.count));
+            break;
+        case Kind::MissingCount:
+            memo.Add(MainString(262) + QString::number(line.count));
+            break;
+        case Kind::UnreadableCount:
+            memo.Add(QStringLiteral("Tile files unreadable: ") + QString::number(line.count));
+            break;
+        case Kind::ExportHint:
+            // The hint names the button that chooses the texture folder.
+            memo.Add(MainString(263));
+            memo.Add(MainString(264) + ui->TexturePathButton->text());
+            break;
+        }
     }
     if (MapIslandWidth(ui->IslandSizePanel) == 0) {
         memo.Add(TooWideText(MainString(TextLine::IslandTooWide), shownWidth));

@@ -209,7 +209,7 @@ int RunRenderMap(const QStringList& arguments) {
         if (style.kind == IslandViews::MapKind::Texture) {
             hooks.getTexturesForTheGrid = [&](const IslandViews::IslandReport& sofar) {
                 tileCheck =
-                    IslandViews::GetTexturesForTheGrid(*state, pictures, sofar.width, LocalPath(tiles), {});
+                    IslandViews::GetTexturesForTheGrid(*state, pictures, sofar.width, LocalPath(tiles));
             };
         }
         report = IslandViews::OpenIsland(*state, LocalPath(island), true, hooks);

@@ -106,7 +106,8 @@ TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures,
 }
 
 TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictures, int islandWidth,
-                                      const std::filesystem::path& textureFolder, const TileCheckTexts& texts) {
+                                      const std::filesystem::path& textureFolder) {
+    using Kind = TileCheckLine::Kind;
     TileCheckReport report;
     if (islandWidth <= 0) {
         return report;
@@ -143,7 +144,7 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
             const std::filesystem::path& fileName = known->second.name;
             if (known->second.state == FileState::Missing) {
                 ++report.missing;
-                report.lines.push_back(texts.notFound + fileName.string());
+                report.lines.push_back({Kind::NotFound, fileName, 0});
                 continue;
             }
             if (known->second.state == FileState::Unreadable) {
@@ -155,27 +156,26 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
                 break;
             case TilePicture::Loaded:
                 ++report.loaded;
-                report.lines.push_back(fileName.string() + " ok");
+                report.lines.push_back({Kind::Loaded, fileName, 0});
                 break;
             case TilePicture::Unreadable:
                 ++report.unreadable;
                 known->second.state = FileState::Unreadable;
                 report.unreadableFiles.push_back(fileName);
-                report.lines.push_back(fileName.string() + " is no readable bitmap; its tiles stay white");
+                report.lines.push_back({Kind::Unreadable, fileName, 0});
                 break;
             }
         }
     }
-    report.lines.push_back(texts.loaded + std::to_string(report.loaded));
-    report.lines.push_back(texts.missing + std::to_string(report.missing));
+    report.lines.push_back({Kind::LoadedCount, {}, report.loaded});
+    report.lines.push_back({Kind::MissingCount, {}, report.missing});
     // Cells whose file is there but no bitmap show white as missing ones do; without
     // this line the two counts above would not account for them.
     if (report.unreadable > 0) {
-        report.lines.push_back(UnreadableCountText + std::to_string(report.unreadable));
+        report.lines.push_back({Kind::UnreadableCount, {}, report.unreadable});
     }
     if (report.missing > 1) {
-        report.lines.push_back(texts.notFound);
-        report.lines.push_back(texts.exportHint + texts.folderButton);
+        report.lines.push_back({Kind::ExportHint, {}, 0});
     }
     return report;
 }
