@@ -63,7 +63,7 @@ QString TooWideText(const QString& text, int width) {
     return QString(text).arg(width).arg(TexGlobals::IslandGridSize);
 }
 
-// One zoom step: x1.25 rounded, at least one pixel, within the spin's 2..42.
+// One zoom step: x1.25 rounded, at least one pixel, within the sizes the map offers.
 int ZoomedTileSize(int size, int steps) {
     for (; steps > 0; --steps) {
         size = std::max(size + 1, static_cast<int>(std::lround(size * 1.25)));
@@ -71,7 +71,7 @@ int ZoomedTileSize(int size, int steps) {
     for (; steps < 0; ++steps) {
         size = std::min(size - 1, static_cast<int>(std::lround(size / 1.25)));
     }
-    return std::clamp(size, 2, 42);
+    return std::clamp(size, IslandViews::SmallestTileSize, IslandViews::LargestTileSize);
 }
 
 // The window's tile pictures as a list of its own for the worker: the pictures are
