@@ -201,9 +201,8 @@ void TForm1::DoItButtonClick(const QObject* button) {
 
     QStringList trouble;
     for (std::size_t index : result.problemIslands) {
-        const QString name = QFileInfo(islands[static_cast<qsizetype>(index)]).fileName();
-        trouble.append(QString::fromStdString(
-            IslandViews::ProblemGroupLine(name.toStdString(), MainString(182).toStdString())));
+        trouble.append(QString::fromStdString(IslandViews::ProblemGroupLine(
+            PathOf(islands[static_cast<qsizetype>(index)]), MainString(182).toStdString())));
     }
     ui->TroubleMemo->setPlainText(trouble.join(QLatin1Char('\n')));
 

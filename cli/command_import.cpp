@@ -261,8 +261,8 @@ int RunImport(const QStringList& arguments) {
 
     // The files as ExportTextureFiles names them: the raw bitmap, then the tiles.
     QStringList files;
-    for (const std::string& file : Imaging::ExportFileNames(idText)) {
-        files.append(QString::fromStdString(file));
+    for (const std::filesystem::path& file : Imaging::ExportFileNames(idText)) {
+        files.append(IslandViews::ShownPath(file));
     }
     const QString id = QString::fromStdString(idText);
     if (parser.isSet(jsonOption)) {

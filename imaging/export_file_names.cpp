@@ -16,8 +16,8 @@ const std::vector<std::string>& ExportFileEndings() {
     return endings;
 }
 
-std::vector<std::string> ExportFileNames(const std::string& idText) {
-    std::vector<std::string> names;
+std::vector<std::filesystem::path> ExportFileNames(const std::string& idText) {
+    std::vector<std::filesystem::path> names;
     for (const std::string& ending : ExportFileEndings()) {
         names.push_back(idText + ending);
     }

@@ -476,8 +476,11 @@ int64_t ChunkByChunkClaimLimit(int64_t fileLength) {
                              int64_t{1} << 31);
 }
 
-std::string ProblemGroupLine(const std::string& fileName, const std::string& text) {
-    return TexGlobals::PadToCharacters(fileName, 40) + text;
+std::string ProblemGroupLine(const std::filesystem::path& fileName, const std::string& text) {
+    const std::u8string name = fileName.filename().u8string();
+    return TexGlobals::PadToCharacters(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()),
+                                       40) +
+           text;
 }
 
 std::vector<TextureListRow> TextureListRows(State& s, int32_t maxGroup) {

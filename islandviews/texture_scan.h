@@ -5,6 +5,7 @@
 #include "texglobals/state.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,9 @@ int64_t ChunkByChunkClaimLimit(int64_t fileLength);
 TextureScanResult ProcessBodenTiles(TexGlobals::State& s, bool showResults,
                                     TileClaimMethod method = TileClaimMethod::Automatic);
 
-// The line naming a problem island: the file name (UTF-8, no folder) padded with spaces
-// to 40 characters, then text.
-std::string ProblemGroupLine(const std::string& fileName, const std::string& text);
+// The line naming a problem island: its file name without the folder, as UTF-8 text,
+// padded with spaces to 40 characters, then text.
+std::string ProblemGroupLine(const std::filesystem::path& fileName, const std::string& text);
 
 // One row of the island's texture list.
 struct TextureListRow {

@@ -291,7 +291,10 @@ TEST(ExportFileNames, AreWhatTheExportWritesAndNothingElse) {
     Imaging::SelectArchiveRow(r.s, "05", "3");
     ASSERT_EQ(Imaging::ExportCurrentTexture(r.s, folder, "05"), Imaging::ExportOutcome::Written);
 
-    const std::vector<std::string> names = Imaging::ExportFileNames("05");
+    std::vector<std::string> names;
+    for (const std::filesystem::path& name : Imaging::ExportFileNames("05")) {
+        names.push_back(name.string());
+    }
     ASSERT_EQ(names.size(), 37u);
     EXPECT_EQ(names.front(), "05raw.bmp");
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), FilesIn(folder));

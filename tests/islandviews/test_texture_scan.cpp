@@ -235,6 +235,8 @@ TEST(ProcessBodenTiles, ProblemGroupsAreFlaggedOnlyWithoutDisplay) {
 
 TEST(ProblemGroupLine, PadsTheNameToFortyCharacters) {
     EXPECT_EQ(IslandViews::ProblemGroupLine("a.scp", "!"), "a.scp" + std::string(35, ' ') + "!");
+    // The folder is not part of the name.
+    EXPECT_EQ(IslandViews::ProblemGroupLine("Inseln/Nord/a.scp", "!"), "a.scp" + std::string(35, ' ') + "!");
     // Characters, not bytes: "ä" is two bytes.
     EXPECT_EQ(IslandViews::ProblemGroupLine("\xC3\xA4.scp", "!"),
               "\xC3\xA4.scp" + std::string(35, ' ') + "!");
