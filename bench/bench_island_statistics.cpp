@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -80,6 +82,7 @@ void BM_IslandStatistics(benchmark::State& st) {
     std::vector<uint8_t> buffer;
     // The files lie in the page cache for every phase.
     ReadFloor(islands.paths, buffer);
+    const std::vector<std::filesystem::path> paths(islands.paths.begin(), islands.paths.end());
 
     Timing floorTotal;
     Timing textureTotal;
@@ -95,7 +98,7 @@ void BM_IslandStatistics(benchmark::State& st) {
                 break;
             case 1:
                 textureTime = Measure([&] {
-                    const auto result = IslandViews::CountTextureUse(islands.paths, {}, workers);
+                    const auto result = IslandViews::CountTextureUse(paths, {}, workers);
                     if (!result.outcome.Complete(islands.paths.size())) {
                         throw std::runtime_error("texture use stopped early");
                     }
@@ -105,7 +108,7 @@ void BM_IslandStatistics(benchmark::State& st) {
             default:
                 paletteTotal += Measure([&] {
                     const auto result =
-                        IslandViews::FindPaletteUse(islands.paths, AskedPalette, islands.table, {}, workers);
+                        IslandViews::FindPaletteUse(paths, AskedPalette, islands.table, {}, workers);
                     listed = result.islands.size();
                 });
                 break;

@@ -189,7 +189,7 @@ OpenedIsland OpenForMap(const std::string& island, const std::string& tiles) {
     }
     IslandViews::OpenIslandHooks hooks;
     hooks.getTexturesForTheGrid = [&](const IslandViews::IslandReport& sofar) {
-        IslandViews::GetTexturesForTheGrid(*opened.state, opened.pictures, sofar.width, tiles, {});
+        IslandViews::GetTexturesForTheGrid(*opened.state, opened.pictures, sofar.width, tiles);
     };
     opened.width = IslandViews::OpenIsland(*opened.state, island, true, hooks).width;
     return opened;

@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             return;
         }
         tileCheck =
-            IslandViews::GetTexturesForTheGrid(s, pictures, sofar.width, "/nonexistent-quarnite-fuzz-tiles",
-                                               {"loaded ", "missing ", "not found ", "export ", "folder"});
+            IslandViews::GetTexturesForTheGrid(s, pictures, sofar.width, "/nonexistent-quarnite-fuzz-tiles");
     };
     s.TextureUseCounts = {};
     const IslandViews::IslandReport report = IslandViews::OpenIsland(s, "fuzz.scp", true, hooks);

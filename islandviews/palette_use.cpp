@@ -39,7 +39,7 @@ bool AnyTileUses(const std::array<uint8_t, 256>& usesPalette, const uint8_t* til
 
 } // namespace
 
-void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::string& fileName) {
+void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::filesystem::path& fileName) {
     buffer.fileLength = 0;
     buffer.fileLength = TexGlobals::ReadWholeFile(fileName, buffer.bytes);
 }
@@ -82,13 +82,13 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
     return false;
 }
 
-bool IslandUsesPalette(const std::string& fileName, int palette, const TexturePaletteTableType& table) {
-    IslandScanBuffer buffer;
+bool IslandUsesPalette(IslandScanBuffer& buffer, const std::filesystem::path& fileName, int palette,
+                       const TexturePaletteTableType& table) {
     ReadIntoScanBuffer(buffer, fileName);
     return ScanBufferUsesPalette(buffer, palette, table);
 }
 
-PaletteUseResult FindPaletteUse(const std::vector<std::string>& paths, int palette,
+PaletteUseResult FindPaletteUse(const std::vector<std::filesystem::path>& paths, int palette,
                                 const TexturePaletteTableType& table, const RunProgress& progress,
                                 unsigned workers) {
     const unsigned count = WorkerCount(workers, paths.size());
@@ -99,8 +99,7 @@ PaletteUseResult FindPaletteUse(const std::vector<std::string>& paths, int palet
     result.outcome = RunOverIslands(
         paths, count,
         [&](unsigned worker, std::size_t index) {
-            ReadIntoScanBuffer(buffers[worker], paths[index]);
-            uses[index] = ScanBufferUsesPalette(buffers[worker], palette, table) ? 1 : 0;
+            uses[index] = IslandUsesPalette(buffers[worker], paths[index], palette, table) ? 1 : 0;
         },
         [&](std::size_t index) {
             if (uses[index] != 0) {

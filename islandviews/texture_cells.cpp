@@ -4,6 +4,7 @@
 
 #include "inselstuff/island_file.h"
 #include "texglobals/file_buffers.h"
+#include "texglobals/problem_groups.h"
 #include "texglobals/state.h"
 
 #include <algorithm>
@@ -80,8 +81,8 @@ bool CountsCannotWrap(const TexGlobals::State& s) {
 
 GroupSet ProblemGroups() {
     GroupSet groups;
-    for (int g : {0x33, 0x36, 0x37, 0x74}) {
-        groups.set(static_cast<std::size_t>(g));
+    for (const TexGlobals::ProblemGroup& problem : TexGlobals::ProblemGroups) {
+        groups.set(problem.group);
     }
     return groups;
 }
@@ -138,7 +139,7 @@ std::vector<TextureCell> FindTextureCells(const TexGlobals::IslandGrid& grid, in
     return cells;
 }
 
-TextureCellsResult FindTextureCellsInIslands(const std::vector<std::string>& paths, const GroupSet& groups,
+TextureCellsResult FindTextureCellsInIslands(const std::vector<std::filesystem::path>& paths, const GroupSet& groups,
                                              const RunProgress& progress, unsigned workers) {
     const unsigned count = WorkerCount(workers, paths.size());
     // Each worker loads, scans and fills its layers in a state of its own.

@@ -3,6 +3,7 @@
 #include "texarchive/texture_row.h"
 #include "texglobals/file_buffers.h"
 #include "texglobals/little_endian.h"
+#include "texglobals/problem_groups.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 #include "texglobals/tile_chunk_walker.h"
@@ -26,9 +27,7 @@ namespace {
 constexpr int32_t HighestCountedId = 0x9FFF; // higher IDs count as 0xA000
 constexpr int32_t HighestStoredId = 40500;   // higher IDs are stored as 0
 
-bool IsProblemGroup(int32_t group) {
-    return group == 0x33 || group == 0x36 || group == 0x37 || group == 0x74;
-}
+using TexGlobals::IsProblemGroup;
 
 // A GFXID chunk as the scan uses it: where its tag lies and how many of its tiles lie in
 // the file.
@@ -207,8 +206,6 @@ const CountSlots& Slots() {
 // side by side instead of each waiting for the one before.
 class ScanCounts {
   public:
-    static constexpr std::size_t Kinds = 5;
-
     // Counts n tile IDs read little-endian from tiles; kind is the kind carried in from the
     // tile before, and the one carried out is returned.
     int CountTiles(const uint8_t* tiles, int64_t n, int kind) {
@@ -479,8 +476,11 @@ int64_t ChunkByChunkClaimLimit(int64_t fileLength) {
                              int64_t{1} << 31);
 }
 
-std::string ProblemGroupLine(const std::string& fileName, const std::string& text) {
-    return TexGlobals::PadToCharacters(fileName, 40) + text;
+std::string ProblemGroupLine(const std::filesystem::path& fileName, const std::string& text) {
+    const std::u8string name = fileName.filename().u8string();
+    return TexGlobals::PadToCharacters(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()),
+                                       40) +
+           text;
 }
 
 std::vector<TextureListRow> TextureListRows(State& s, int32_t maxGroup) {
@@ -495,15 +495,15 @@ std::vector<TextureListRow> TextureListRows(State& s, int32_t maxGroup) {
         row.groupHex = TexArchive::TextureIdText(g);
         row.name = "-";
         if (g == 0) {
-            row.statusLine = 167;
+            row.status = TexGlobals::Message::GroupZero;
         } else {
             TexGlobals::FindTexture(s, g);
             if (s.CurrentTexture != nullptr) {
                 row.name = s.CurrentTexture->Name;
                 row.inArchive = true;
-                row.statusLine = 165;
+                row.status = TexGlobals::Message::GroupInArchive;
             } else {
-                row.statusLine = 166;
+                row.status = TexGlobals::Message::GroupNotInArchive;
             }
         }
         rows.push_back(std::move(row));

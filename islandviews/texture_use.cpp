@@ -21,7 +21,7 @@ struct IslandCounts {
 
 } // namespace
 
-TextureUseResult CountTextureUse(const std::vector<std::string>& paths, const RunProgress& progress,
+TextureUseResult CountTextureUse(const std::vector<std::filesystem::path>& paths, const RunProgress& progress,
                                  unsigned workers) {
     const unsigned count = WorkerCount(workers, paths.size());
     // Each worker loads and scans in a state of its own.

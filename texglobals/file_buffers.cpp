@@ -83,10 +83,10 @@ uint8_t* PrepareBlock(ChunkBuffer& buffer, std::size_t length, bool growOnly, bo
 
 // Opens a regular file and checks its size: lengths and positions of the game files are
 // 32-bit signed.
-ReadableFile OpenRegularFile(const std::string& fileName, int32_t& length) {
-    ReadableFile file(fileName);
+ReadableFile OpenRegularFile(const std::filesystem::path& fileName, int32_t& length) {
+    ReadableFile file(fileName.string());
     if (file.Size() >= std::numeric_limits<int32_t>::max()) {
-        throw IoError(fileName, "read", "file is too large (2 GB or more)");
+        throw IoError(fileName.string(), "read", "file is too large (2 GB or more)");
     }
     length = static_cast<int32_t>(file.Size());
     return file;
@@ -96,7 +96,7 @@ ReadableFile OpenRegularFile(const std::string& fileName, int32_t& length) {
 // enough to stay in the processor's cache and scans each one for the index's tags while
 // it is there.
 std::optional<IoError> ReadExactly(const ReadableFile& file, uint8_t* target, int32_t length,
-                                   const std::string& fileName, TagIndex* index = nullptr) {
+                                   const std::filesystem::path& fileName, TagIndex* index = nullptr) {
     constexpr std::size_t IndexPiece = 256 * 1024;
     int64_t scanned = 0;
     const auto total = static_cast<std::size_t>(length);
@@ -139,7 +139,7 @@ void AbandonLoad(ChunkBuffer& buffer, bool growOnly, bool fresh, int32_t& length
 
 } // namespace
 
-int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
+int32_t LoadWholeFile(State& s, BufferSlot slot, const std::filesystem::path& fileName) {
     int32_t length = 0;
     const auto file = OpenRegularFile(fileName, length);
     ChunkBuffer& buffer = SelectBuffer(s, slot);
@@ -153,7 +153,7 @@ int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
     return length;
 }
 
-int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName, TagIndex& index) {
+int32_t LoadWholeFile(State& s, BufferSlot slot, const std::filesystem::path& fileName, TagIndex& index) {
     index.Clear();
     int32_t length = 0;
     const auto file = OpenRegularFile(fileName, length);
@@ -169,7 +169,7 @@ int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName, Ta
     return length;
 }
 
-int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName) {
+int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::filesystem::path& fileName) {
     int32_t length = 0;
     const auto file = OpenRegularFile(fileName, length);
     bool fresh = false;
@@ -182,7 +182,7 @@ int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName) {
     return length;
 }
 
-int32_t ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
+int32_t ReadWholeFile(const std::filesystem::path& fileName, std::vector<uint8_t>& bytes) {
     return Platform::ReadWholeFile(fileName, bytes);
 }
 

@@ -103,7 +103,8 @@ Scans RunScans(const Bytes& file,
     std::copy(file.begin(), file.end(), copy.Data());
     for (const TexArchive::UpgradeFinding finding :
          TexArchive::CheckIslandCopyForUpgrade(copy, static_cast<int32_t>(file.size()))) {
-        out.upgradeLines.push_back(TexArchive::FindingLine(finding));
+        out.upgradeLines.push_back(finding == TexArchive::UpgradeFinding::Moved ? GfxidReference::MovedLine
+                                                                                : GfxidReference::ClearedLine);
     }
     out.upgradeCopy.assign(copy.Data(), copy.Data() + file.size());
     return out;
