@@ -71,11 +71,13 @@ TEST(ChunkBuffer, SharedBlockIsNeverRefilled) {
     EXPECT_TRUE(PageAligned(buffer));
     EXPECT_TRUE(ZeroBehind(buffer, 100));
     EXPECT_EQ(view[4999], 0xFF);
+    std::memset(target, 0x22, 100);
 
     // Writing through Data() while a view holds the block copies it first.
     const std::shared_ptr<const uint8_t[]> second = buffer.Share();
     buffer.Data()[0] = 7;
-    EXPECT_EQ(second[0], 0);
+    EXPECT_EQ(second[0], 0x22);
+    EXPECT_EQ(buffer.At(0), 7);
     EXPECT_TRUE(PageAligned(buffer));
 }
 
