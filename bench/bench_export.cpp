@@ -6,8 +6,8 @@
 // iterations so that none always runs behind another's write-back.
 #include "imaging/texture_export.h"
 #include "imaging/tile_cuts.h"
-#include "platform/output_file.h"
 #include "texglobals/file_buffers.h"
+#include "platform/output_file.h"
 #include "texglobals/state.h"
 #include "texglobals/texture_registry.h"
 #include "tools/game_file_writer.h"

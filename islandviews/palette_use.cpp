@@ -1,7 +1,7 @@
 #include "palette_use.h"
 
-#include "platform/io_error.h"
 #include "texglobals/file_buffers.h"
+#include "platform/io_error.h"
 #include "texglobals/little_endian.h"
 #include "texglobals/tile_chunk_walker.h"
 
