@@ -1,5 +1,6 @@
 #include "island_run.h"
 
+#include "platform/cores.h"
 #include "platform/io_error.h"
 
 #include <algorithm>
@@ -134,7 +135,9 @@ class Workers {
 } // namespace
 
 unsigned WorkersPerCore() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, MaxWorkers);
+    // The cores this process may use, not the machine's: more workers than cores only
+    // wait on each other.
+    return std::clamp(Platform::UsableCores(), 1u, MaxWorkers);
 }
 
 unsigned WorkerCount(unsigned workers, std::size_t islands) {

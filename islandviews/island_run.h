@@ -40,8 +40,8 @@ RunOutcome RunOverIslands(const std::vector<std::filesystem::path>& paths, unsig
                           const std::function<void(unsigned worker, std::size_t index)>& work,
                           const std::function<void(std::size_t index)>& take, const RunProgress& progress);
 
-// One worker per core, at least 1 and at most 8: what a run over many pieces of work
-// (islands, strips of a map picture) uses.
+// One worker per core this process may use (Platform::UsableCores), at least 1 and at
+// most 8: what a run over many pieces of work (islands, strips of a map picture) uses.
 unsigned WorkersPerCore();
 
 // The number of workers a run over `islands` islands uses for a request of `workers`

@@ -9,7 +9,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 
 namespace IslandViews {
 
@@ -41,7 +43,21 @@ bool AnyTileUses(const std::array<uint8_t, 256>& usesPalette, const uint8_t* til
 
 void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::filesystem::path& fileName) {
     buffer.fileLength = 0;
-    buffer.fileLength = TexGlobals::ReadWholeFile(fileName, buffer.bytes);
+    buffer.fileLength = TexGlobals::LoadPrivateCopy(buffer.bytes, fileName);
+}
+
+void CopyIntoScanBuffer(IslandScanBuffer& buffer, const uint8_t* data, std::size_t size) {
+    // Positions in island files are 32-bit signed, as for a file load.
+    if (size >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+        throw std::length_error("island data of 2 GB or more");
+    }
+    buffer.bytes.SetCapacity(size + 1);
+    uint8_t* bytes = buffer.bytes.Data();
+    if (size > 0) {
+        std::memcpy(bytes, data, size);
+    }
+    bytes[size] = 0;
+    buffer.fileLength = static_cast<int32_t>(size);
 }
 
 void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, int32_t& pos) {
@@ -49,7 +65,7 @@ void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, i
     if (tag.empty() || pos >= limit) {
         return;
     }
-    pos = static_cast<int32_t>(TexGlobals::FindTagInBytes(buffer.bytes.data(), buffer.fileLength, tag,
+    pos = static_cast<int32_t>(TexGlobals::FindTagInBytes(buffer.bytes.Data(), buffer.fileLength, tag,
                                                           std::max<int64_t>(pos, 0), limit));
 }
 
@@ -66,7 +82,7 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
     if (!any || length <= HeaderRoom) {
         return false;
     }
-    const uint8_t* data = buffer.bytes.data();
+    const uint8_t* data = buffer.bytes.Data();
     // Tiles handed over before held no tile of the palette (else the scan would have
     // stopped), so looking at them again cannot change the answer: each chunk is read from
     // the first tile no earlier chunk claimed, and the scan stays linear in the file's size. After a

@@ -4,6 +4,8 @@
 // its scan stops after the first GFXID chunk that holds a tile of the palette.
 #include "island_run.h"
 
+#include "texglobals/chunk_buffer.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,15 +18,18 @@ namespace IslandViews {
 
 using TexturePaletteTableType = std::array<uint16_t, 1001>;
 
-// A whole island file plus one spare zero byte. The byte vector only grows, so a run
-// that reuses one buffer does not pay for fresh memory on every island.
+// A whole island file plus one spare zero byte, in a page-aligned block that a run
+// reusing the buffer refills island after island (no fresh memory per island).
 struct IslandScanBuffer {
-    std::vector<uint8_t> bytes;
+    TexGlobals::ChunkBuffer bytes;
     int32_t fileLength = 0; // S
 };
 
 // Reads the whole file into buffer. Throws Platform::IoError.
 void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::filesystem::path& fileName);
+
+// Fills buffer with size bytes from memory, as ReadIntoScanBuffer fills it from a file.
+void CopyIntoScanBuffer(IslandScanBuffer& buffer, const uint8_t* data, std::size_t size);
 
 // Moves pos forward to the first byte of tag, or to a value not below S - 20 when the
 // tag does not start before S - 20 (a chunk there could not hold its header).

@@ -63,22 +63,25 @@ bool GrowsOnly(BufferSlot slot) {
 
 // Makes room for `length` bytes of new content and returns where they go. growOnly: a
 // larger block is kept (its bytes behind the data are stale); otherwise the buffer gets
-// exactly length + 1 bytes, the last one zero. A block that views still share is left
-// to them untouched: the load takes a fresh one of length + 1 bytes (`fresh` is set).
+// exactly length + 1 bytes, the last one zero, in the block it has when that has room
+// (island after island in one buffer then costs no fresh memory). A block that views
+// still share is left to them untouched: the load takes a fresh one of length + 1 bytes
+// (`fresh` is set).
 uint8_t* PrepareBlock(ChunkBuffer& buffer, std::size_t length, bool growOnly, bool& fresh) {
     std::size_t capacity = length + 1;
-    if (growOnly && !buffer.IsShared()) {
+    if (!growOnly) {
+        // A failed load empties such a buffer, so its old content need not survive.
+        fresh = true;
+        return buffer.RefillBlock(capacity, length);
+    }
+    if (!buffer.IsShared()) {
         capacity = std::max(buffer.Capacity(), capacity);
     }
     fresh = buffer.IsShared() || buffer.Capacity() != capacity;
     if (fresh) {
         return buffer.TakeFreshBlock(capacity, length);
     }
-    uint8_t* data = buffer.Data();
-    if (!growOnly) {
-        data[length] = 0;
-    }
-    return data;
+    return buffer.Data();
 }
 
 // Opens a regular file and checks its size: lengths and positions of the game files are

@@ -94,9 +94,7 @@ Scans RunScans(const Bytes& file,
     InselStuff::LoadIslandBytes(*out.shown, file.data(), file.size());
     out.shownResult = IslandViews::ProcessBodenTiles(*out.shown, true, method);
 
-    out.paletteBuffer.bytes = file;
-    out.paletteBuffer.bytes.push_back(0);
-    out.paletteBuffer.fileLength = static_cast<int32_t>(file.size());
+    IslandViews::CopyIntoScanBuffer(out.paletteBuffer, file.data(), file.size());
 
     TexGlobals::ChunkBuffer copy;
     copy.SetCapacity(file.size() + 1);

@@ -14,9 +14,7 @@ using Tools::Bytes;
 
 IslandScanBuffer BufferOf(const Bytes& bytes) {
     IslandScanBuffer buffer;
-    buffer.bytes = bytes;
-    buffer.bytes.push_back(0);
-    buffer.fileLength = static_cast<int32_t>(bytes.size());
+    IslandViews::CopyIntoScanBuffer(buffer, bytes.data(), bytes.size());
     return buffer;
 }
 
