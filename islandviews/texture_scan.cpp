@@ -68,7 +68,9 @@ void StoreCell(TexGlobals::IslandGrid& grid, int64_t row, int64_t column, int32_
 }
 
 // Writes all tiles of a chunk into the layers. The walk steps through the rows instead of
-// dividing, and leaves out the cells beyond the layers.
+// dividing, and leaves out the cells beyond the layers. Each row's cells go to the three
+// layers in separate loops over local row pointers, which the compiler turns into vector
+// code (one loop writing bytes and words at once could alias the tile bytes).
 void StoreBlock(State& s, const ClaimedTiles& chunk, const uint8_t* data) {
     const BlockPlace place(chunk, data);
     if (!place.ReachesTheLayers()) {
@@ -76,13 +78,27 @@ void StoreBlock(State& s, const ClaimedTiles& chunk, const uint8_t* data) {
     }
     TexGlobals::IslandGrid& grid = *s.IslandGrid;
     const int64_t columns = std::min<int64_t>(place.rowWidth, IslandGridSize - place.x0);
+    std::array<uint16_t, 256> ids{}; // a row holds at most 255 tiles
     for (int64_t row = place.y0, i = 0; i < chunk.tileCount && row < IslandGridSize;
          ++row, i += place.rowWidth) {
         const int64_t inside = std::min(columns, chunk.tileCount - i);
         const uint8_t* tiles = data + chunk.TileOffset(i);
+        const auto r = static_cast<std::size_t>(row);
+        const auto c = static_cast<std::size_t>(place.x0);
         for (int64_t k = 0; k < inside; ++k) {
-            StoreCell(grid, row, place.x0 + k, TexGlobals::LittleEndian16(tiles + 2 * k));
+            // IDs above 40500 are stored as 0.
+            const uint16_t id = TexGlobals::LittleEndian16(tiles + 2 * k);
+            ids[static_cast<std::size_t>(k)] = id > HighestStoredId ? uint16_t{0} : id;
         }
+        uint16_t* texture = grid.TileTexture[r].data() + c;
+        uint8_t* rotation = grid.TileRotation[r].data() + c;
+        for (int64_t k = 0; k < inside; ++k) {
+            texture[k] = static_cast<uint16_t>(ids[static_cast<std::size_t>(k)] & ~3u);
+        }
+        for (int64_t k = 0; k < inside; ++k) {
+            rotation[k] = static_cast<uint8_t>(ids[static_cast<std::size_t>(k)] & 3u);
+        }
+        std::fill_n(grid.TileImage[r].data() + c, inside, uint16_t{0});
     }
 }
 
