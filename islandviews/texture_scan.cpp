@@ -15,6 +15,10 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace IslandViews {
 
 using TexGlobals::IslandGridSize;
@@ -218,9 +222,30 @@ const CountSlots& Slots() {
     return slots;
 }
 
+// The kind of a tile's own (0 for none) by its low byte.
+struct LowByteKinds {
+    std::array<uint8_t, 256> kind{};
+    LowByteKinds() {
+        for (int low = 0; low < 256; ++low) {
+            kind[static_cast<std::size_t>(low)] = static_cast<uint8_t>(TileKind(static_cast<uint8_t>(low)));
+        }
+    }
+};
+
+const LowByteKinds& OwnKinds() {
+    static const LowByteKinds kinds;
+    return kinds;
+}
+
 // One scan's tile counts per group and kind (0 = no kind yet), in four interleaved copies:
 // neighbouring tiles mostly share group and kind, and four copies let their increments run
 // side by side instead of each waiting for the one before.
+//
+// A tile counts at group times 8 plus its kind: its own, or else the one carried from the
+// tiles before it. Eight tiles at a time, vector code works out each one's place: the
+// clamp to 0xA000, the group, the kind of its own from the low byte's column and row, and
+// the carried kind, spread to the tiles without one by a prefix fill in three shifts. Only
+// the increments are left one by one, with no chain from tile to tile.
 class ScanCounts {
   public:
     static constexpr std::size_t Kinds = 5;
@@ -228,25 +253,28 @@ class ScanCounts {
     // Counts n tile IDs read little-endian from tiles; kind is the kind carried in from the
     // tile before, and the one carried out is returned.
     int CountTiles(const uint8_t* tiles, int64_t n, int kind) {
-        const std::array<uint16_t, 65536>& slot = Slots().slot;
         uint32_t carried = static_cast<uint32_t>(kind);
-        auto countOne = [&](std::size_t copy, uint32_t id) {
-            const uint32_t entry = slot[id];
-            const uint32_t own = entry & 7;
-            carried = own != 0 ? own : carried;
-            ++copies_[copy][(entry & ~7u) + carried];
-        };
         int64_t i = 0;
-        // Four tiles per 8-byte read: fewer loads leave the load ports to the counters.
-        for (; i + 4 <= n; i += 4) {
-            const uint64_t four = TexGlobals::LittleEndian64(tiles + 2 * i);
-            countOne(0, static_cast<uint32_t>(four & 0xFFFF));
-            countOne(1, static_cast<uint32_t>((four >> 16) & 0xFFFF));
-            countOne(2, static_cast<uint32_t>((four >> 32) & 0xFFFF));
-            countOne(3, static_cast<uint32_t>(four >> 48));
+#if defined(__SSE2__)
+        if constexpr (std::endian::native == std::endian::little) {
+            alignas(16) uint16_t places[8];
+            for (; i + 8 <= n; i += 8) {
+                carried = PlacesOfEight(tiles + 2 * i, carried, places);
+                for (std::size_t t = 0; t < 8; t += 4) {
+                    ++copies_[0][places[t]];
+                    ++copies_[1][places[t + 1]];
+                    ++copies_[2][places[t + 2]];
+                    ++copies_[3][places[t + 3]];
+                }
+            }
         }
+#endif
+        const std::array<uint8_t, 256>& kinds = OwnKinds().kind;
         for (; i < n; ++i) {
-            countOne(0, TexGlobals::LittleEndian16(tiles + 2 * i));
+            const uint32_t counted = std::min<uint32_t>(TexGlobals::LittleEndian16(tiles + 2 * i), HighestCountedId + 1);
+            const uint32_t own = kinds[counted & 0xFF];
+            carried = own != 0 ? own : carried;
+            ++copies_[0][(counted >> 8) * 8 + carried];
         }
         return static_cast<int>(carried);
     }
@@ -261,6 +289,39 @@ class ScanCounts {
     }
 
   private:
+#if defined(__SSE2__)
+    // The counter places of the eight tiles at tiles (little-endian words on a
+    // little-endian machine); returns the kind carried out of them.
+    static uint32_t PlacesOfEight(const uint8_t* tiles, uint32_t carried, uint16_t (&places)[8]) {
+        const __m128i ids = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles));
+        // min(id, 0xA000) as id - max(id - 0xA000, 0), with SSE2's saturating subtraction.
+        const __m128i counted = _mm_sub_epi16(ids, _mm_subs_epu16(ids, _mm_set1_epi16(static_cast<short>(0xA000))));
+        const __m128i group8 = _mm_and_si128(_mm_srli_epi16(counted, 5), _mm_set1_epi16(0x7F8));
+        const __m128i column = _mm_and_si128(_mm_srli_epi16(counted, 5), _mm_set1_epi16(7));
+        const __m128i row = _mm_and_si128(_mm_srli_epi16(counted, 2), _mm_set1_epi16(7));
+        const __m128i two = _mm_set1_epi16(2);
+        const __m128i five = _mm_set1_epi16(5);
+        // Kind 1 + (column >= 3) + 2 (row >= 3) where column and row are at most 5, else 0
+        // (a compare gives -1 where it holds).
+        const __m128i inside = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi16(column, five), _mm_cmpgt_epi16(row, five)),
+                                                _mm_set1_epi16(-1));
+        const __m128i own = _mm_and_si128(
+            inside, _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(1), _mm_cmpgt_epi16(column, two)),
+                                  _mm_add_epi16(_mm_cmpgt_epi16(row, two), _mm_cmpgt_epi16(row, two))));
+        // Each tile without a kind takes the last kind before it among the eight, then the
+        // carried one.
+        const __m128i zero = _mm_setzero_si128();
+        __m128i kind = own;
+        kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_slli_si128(kind, 2)));
+        kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_slli_si128(kind, 4)));
+        kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_slli_si128(kind, 8)));
+        kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero),
+                                                _mm_set1_epi16(static_cast<short>(carried))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_add_epi16(group8, kind));
+        return static_cast<uint32_t>(_mm_extract_epi16(kind, 7));
+    }
+#endif
+
     // Each copy padded by a cache line, so the same counter in two copies does not share
     // its address bits below 4 KB (which would make the processor wait between them).
     std::array<std::array<uint32_t, 256 * 8 + 16>, 4> copies_{};
