@@ -75,6 +75,9 @@ void StoreCell(TexGlobals::IslandGrid& grid, int64_t row, int64_t column, int32_
 // dividing, and leaves out the cells beyond the layers. Each row's cells go to the three
 // layers in separate loops over local row pointers, which the compiler turns into vector
 // code (one loop writing bytes and words at once could alias the tile bytes).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
 void StoreBlock(State& s, const ClaimedTiles& chunk, const uint8_t* data) {
     const BlockPlace place(chunk, data);
     if (!place.ReachesTheLayers()) {
@@ -95,14 +98,18 @@ void StoreBlock(State& s, const ClaimedTiles& chunk, const uint8_t* data) {
             ids[static_cast<std::size_t>(k)] = id > HighestStoredId ? uint16_t{0} : id;
         }
         uint16_t* texture = grid.TileTexture[r].data() + c;
+        uint16_t* image = grid.TileImage[r].data() + c;
         uint8_t* rotation = grid.TileRotation[r].data() + c;
+        // The zeros go with the textures: a fill of their own (which GCC would make of this
+        // loop unless told not to) becomes a string store, whose start-up costs more than
+        // a row of 32 cells.
         for (int64_t k = 0; k < inside; ++k) {
             texture[k] = static_cast<uint16_t>(ids[static_cast<std::size_t>(k)] & ~3u);
+            image[k] = 0;
         }
         for (int64_t k = 0; k < inside; ++k) {
             rotation[k] = static_cast<uint8_t>(ids[static_cast<std::size_t>(k)] & 3u);
         }
-        std::fill_n(grid.TileImage[r].data() + c, inside, uint16_t{0});
     }
 }
 
@@ -315,10 +322,14 @@ class ScanCounts {
         kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_slli_si128(kind, 2)));
         kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_slli_si128(kind, 4)));
         kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_slli_si128(kind, 8)));
+        // The kind carried out comes from the eight alone where one of them has a kind, so
+        // the carried kind passes from step to step through one scalar select, not
+        // through the vector code.
+        const auto last = static_cast<uint32_t>(_mm_extract_epi16(kind, 7));
         kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero),
                                                 _mm_set1_epi16(static_cast<short>(carried))));
         _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_add_epi16(group8, kind));
-        return static_cast<uint32_t>(_mm_extract_epi16(kind, 7));
+        return last != 0 ? last : carried;
     }
 #endif
 
