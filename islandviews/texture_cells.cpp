@@ -163,9 +163,9 @@ TextureCellsResult FindTextureCellsInIslands(const std::vector<std::string>& pat
                     return;
                 }
             }
+            // The cells come from the layers alone: the tiles are not counted again.
             ClearTileLayers(*s.IslandGrid, width);
-            s.TextureUseCounts = {};
-            ProcessBodenTiles(s, true);
+            StoreTileLayers(s);
             found[index] = FindTextureCells(*s.IslandGrid, width, groups);
         },
         [&](std::size_t index) { result.islands.push_back(std::move(found[index])); }, progress);

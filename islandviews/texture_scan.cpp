@@ -498,15 +498,17 @@ int TileKind(uint8_t lowByte) {
     return 1 + (column >= 3 ? 1 : 0) + (row >= 3 ? 2 : 0);
 }
 
-TextureScanResult ProcessBodenTiles(State& s, bool showResults, TileClaimMethod method) {
-    TextureScanResult result;
-    const TexGlobals::ChunkBuffer& buffer = s.IslandBuffer;
-    // The file's bytes as far as the buffer really holds them.
-    const int64_t fileLength =
-        std::min<int64_t>(std::max<int32_t>(s.IslandFileLength, 0), static_cast<int64_t>(buffer.Capacity()));
-    const uint8_t* data = buffer.Data();
+namespace {
 
-    // After a chunk the search resumes 5 bytes behind its tag.
+// The file's bytes as far as the buffer really holds them.
+int64_t ScannedLength(const State& s) {
+    return std::min<int64_t>(std::max<int32_t>(s.IslandFileLength, 0),
+                             static_cast<int64_t>(s.IslandBuffer.Capacity()));
+}
+
+// The chunks of the island in walk order (after a chunk the search resumes 5 bytes
+// behind its tag), and the way to read their claims.
+std::vector<ClaimedTiles> WalkChunks(const uint8_t* data, int64_t fileLength, TileClaimMethod& method) {
     std::vector<ClaimedTiles> chunks;
     int64_t claimed = 0;
     TexGlobals::TileChunkWalker walk(data, fileLength, 5);
@@ -519,6 +521,29 @@ TextureScanResult ProcessBodenTiles(State& s, bool showResults, TileClaimMethod 
         method = claimed <= ChunkByChunkClaimLimit(fileLength) ? TileClaimMethod::ChunkByChunk
                                                                : TileClaimMethod::ByClaimCounts;
     }
+    return chunks;
+}
+
+} // namespace
+
+void StoreTileLayers(State& s) {
+    const uint8_t* data = s.IslandBuffer.Data();
+    TileClaimMethod method = TileClaimMethod::Automatic;
+    const std::vector<ClaimedTiles> chunks = WalkChunks(data, ScannedLength(s), method);
+    if (method == TileClaimMethod::ChunkByChunk) {
+        for (const ClaimedTiles& c : chunks) {
+            StoreBlock(s, c, data);
+        }
+    } else {
+        StoreBlocksFromTheLast(s, chunks, data);
+    }
+}
+
+TextureScanResult ProcessBodenTiles(State& s, bool showResults, TileClaimMethod method) {
+    TextureScanResult result;
+    const int64_t fileLength = ScannedLength(s);
+    const uint8_t* data = s.IslandBuffer.Data();
+    const std::vector<ClaimedTiles> chunks = WalkChunks(data, fileLength, method);
 
     std::vector<uint64_t> counts(256 * 8, 0);
     if (method == TileClaimMethod::ChunkByChunk) {
