@@ -1,7 +1,7 @@
 // Where OpenIsland's time goes, step by step, on the island of bench_island_open (the
 // same plan, copied): reset, load, the tile scan with the layers, fertility, heights, the
-// settlement, each timed alone in a warm state, against reading the file's bytes. Prints
-// each step's share as a ratio to the read.
+// settlement, each timed alone in a warm state, and the whole open warm and in a fresh
+// state, against reading the file's bytes. Prints each as a ratio to the read.
 #include "bench_support.h"
 #include "inselstuff/island_file.h"
 #include "inselstuff/settlement_read.h"
@@ -169,6 +169,17 @@ void BM_OpenIsland(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenIsland)->Unit(benchmark::kMicrosecond);
 
+// What a user pays for the first island: a new state (its blocks and layers fresh) for
+// every open.
+void BM_OpenIslandFresh(benchmark::State& state) {
+    for (auto _ : state) {
+        auto s = std::make_unique<TexGlobals::State>();
+        InselStuff::LoadIslandFile(*s, IslandPath());
+        benchmark::DoNotOptimize(IslandViews::OpenIsland(*s, IslandPath(), true).log.data());
+    }
+}
+BENCHMARK(BM_OpenIslandFresh)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,7 +187,7 @@ int main(int argc, char** argv) {
     BenchSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* step : {"BM_Reset", "BM_Load", "BM_TileScanWithLayers", "BM_TileCount", "BM_Fertility",
-                             "BM_Heights", "BM_Settlement", "BM_OpenIsland"}) {
+                             "BM_Heights", "BM_Settlement", "BM_OpenIsland", "BM_OpenIslandFresh"}) {
         if (const auto ratio = reporter.Ratio(step, "BM_ReadFileBytes")) {
             std::printf("figure island open step %s / read bytes: %.2f\n", step + 3, *ratio);
         }

@@ -315,11 +315,18 @@ class ScanCounts {
         const __m128i own = _mm_and_si128(
             inside, _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(1), _mm_cmpgt_epi16(column, two)),
                                   _mm_add_epi16(_mm_cmpgt_epi16(row, two), _mm_cmpgt_epi16(row, two))));
+        // Tiles of an island nearly all have a kind of their own: when all eight do, they
+        // count under it and carry the last one out.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i kindless = _mm_cmpeq_epi16(own, zero);
+        if (_mm_movemask_epi8(kindless) == 0) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_add_epi16(group8, own));
+            return static_cast<uint32_t>(places[7] & 7);
+        }
         // Each tile without a kind takes the last kind before it among the eight, then the
         // carried one.
-        const __m128i zero = _mm_setzero_si128();
         __m128i kind = own;
-        kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_slli_si128(kind, 2)));
+        kind = _mm_or_si128(kind, _mm_and_si128(kindless, _mm_slli_si128(kind, 2)));
         kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_slli_si128(kind, 4)));
         kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_slli_si128(kind, 8)));
         // The kind carried out comes from the eight alone where one of them has a kind, so
