@@ -86,7 +86,8 @@ Tools::IslandPlan LargeIsland() {
 }
 
 const std::string& IslandPath() {
-    static const std::string path = BenchSupport::TempFile("island_steps.scp", Tools::BuildIsland(LargeIsland()));
+    static const std::string path =
+        BenchSupport::TempFile("island_steps.scp", Tools::BuildIsland(LargeIsland()));
     return path;
 }
 

@@ -29,7 +29,8 @@ const Tools::Bytes& ArchiveBytes() {
     static const Tools::Bytes bytes = [] {
         Tools::ArchivePlan plan;
         for (uint16_t k = 0; k < 40; ++k) {
-            plan.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(k + 1), static_cast<uint8_t>(k)));
+            plan.palettes.push_back(
+                Tools::GradientPalette(static_cast<uint16_t>(k + 1), static_cast<uint8_t>(k)));
         }
         for (uint16_t k = 0; k < 250; ++k) {
             Tools::TexturePlan texture;
@@ -70,7 +71,8 @@ void BM_ThreeSearches16(benchmark::State& state) {
     for (auto _ : state) {
         int64_t found = 0;
         for (const std::string& tag : Tags) {
-            for (int64_t at = 0; (at = TexGlobals::FindTagInBytes(bytes.data(), end, tag, at, end)) < end; ++at) {
+            for (int64_t at = 0; (at = TexGlobals::FindTagInBytes(bytes.data(), end, tag, at, end)) < end;
+                 ++at) {
                 ++found;
             }
         }
@@ -132,8 +134,8 @@ int main(int argc, char** argv) {
     for (const int width : {16, 32, 64}) {
         const std::string suffix = "/width:" + std::to_string(width);
         if (const auto ratio = reporter.Ratio("BM_IndexScan" + suffix, "BM_CopyBytes")) {
-            std::printf("ratio one-pass tag index, %d-byte compares / copy bytes, archive in memory: %.2f\n", width,
-                        *ratio);
+            std::printf("ratio one-pass tag index, %d-byte compares / copy bytes, archive in memory: %.2f\n",
+                        width, *ratio);
         }
         if (const auto ratio = reporter.Ratio("BM_LoadArchive" + suffix, "BM_ReadFileBytes")) {
             std::printf("ratio LoadArchive with %d-byte compares / read bytes: %.2f\n", width, *ratio);

@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
         std::printf("ratio tile count by group and kind / copy bytes, 40 islands in memory: %.2f\n", *ratio);
     }
     if (const auto seconds = reporter.Seconds("BM_CountTiles")) {
-        std::printf("figure tile count, ns a tile: %.2f\n", 1e9 * *seconds / (static_cast<double>(Loaded().bytes) / 2));
+        std::printf("figure tile count, ns a tile: %.2f\n",
+                    1e9 * *seconds / (static_cast<double>(Loaded().bytes) / 2));
     }
     benchmark::Shutdown();
     return 0;

@@ -278,7 +278,8 @@ class ScanCounts {
 #endif
         const std::array<uint8_t, 256>& kinds = OwnKinds().kind;
         for (; i < n; ++i) {
-            const uint32_t counted = std::min<uint32_t>(TexGlobals::LittleEndian16(tiles + 2 * i), HighestCountedId + 1);
+            const uint32_t counted =
+                std::min<uint32_t>(TexGlobals::LittleEndian16(tiles + 2 * i), HighestCountedId + 1);
             const uint32_t own = kinds[counted & 0xFF];
             carried = own != 0 ? own : carried;
             ++copies_[0][(counted >> 8) * 8 + carried];
@@ -302,7 +303,8 @@ class ScanCounts {
     static uint32_t PlacesOfEight(const uint8_t* tiles, uint32_t carried, uint16_t (&places)[8]) {
         const __m128i ids = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles));
         // min(id, 0xA000) as id - max(id - 0xA000, 0), with SSE2's saturating subtraction.
-        const __m128i counted = _mm_sub_epi16(ids, _mm_subs_epu16(ids, _mm_set1_epi16(static_cast<short>(0xA000))));
+        const __m128i counted =
+            _mm_sub_epi16(ids, _mm_subs_epu16(ids, _mm_set1_epi16(static_cast<short>(0xA000))));
         const __m128i group8 = _mm_and_si128(_mm_srli_epi16(counted, 5), _mm_set1_epi16(0x7F8));
         const __m128i column = _mm_and_si128(_mm_srli_epi16(counted, 5), _mm_set1_epi16(7));
         const __m128i row = _mm_and_si128(_mm_srli_epi16(counted, 2), _mm_set1_epi16(7));
@@ -310,8 +312,8 @@ class ScanCounts {
         const __m128i five = _mm_set1_epi16(5);
         // Kind 1 + (column >= 3) + 2 (row >= 3) where column and row are at most 5, else 0
         // (a compare gives -1 where it holds).
-        const __m128i inside = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi16(column, five), _mm_cmpgt_epi16(row, five)),
-                                                _mm_set1_epi16(-1));
+        const __m128i inside = _mm_andnot_si128(
+            _mm_or_si128(_mm_cmpgt_epi16(column, five), _mm_cmpgt_epi16(row, five)), _mm_set1_epi16(-1));
         const __m128i own = _mm_and_si128(
             inside, _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(1), _mm_cmpgt_epi16(column, two)),
                                   _mm_add_epi16(_mm_cmpgt_epi16(row, two), _mm_cmpgt_epi16(row, two))));
@@ -333,8 +335,8 @@ class ScanCounts {
         // the carried kind passes from step to step through one scalar select, not
         // through the vector code.
         const auto last = static_cast<uint32_t>(_mm_extract_epi16(kind, 7));
-        kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero),
-                                                _mm_set1_epi16(static_cast<short>(carried))));
+        kind = _mm_or_si128(
+            kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_set1_epi16(static_cast<short>(carried))));
         _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_add_epi16(group8, kind));
         return last != 0 ? last : carried;
     }

@@ -296,8 +296,8 @@ __attribute__((target("avx2"), always_inline)) inline uint32_t PairsAt32(const u
                                                                          __m256i second) {
     const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-    return static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(here, first), _mm256_cmpeq_epi8(next, second))));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(here, first), _mm256_cmpeq_epi8(next, second))));
 }
 
 // The same with 32-byte compares: each step reads the bytes pos .. pos + 64, all below
@@ -341,8 +341,9 @@ int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view ta
 #if defined(QUARNITE_WIDE_TAG_SEARCH)
     if (tag.size() >= 2 && width >= CompareWidth::Bytes32) {
         bool found = false;
-        pos = width == CompareWidth::Bytes64 ? FindPairWide(data, tag[0], tag[1], pos, limit, restMatches, found)
-                                             : FindPairAvx2(data, tag[0], tag[1], pos, limit, restMatches, found);
+        pos = width == CompareWidth::Bytes64
+                  ? FindPairWide(data, tag[0], tag[1], pos, limit, restMatches, found)
+                  : FindPairAvx2(data, tag[0], tag[1], pos, limit, restMatches, found);
         if (found) {
             return pos;
         }

@@ -32,7 +32,7 @@ uint16_t PairOf(std::string_view tag) {
 // four pairs; one pass over the bytes compares each piece of them with all of them.
 template <int Pairs, typename Note>
 __attribute__((target("avx512bw"))) int64_t FindPairs64(const uint8_t* data, const uint16_t (&pairs)[4],
-                                                         int64_t pos, int64_t limit, Note note) {
+                                                        int64_t pos, int64_t limit, Note note) {
     __m512i first[Pairs];
     __m512i second[Pairs];
     for (int k = 0; k < Pairs; ++k) {
@@ -64,21 +64,21 @@ __attribute__((target("avx512bw"))) int64_t FindPairs64(const uint8_t* data, con
 
 // Bytes of 0xFF where one of the pairs stands among the 32 places from at on.
 template <int Pairs>
-__attribute__((target("avx2"), always_inline)) inline __m256i PairsAt32(const uint8_t* at, const __m256i (&first)[Pairs],
-                                                                        const __m256i (&second)[Pairs]) {
+__attribute__((target("avx2"), always_inline)) inline __m256i
+PairsAt32(const uint8_t* at, const __m256i (&first)[Pairs], const __m256i (&second)[Pairs]) {
     const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
     __m256i any = _mm256_and_si256(_mm256_cmpeq_epi8(here, first[0]), _mm256_cmpeq_epi8(next, second[0]));
     for (int k = 1; k < Pairs; ++k) {
-        any = _mm256_or_si256(any,
-                              _mm256_and_si256(_mm256_cmpeq_epi8(here, first[k]), _mm256_cmpeq_epi8(next, second[k])));
+        any = _mm256_or_si256(
+            any, _mm256_and_si256(_mm256_cmpeq_epi8(here, first[k]), _mm256_cmpeq_epi8(next, second[k])));
     }
     return any;
 }
 
 template <int Pairs, typename Note>
-__attribute__((target("avx2"))) int64_t FindPairs32(const uint8_t* data, const uint16_t (&pairs)[4], int64_t pos,
-                                                    int64_t limit, Note note) {
+__attribute__((target("avx2"))) int64_t FindPairs32(const uint8_t* data, const uint16_t (&pairs)[4],
+                                                    int64_t pos, int64_t limit, Note note) {
     __m256i first[Pairs];
     __m256i second[Pairs];
     for (int k = 0; k < Pairs; ++k) {
@@ -114,7 +114,8 @@ int64_t FindPairs16(const uint8_t* data, const uint16_t (&pairs)[4], int64_t pos
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
         __m128i any = _mm_and_si128(_mm_cmpeq_epi8(here, first[0]), _mm_cmpeq_epi8(next, second[0]));
         for (int k = 1; k < Pairs; ++k) {
-            any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(here, first[k]), _mm_cmpeq_epi8(next, second[k])));
+            any = _mm_or_si128(
+                any, _mm_and_si128(_mm_cmpeq_epi8(here, first[k]), _mm_cmpeq_epi8(next, second[k])));
         }
         return any;
     };
@@ -123,7 +124,8 @@ int64_t FindPairs16(const uint8_t* data, const uint16_t (&pairs)[4], int64_t pos
         for (int q = 0; q < 4; ++q) {
             quarters[q] = pairsAt(data + pos + 16 * q);
         }
-        const __m128i any = _mm_or_si128(_mm_or_si128(quarters[0], quarters[1]), _mm_or_si128(quarters[2], quarters[3]));
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(quarters[0], quarters[1]), _mm_or_si128(quarters[2], quarters[3]));
         if (_mm_movemask_epi8(any) == 0) {
             continue;
         }
@@ -140,8 +142,8 @@ int64_t FindPairs16(const uint8_t* data, const uint16_t (&pairs)[4], int64_t pos
 
 // The widest pass the processor has, for the index's number of pairs.
 template <int Pairs, typename Note>
-int64_t FindPairs(CompareWidth width, const uint8_t* data, const uint16_t (&pairs)[4], int64_t pos, int64_t limit,
-                  Note note) {
+int64_t FindPairs(CompareWidth width, const uint8_t* data, const uint16_t (&pairs)[4], int64_t pos,
+                  int64_t limit, Note note) {
     switch (width) {
     case CompareWidth::Bytes64:
         return FindPairs64<Pairs>(data, pairs, pos, limit, note);

@@ -132,8 +132,10 @@ void ExpectSameTextureScan(const Scans& got, const Bytes& file) {
         for (int r = 0; r < GfxidReference::LayerSide; ++r) {
             for (int c = 0; c < GfxidReference::LayerSide; ++c) {
                 const auto cell = static_cast<std::size_t>(r * GfxidReference::LayerSide + c);
-                ASSERT_EQ(grid.TileTexture[r][c], shown.texture[cell]) << which << ", cell " << r << ", " << c;
-                ASSERT_EQ(grid.TileRotation[r][c], shown.rotation[cell]) << which << ", cell " << r << ", " << c;
+                ASSERT_EQ(grid.TileTexture[r][c], shown.texture[cell])
+                    << which << ", cell " << r << ", " << c;
+                ASSERT_EQ(grid.TileRotation[r][c], shown.rotation[cell])
+                    << which << ", cell " << r << ", " << c;
             }
         }
     }

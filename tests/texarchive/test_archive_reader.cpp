@@ -1,8 +1,8 @@
 #include "archive_fixture.h"
 
+#include "platform/io_error.h"
 #include "texglobals/compare_width.h"
 #include "texglobals/file_buffers.h"
-#include "platform/io_error.h"
 #include "texglobals/texture_registry.h"
 
 #include <algorithm>
@@ -497,8 +497,8 @@ TEST_F(ArchiveTest, IndexedLoadReadsAsThePlainSearches) {
             }
             TexGlobals::LimitTagCompareWidth(width);
             const auto indexed = Load(file);
-            const std::string where = "round " + std::to_string(round) + ", width " +
-                                      std::to_string(static_cast<int>(width));
+            const std::string where =
+                "round " + std::to_string(round) + ", width " + std::to_string(static_cast<int>(width));
             ASSERT_EQ(indexed.size(), rows.size()) << where;
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 EXPECT_EQ(indexed[r].Columns(), rows[r].Columns()) << where << ", row " << r;

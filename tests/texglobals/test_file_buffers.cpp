@@ -1,8 +1,8 @@
 // Chunk search, little-endian reads, whole-file loads and the output buffer.
-#include "texglobals/compare_width.h"
-#include "texglobals/file_buffers.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
+#include "texglobals/compare_width.h"
+#include "texglobals/file_buffers.h"
 #include "texglobals_test_support.h"
 #include "tools/game_file_writer.h"
 
@@ -163,9 +163,9 @@ TEST(ChunkSearchBuffers, AgreesWithTheByteByByteRuleOnRandomBuffers) {
                 }
                 int32_t position = start;
                 FindChunk(s, 1, limit, tag, position);
-                ASSERT_EQ(position, expected) << "size " << bytes.size() << ", limit " << limit << ", start "
-                                              << start << ", tag " << tag << ", width "
-                                              << static_cast<int>(width);
+                ASSERT_EQ(position, expected)
+                    << "size " << bytes.size() << ", limit " << limit << ", start " << start << ", tag "
+                    << tag << ", width " << static_cast<int>(width);
             }
         }
     }
