@@ -66,10 +66,13 @@ bool CountsCannotWrap(const TexGlobals::State& s) {
     if ((length / 5 + 1) * perChunk < Wrap) {
         return true;
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(s.IslandBuffer.Data()), length);
+    // The tags counted with the vector search: island tiles hold a "G" every hundred
+    // bytes or so, where a byte-by-byte search stops each time.
+    const uint8_t* data = s.IslandBuffer.Data();
+    const auto end = static_cast<int64_t>(length);
     uint64_t tags = 0;
-    for (std::size_t at = bytes.find("GFXID"); at != std::string_view::npos;
-         at = bytes.find("GFXID", at + 1)) {
+    for (int64_t at = TexGlobals::FindTagInBytes(data, end, "GFXID", 0, end); at < end;
+         at = TexGlobals::FindTagInBytes(data, end, "GFXID", at + 1, end)) {
         if (++tags * perChunk >= Wrap) {
             return false;
         }
@@ -164,9 +167,9 @@ TextureCellsResult FindTextureCellsInIslands(const std::vector<std::filesystem::
                     return;
                 }
             }
+            // The cells come from the layers alone: the tiles are not counted again.
             ClearTileLayers(*s.IslandGrid, width);
-            s.TextureUseCounts = {};
-            ProcessBodenTiles(s, true);
+            StoreTileLayers(s);
             found[index] = FindTextureCells(*s.IslandGrid, width, groups);
         },
         [&](std::size_t index) { result.islands.push_back(std::move(found[index])); }, progress);

@@ -48,6 +48,10 @@ int64_t ChunkByChunkClaimLimit(int64_t fileLength);
 TextureScanResult ProcessBodenTiles(TexGlobals::State& s, bool showResults,
                                     TileClaimMethod method = TileClaimMethod::Automatic);
 
+// Stores the tiles into the layers exactly as ProcessBodenTiles with showResults does,
+// without counting them (for a caller that has the counts already).
+void StoreTileLayers(TexGlobals::State& s);
+
 // The line naming a problem island: its file name without the folder, as UTF-8 text,
 // padded with spaces to 40 characters, then text.
 std::string ProblemGroupLine(const std::filesystem::path& fileName, const std::string& text);

@@ -1,10 +1,13 @@
 #include "file_buffers.h"
 
+#include "compare_width.h"
+
 #include "platform/io_error.h"
 #include "platform/output_file.h"
 #include "platform/readable_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -205,20 +208,44 @@ void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view 
     FindChunk(SelectBuffer(s, slot), limit, tag, position);
 }
 
-bool HasWideCompares() {
+namespace {
+
+// The cap a test may set on the search width; 64 lifts it.
+std::atomic<int> compareLimit{static_cast<int>(CompareWidth::Bytes64)};
+
+} // namespace
+
+CompareWidth WidestCompares() {
 #if defined(QUARNITE_WIDE_TAG_SEARCH)
-    static const bool has = __builtin_cpu_supports("avx512bw") != 0;
-    return has;
+    static const CompareWidth widest = __builtin_cpu_supports("avx512bw") != 0 ? CompareWidth::Bytes64
+                                       : __builtin_cpu_supports("avx2") != 0   ? CompareWidth::Bytes32
+                                                                               : CompareWidth::Bytes16;
+    return widest;
+#elif defined(__SSE2__)
+    return CompareWidth::Bytes16;
 #else
-    return false;
+    return CompareWidth::Plain;
 #endif
+}
+
+CompareWidth TagCompareWidth() {
+    const int widest = static_cast<int>(WidestCompares());
+    return static_cast<CompareWidth>(std::min(widest, compareLimit.load(std::memory_order_relaxed)));
+}
+
+void LimitTagCompareWidth(CompareWidth limit) {
+    compareLimit.store(static_cast<int>(limit), std::memory_order_relaxed);
+}
+
+bool HasWideCompares() {
+    return TagCompareWidth() == CompareWidth::Bytes64;
 }
 
 #if defined(QUARNITE_WIDE_TAG_SEARCH)
 namespace {
 
-// With 64-byte compares a step rules out 128 places: the search is then bound by memory,
-// not by the compares.
+// With 64-byte compares a step rules out 128 places, with 32-byte ones 64: the search is
+// then bound by memory, not by the compares.
 
 // The first place p in [pos, limit) where the tag's first two bytes stand and the rest
 // matches (restMatches; found is set), or else the first place from which fewer than 129
@@ -252,6 +279,37 @@ __attribute__((target("avx512bw"))) int64_t FindPairWide(const uint8_t* data, ch
     return pos;
 }
 
+// Where the pair stands among the 32 places from at on, a bit a place (reads at .. at + 32).
+__attribute__((target("avx2"), always_inline)) inline uint32_t PairsAt32(const uint8_t* at, __m256i first,
+                                                                         __m256i second) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(here, first), _mm256_cmpeq_epi8(next, second))));
+}
+
+// The same with 32-byte compares: each step reads the bytes pos .. pos + 64, all below
+// limit, and stops short of the last 65 bytes.
+template <typename RestMatches>
+__attribute__((target("avx2"))) int64_t FindPairAvx2(const uint8_t* data, char first, char second,
+                                                     int64_t pos, int64_t limit, RestMatches restMatches,
+                                                     bool& found) {
+    const __m256i firstBytes = _mm256_set1_epi8(first);
+    const __m256i secondBytes = _mm256_set1_epi8(second);
+    for (; pos + 64 < limit; pos += 64) {
+        const uint64_t candidates = PairsAt32(data + pos, firstBytes, secondBytes) |
+                                    (uint64_t{PairsAt32(data + pos + 32, firstBytes, secondBytes)} << 32);
+        for (uint64_t rest = candidates; rest != 0; rest &= rest - 1) {
+            const int64_t candidate = pos + std::countr_zero(rest);
+            if (restMatches(candidate)) {
+                found = true;
+                return candidate;
+            }
+        }
+    }
+    return pos;
+}
+
 } // namespace
 #endif
 
@@ -267,10 +325,13 @@ int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view ta
         return at + tagLength <= dataEnd && std::memcmp(data + at + 1, tag.data() + 1, tag.size() - 1) == 0;
     };
     int64_t pos = from;
+    [[maybe_unused]] const CompareWidth width = TagCompareWidth();
 #if defined(QUARNITE_WIDE_TAG_SEARCH)
-    if (tag.size() >= 2 && HasWideCompares()) {
+    if (tag.size() >= 2 && width >= CompareWidth::Bytes32) {
         bool found = false;
-        pos = FindPairWide(data, tag[0], tag[1], pos, limit, restMatches, found);
+        pos = width == CompareWidth::Bytes64
+                  ? FindPairWide(data, tag[0], tag[1], pos, limit, restMatches, found)
+                  : FindPairAvx2(data, tag[0], tag[1], pos, limit, restMatches, found);
         if (found) {
             return pos;
         }
@@ -280,7 +341,7 @@ int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view ta
     // Island tile data holds a tag's first byte every hundred bytes or so; looking for
     // the first two bytes side by side, 16 places at a time, passes over those without
     // a stop. Each step reads the 17 bytes pos .. pos + 16, all below limit.
-    if (tag.size() >= 2) {
+    if (tag.size() >= 2 && width >= CompareWidth::Bytes16) {
         const __m128i firstBytes = _mm_set1_epi8(static_cast<char>(tag[0]));
         const __m128i secondBytes = _mm_set1_epi8(static_cast<char>(tag[1]));
         const auto pairsAt = [&](int64_t at) {

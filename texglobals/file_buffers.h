@@ -77,7 +77,8 @@ void FindChunk(const State& s, BufferSlot slot, const TagIndex* index, int64_t l
 // readable.
 int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view tag, int64_t from,
                        int64_t limit);
-// Whether this processor has 64-byte compares (AVX-512BW), which the tag searches use.
+// Whether the tag searches use 64-byte compares (AVX-512BW); compare_width.h tells the
+// width they use and lets a test lower it.
 bool HasWideCompares();
 
 // Little-endian value of width 1, 2 or 4 (4 is two's complement).

@@ -1,7 +1,8 @@
 // Chunk search, little-endian reads, whole-file loads and the output buffer.
-#include "texglobals/file_buffers.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
+#include "texglobals/compare_width.h"
+#include "texglobals/file_buffers.h"
 #include "texglobals_test_support.h"
 #include "tools/game_file_writer.h"
 
@@ -117,8 +118,20 @@ TEST(ChunkSearchBuffers, AgreesWithTheByteByByteRuleOnRandomBuffers) {
     };
     const std::string letters = "IINSEL.";
     const char* tags[] = {"INSEL", "IN", "INS", "I"};
-    for (int round = 0; round < 300; ++round) {
-        const bool sparse = round % 2 == 1;
+    // Each width of compares this processor has, in turn.
+    using TexGlobals::CompareWidth;
+    const CompareWidth widths[] = {CompareWidth::Plain, CompareWidth::Bytes16, CompareWidth::Bytes32,
+                                   CompareWidth::Bytes64};
+    struct WidestAgain {
+        ~WidestAgain() { TexGlobals::LimitTagCompareWidth(CompareWidth::Bytes64); }
+    } widestAgain;
+    for (int round = 0; round < 300 * 4; ++round) {
+        const CompareWidth width = widths[round % 4];
+        if (width > TexGlobals::WidestCompares()) {
+            continue;
+        }
+        TexGlobals::LimitTagCompareWidth(width);
+        const bool sparse = round / 4 % 2 == 1;
         Bytes bytes(next() % (sparse ? 400 : 150));
         for (uint8_t& b : bytes) {
             b = static_cast<uint8_t>(sparse && next() % 30 != 0 ? '.' : letters[next() % letters.size()]);
@@ -150,8 +163,9 @@ TEST(ChunkSearchBuffers, AgreesWithTheByteByByteRuleOnRandomBuffers) {
                 }
                 int32_t position = start;
                 FindChunk(s, 1, limit, tag, position);
-                ASSERT_EQ(position, expected) << "size " << bytes.size() << ", limit " << limit << ", start "
-                                              << start << ", tag " << tag;
+                ASSERT_EQ(position, expected)
+                    << "size " << bytes.size() << ", limit " << limit << ", start " << start << ", tag "
+                    << tag << ", width " << static_cast<int>(width);
             }
         }
     }
