@@ -159,14 +159,14 @@ bool TForm1::ImportIndexedPicture(std::span<const uint8_t> bytes) {
     // A wrong size ends the import as it does for a bitmap: the pending import stays.
     if (check.wrongSize) {
         memo.Add(MainString(220));
-        memo.Add(QString::fromStdString(check.refusal));
+        memo.Add(MessageText(check.refusal));
         return true;
     }
     const TexArchive::TakenBitmap taken =
         TexArchive::TakeBitmap(State, bytes, PanelNumber(ui->AnzPalettenPanel), PanelNumber(ui->HighTexPanel),
                                ui->TexNameEdit->text().toStdString());
-    for (const TexArchive::ReportLine& line : taken.lines) {
-        memo.Add(ReportText(line));
+    for (const TexGlobals::MessageLine& line : taken.lines) {
+        memo.Add(MessageText(line));
     }
     if (!taken.accepted) {
         ui->EditImage->clear();
@@ -177,7 +177,7 @@ bool TForm1::ImportIndexedPicture(std::span<const uint8_t> bytes) {
     ui->AnzEditTPanel->setText(QString::fromStdString(TexArchive::TextureIdText(State.NewTexture->ID)));
     memo.Flush();
     ShowPaletteInEditor(-1);
-    for (const int line : TexArchive::TakenBitmapLines) {
+    for (const int line : TextLine::TakenBitmapLines) {
         memo.Add(MainString(line));
     }
     // The picture as decoded, not through the toolkit's loaders.
@@ -215,7 +215,7 @@ void TForm1::ExportPalette(const TexGlobals::PaletteRecord* palette) {
     using namespace TextLine;
     const QString folder = ui->PalettePathPanel->text();
     const QString proposed = QString::fromStdString(
-        Imaging::PaletteFileNames({palette->ID}, Imaging::PaletteFileFormat::Gpl).front());
+        Imaging::PaletteFileNames({palette->ID}, Imaging::PaletteFileFormat::Gpl).front().string());
     const QString fileName =
         dialogs_.saveFile(this, MainString(FormatLinesBase + ExportPaletteTitle).arg(palette->ID),
                           folder.isEmpty() ? proposed : folder + QLatin1Char('/') + proposed,

@@ -53,10 +53,10 @@ bool OutFolderReady(const ExportOptions& options, const std::vector<TexArchive::
     for (const TexArchive::TextureRow& row : rows) {
         ids.insert(row.idText);
     }
-    const std::string extension = Imaging::PictureFileExtension(options.format);
+    const Imaging::PictureFileFormat format = options.format;
     if (FolderOutputRefused(options.outDir, {LocalPath(options.archive)},
-                            [&ids, &extension](const std::string& name) {
-                                return Imaging::IsExportFileName(name, ids, extension);
+                            [&ids, format](const std::string& name) {
+                                return Imaging::IsExportFileName(name, ids, format);
                             })) {
         return false;
     }
@@ -74,7 +74,7 @@ bool OutFolderReady(const ExportOptions& options, const std::vector<TexArchive::
 std::size_t ExportRows(TexGlobals::State& s, const ExportOptions& options,
                        const std::vector<TexArchive::TextureRow>& rows) {
     const bool showProgress = Platform::StandardErrorIsTerminal();
-    const std::string folder = LocalPath(options.outDir).native();
+    const std::filesystem::path folder = LocalPath(options.outDir);
     std::size_t grey = 0;
     Imaging::ExportBatch batch;
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -191,13 +191,13 @@ bool TakeBitmapOrReport(TexGlobals::State& s, const ImportOptions& options, std:
     const TexArchive::TakenBitmap taken = TexArchive::TakeBitmap(s, bytes, s.PaletteCount, s.HighestTextureID,
                                                                  LocalPath(options.name).native());
     // A PNG's or GIF's refusal is one reason in words; a BMP's shows its header first.
-    if (!taken.accepted && !taken.refusal.empty()) {
-        FileError(options.bitmap, QString::fromStdString(taken.refusal));
+    if (!taken.accepted && taken.refusal.message != TexGlobals::Message::None) {
+        FileError(options.bitmap, PictureMessageText(taken.refusal));
         return false;
     }
     if (!taken.accepted) {
         QString report;
-        for (const TexArchive::ReportLine& line : taken.lines) {
+        for (const TexGlobals::MessageLine& line : taken.lines) {
             if (const QString text = ImportReportText(line); !text.isEmpty()) {
                 report += text + QLatin1Char('\n');
             }
@@ -207,8 +207,8 @@ bool TakeBitmapOrReport(TexGlobals::State& s, const ImportOptions& options, std:
                                   "pixels without compression and with its own palette");
         return false;
     }
-    for (const std::string& warning : taken.warnings) {
-        FileWarning(options.bitmap, QString::fromStdString(warning));
+    for (const TexGlobals::MessageLine& warning : taken.warnings) {
+        FileWarning(options.bitmap, PictureMessageText(warning));
     }
     return true;
 }
@@ -218,10 +218,10 @@ bool TakeBitmapOrReport(TexGlobals::State& s, const ImportOptions& options, std:
 // when it does not.
 bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& options,
                                const std::string& idText) {
-    const std::string extension = Imaging::PictureFileExtension(options.format);
+    const Imaging::PictureFileFormat format = options.format;
     if (FolderOutputRefused(options.outDir, {LocalPath(options.archive), LocalPath(options.bitmap)},
-                            [&idText, &extension](const std::string& file) {
-                                return Imaging::IsExportFileName(file, {idText}, extension);
+                            [&idText, format](const std::string& file) {
+                                return Imaging::IsExportFileName(file, {idText}, format);
                             })) {
         return false;
     }
@@ -234,8 +234,8 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
     }
     const TexGlobals::PaletteRecord& palette = *s.NewPalette;
     try {
-        Imaging::ExportTextureFiles(s, Imaging::JoinPath(folder.native(), idText), s.NewTexture->Pixels,
-                                    palette.RawColours, palette.DisplayColours, options.format);
+        Imaging::ExportTextureFiles(s, folder / idText, s.NewTexture->Pixels, palette.RawColours,
+                                    palette.DisplayColours, options.format);
     } catch (const Platform::IoError& error) {
         FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
         return false;
@@ -247,8 +247,8 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
 void PrintImported(const ImportOptions& options, const std::string& idText, int64_t paletteId) {
     // The files as ExportTextureFiles names them: the raw bitmap, then the tiles.
     QStringList files;
-    for (const std::string& file : Imaging::TextureFileNames(idText, options.format)) {
-        files.append(QString::fromStdString(file));
+    for (const std::filesystem::path& file : Imaging::ExportFileNames(idText, options.format)) {
+        files.append(IslandViews::ShownPath(file));
     }
     const QString id = QString::fromStdString(idText);
     if (options.json) {
@@ -278,9 +278,9 @@ int RunImport(const QStringList& arguments) {
         return *done;
     }
     // The window checks these when the texture is appended; nothing is read before.
-    const int refusal =
-        TexArchive::AppendRefusalLine(LocalPath(options.name).native(), LocalPath(options.owner).native());
-    if (refusal != 0) {
+    const TexGlobals::Message refusal =
+        TexArchive::AppendRefusal(LocalPath(options.name).string(), LocalPath(options.owner).string());
+    if (refusal != TexGlobals::Message::None) {
         return CommandError("import", AppendRefusalText(refusal));
     }
     if (const QString problem = OutFolderProblem(LocalPath(options.outDir)); !problem.isEmpty()) {

@@ -118,8 +118,8 @@ QJsonObject CropsJson(const IslandViews::IslandReport& report) {
 // The progress lines of the opening, as the window's memo shows them.
 QJsonArray LogJson(const IslandViews::IslandReport& report) {
     QJsonArray log;
-    for (const std::string& line : report.log) {
-        log.append(QString::fromStdString(line));
+    for (const TexGlobals::IslandProgress& event : report.log) {
+        log.append(QString::fromStdString(TexGlobals::IslandProgressLine(event)));
     }
     return log;
 }

@@ -49,8 +49,10 @@ std::optional<int> ParsePalettes(const QStringList& arguments, PalettesOptions& 
 // Refuses a folder where a file the command writes is the archive or a game file, then
 // makes it; prints the message and returns false when it cannot be used.
 bool OutFolderReady(const TexGlobals::State& s, const PalettesOptions& options) {
-    const std::vector<std::string> names = Imaging::PaletteListFileNames(s, options.format);
-    const std::set<std::string> writes(names.begin(), names.end());
+    std::set<std::string> writes;
+    for (const std::filesystem::path& name : Imaging::PaletteListFileNames(s, options.format)) {
+        writes.insert(name.string());
+    }
     if (FolderOutputRefused(options.outDir, {LocalPath(options.archive)},
                             [&writes](const std::string& name) { return writes.count(name) != 0; })) {
         return false;

@@ -11,11 +11,11 @@ namespace {
 
 // "7B00.bmp, 7B01.bmp, ..." for the first five files of a list, by their names alone
 // (the folder leads the message).
-QString FirstNames(const std::vector<std::string>& files) {
+QString FirstNames(const std::vector<std::filesystem::path>& files) {
     constexpr std::size_t Shown = 5;
     QStringList names;
     for (std::size_t k = 0; k < files.size() && k < Shown; ++k) {
-        names.append(ShownName(std::filesystem::path(files[k]).filename()));
+        names.append(ShownName(files[k].filename()));
     }
     if (files.size() > Shown) {
         names.append(QStringLiteral("..."));
@@ -29,35 +29,92 @@ QString FileCount(std::size_t count) {
 
 } // namespace
 
-QString ImportReportText(const TexArchive::ReportLine& line) {
-    const QString value = QString::fromStdString(line.text);
-    switch (line.mainString) {
-    case 204:
+QString ImportReportText(const TexGlobals::MessageLine& line) {
+    using TexGlobals::Message;
+    const QString value = QString::fromStdString(TexGlobals::ValuesText(line));
+    switch (line.message) {
+    case Message::BitmapSignature:
         return QStringLiteral("Signature: BM");
-    case 205:
+    case Message::BitmapNoSignature:
         return QStringLiteral("Signature: not BM");
-    case 206:
+    case Message::BitmapPixelOffset:
         return "Pixel data offset (low half): " + value;
-    case 207:
+    case Message::BitmapInfoHeaderSize:
         return "Info header size: " + value;
-    case 208:
+    case Message::BitmapSize:
         return "Width, height: " + value;
-    case 209:
+    case Message::BitmapBitsPerPixel:
         return "Bits per pixel: " + value;
-    case 210:
+    case Message::BitmapCompression:
         return "Compression: " + value;
-    case -1:
-        return value;
+    case Message::BitmapTopDown:
+        return QStringLiteral("The bitmap stores its rows from the top down (height -256); save it with the rows "
+                              "from the bottom up, as most editors do by default.");
+    case Message::BitmapTooShort:
+        return QStringLiteral("The file is too short: it holds %1 bytes, but its colour table and 65,536 pixels "
+                              "need %2.")
+            .arg(line.numbers.at(0))
+            .arg(line.numbers.at(1));
+    default:
+        // The refusal's closing sentences; the error line says the same.
+        return {};
+    }
+}
+
+QString PictureMessageText(const TexGlobals::MessageLine& line) {
+    using TexGlobals::Message;
+    const auto number = [&line](std::size_t k) { return line.numbers.at(k); };
+    const auto reason = [&line] {
+        return line.text.empty() ? QStringLiteral("unknown error") : QString::fromStdString(line.text);
+    };
+    const QString indexedHint = QStringLiteral("save it with an indexed palette of at most 256 colours");
+    switch (line.message) {
+    case Message::PngPicture:
+        return QStringLiteral("PNG picture: %1 x %2").arg(number(0)).arg(number(1));
+    case Message::GifPicture:
+        return QStringLiteral("GIF picture: %1 x %2").arg(number(0)).arg(number(1));
+    case Message::PictureBitsPerIndex:
+        return QStringLiteral("%1 bits per pixel").arg(number(0));
+    case Message::PictureInterlaced:
+        return QStringLiteral("interlaced");
+    case Message::PictureColours:
+        return QStringLiteral("%1 colours").arg(number(0));
+    case Message::PngDamaged:
+        return QStringLiteral("a damaged PNG file (%1)").arg(reason());
+    case Message::GifDamaged:
+        return QStringLiteral("a damaged GIF file (%1)").arg(reason());
+    case Message::PictureNoMemory:
+        return QStringLiteral("not enough memory to decode the picture");
+    case Message::PictureGreyscale:
+        return "a greyscale PNG: " + indexedHint;
+    case Message::PictureTruecolour:
+        return "a truecolour PNG: " + indexedHint;
+    case Message::PictureWrongSize:
+        return QStringLiteral("the picture is %1 x %2 pixels; a texture is 256 x 256")
+            .arg(number(0))
+            .arg(number(1));
+    case Message::GifFrameMisplaced:
+        return QStringLiteral("the first frame is %1 x %2 pixels at %3, %4; a texture is 256 x 256 at 0, 0")
+            .arg(number(0))
+            .arg(number(1))
+            .arg(number(2))
+            .arg(number(3));
+    case Message::GifNoColourTable:
+        return QStringLiteral("a GIF file without a colour table");
+    case Message::GifNoPicture:
+        return QStringLiteral("a GIF file without a picture");
+    case Message::GifFurtherFrames:
+        return QStringLiteral("the GIF file holds more than one frame; only the first is taken");
     default:
         return {};
     }
 }
 
-QString AppendRefusalText(int refusalLine) {
-    switch (refusalLine) {
-    case 0:
+QString AppendRefusalText(TexGlobals::Message refusal) {
+    switch (refusal) {
+    case TexGlobals::Message::None:
         return {};
-    case 201:
+    case TexGlobals::Message::NameTooShort:
         return QStringLiteral("the texture name needs at least 2 characters");
     default:
         return QStringLiteral("the owner needs at least 2 characters");

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto read = Imaging::ReadPaletteFile(std::span<const uint8_t>(data, size));
-    volatile std::size_t sink = read.colours.size() + read.error.size();
+    volatile std::size_t sink = read.colours.size() + read.error.numbers.size();
     (void)sink;
     return 0;
 }

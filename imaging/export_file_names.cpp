@@ -2,27 +2,45 @@
 
 #include "imaging/tile_cuts.h"
 
-#include <cstring>
 
 namespace Imaging {
 
-bool IsExportFileName(const std::string& name, const std::unordered_set<std::string>& idTexts,
-                      const std::string& extension) {
-    const auto stemBefore = [&name](const char* ending, std::string& stem) {
-        const std::size_t n = std::strlen(ending);
-        if (name.size() <= n || name.compare(name.size() - n, n, ending) != 0) {
-            return false;
-        }
-        stem = name.substr(0, name.size() - n);
-        return true;
-    };
-    std::string stem;
-    if (stemBefore(("raw" + extension).c_str(), stem) && idTexts.count(stem) != 0) {
-        return true;
-    }
+const char* PictureFileExtension(PictureFileFormat format) {
+    return format == PictureFileFormat::Png ? ".png" : ".bmp";
+}
+
+namespace {
+
+std::vector<std::string> EndingsWith(const std::string& extension) {
+    std::vector<std::string> all{"raw" + extension};
     for (const TileCut& cut : TileCuts()) {
-        const std::string ending = std::string(cut.label) + extension;
-        if (stemBefore(ending.c_str(), stem) && idTexts.count(stem) != 0) {
+        all.push_back(std::string(cut.label) + extension);
+    }
+    return all;
+}
+
+} // namespace
+
+const std::vector<std::string>& ExportFileEndings(PictureFileFormat format) {
+    static const std::vector<std::string> bmp = EndingsWith(PictureFileExtension(PictureFileFormat::Bmp));
+    static const std::vector<std::string> png = EndingsWith(PictureFileExtension(PictureFileFormat::Png));
+    return format == PictureFileFormat::Png ? png : bmp;
+}
+
+std::vector<std::filesystem::path> ExportFileNames(const std::string& idText, PictureFileFormat format) {
+    std::vector<std::filesystem::path> names;
+    for (const std::string& ending : ExportFileEndings(format)) {
+        names.push_back(idText + ending);
+    }
+    return names;
+}
+
+bool IsExportFileName(const std::string& name, const std::unordered_set<std::string>& idTexts,
+                      PictureFileFormat format) {
+    for (const std::string& ending : ExportFileEndings(format)) {
+        const std::size_t n = ending.size();
+        if (name.size() > n && name.compare(name.size() - n, n, ending) == 0 &&
+            idTexts.count(name.substr(0, name.size() - n)) != 0) {
             return true;
         }
     }

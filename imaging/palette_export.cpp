@@ -15,7 +15,8 @@ void WritePaletteFile(const TexGlobals::PaletteRecord& palette, PaletteFileForma
     Platform::WriteFileWhole(target, bytes.data(), bytes.size());
 }
 
-std::vector<std::string> PaletteListFileNames(const TexGlobals::State& s, PaletteFileFormat format) {
+std::vector<std::filesystem::path> PaletteListFileNames(const TexGlobals::State& s,
+                                                        PaletteFileFormat format) {
     std::vector<int> ids;
     for (const auto& palette : s.PaletteList) {
         ids.push_back(palette->ID);
@@ -25,7 +26,7 @@ std::vector<std::string> PaletteListFileNames(const TexGlobals::State& s, Palett
 
 std::size_t ExportPalettes(const TexGlobals::State& s, const std::filesystem::path& folder,
                            PaletteFileFormat format) {
-    const std::vector<std::string> names = PaletteListFileNames(s, format);
+    const std::vector<std::filesystem::path> names = PaletteListFileNames(s, format);
     Platform::OutputBatch batch;
     // Each pending file holds a descriptor: commit before the open-file limit is near.
     const std::size_t budget = Platform::PendingFileBudget();

@@ -21,7 +21,7 @@ void WritePaletteFile(const TexGlobals::PaletteRecord& palette, PaletteFileForma
                       const std::filesystem::path& target);
 
 // The names ExportPalettes gives the palettes of the list, in list order.
-std::vector<std::string> PaletteListFileNames(const TexGlobals::State& s, PaletteFileFormat format);
+std::vector<std::filesystem::path> PaletteListFileNames(const TexGlobals::State& s, PaletteFileFormat format);
 
 // Every palette of the list into folder under PaletteListFileNames, committed together
 // (in groups as large as the open-file limit allows); returns how many were written. A

@@ -80,20 +80,20 @@ std::optional<std::array<uint8_t, 3>> Triple(std::string_view line) {
     return rgb;
 }
 
-PaletteRead Refused(std::string reason) {
+PaletteRead Refused(TexGlobals::Message reason, std::vector<int64_t> numbers = {}) {
     PaletteRead read;
-    read.error = std::move(reason);
+    read.error = {reason, std::move(numbers), {}};
     return read;
 }
 
 bool AddColour(PaletteRead& read, std::string_view line, std::size_t number) {
     const auto rgb = Triple(line);
     if (!rgb) {
-        read.error = "line " + std::to_string(number) + " is not a colour of three values 0 to 255";
+        read.error = {TexGlobals::Message::PaletteLineNoColour, {static_cast<int64_t>(number)}, {}};
         return false;
     }
     if (read.colours.size() == 256) {
-        read.error = "more than 256 colours";
+        read.error = {TexGlobals::Message::PaletteTooManyColours, {}, {}};
         return false;
     }
     read.colours.push_back(*rgb);
@@ -119,16 +119,16 @@ PaletteRead ReadGpl(const std::vector<std::string_view>& lines) {
 
 PaletteRead ReadPal(const std::vector<std::string_view>& lines) {
     if (lines.size() < 3 || lines[1] != "0100") {
-        return Refused("a JASC palette without its version line 0100");
+        return Refused(TexGlobals::Message::PaletteJascNoVersion);
     }
     unsigned count = 0;
     const auto [end, error] = std::from_chars(lines[2].data(), lines[2].data() + lines[2].size(), count);
     if (error != std::errc() || end != lines[2].data() + lines[2].size() || count > 256) {
-        return Refused("a JASC palette whose count is not a number from 0 to 256");
+        return Refused(TexGlobals::Message::PaletteJascBadCount);
     }
     if (lines.size() < 3 + count) {
-        return Refused("a JASC palette of " + std::to_string(count) + " colours that holds only " +
-                       std::to_string(lines.size() - 3));
+        return Refused(TexGlobals::Message::PaletteJascShort,
+                       {static_cast<int64_t>(count), static_cast<int64_t>(lines.size() - 3)});
     }
     PaletteRead read;
     read.format = PaletteFileFormat::Pal;
@@ -208,14 +208,13 @@ PaletteRead ReadPaletteFile(std::span<const uint8_t> bytes) {
         return read;
     }
     if (bytes.empty()) {
-        return Refused("an empty file");
+        return Refused(TexGlobals::Message::PaletteFileEmpty);
     }
-    return Refused(
-        "not a palette file (no GIMP Palette or JASC-PAL header, and not the 768 bytes of an ACT)");
+    return Refused(TexGlobals::Message::PaletteFileUnknown);
 }
 
-std::vector<std::string> PaletteFileNames(const std::vector<int>& ids, PaletteFileFormat format) {
-    std::vector<std::string> names;
+std::vector<std::filesystem::path> PaletteFileNames(const std::vector<int>& ids, PaletteFileFormat format) {
+    std::vector<std::filesystem::path> names;
     std::map<int, int> seen;
     char stem[32];
     for (const int id : ids) {

@@ -7,9 +7,12 @@
 // file in memory; the caller writes it through the platform's writer. Reading takes the
 // bytes of any file: a GPL or JASC text (LF or CRLF lines) or a 768-byte ACT (772 with the
 // count and transparency fields some programs add); anything else, a truncated file, a
-// value above 255 or more than 256 entries is refused with a reason, in one pass.
+// value above 255 or more than 256 entries is refused with a typed reason, in one pass.
+#include "texglobals/message_line.h"
+
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,7 +34,7 @@ std::vector<uint8_t> PaletteFileBytes(const std::array<uint32_t, 256>& rawColour
 
 struct PaletteRead {
     bool ok = false;
-    std::string error; // why not, when !ok
+    TexGlobals::MessageLine error; // why not, when !ok (one of the Palette... messages)
     PaletteFileFormat format = PaletteFileFormat::Gpl;
     std::vector<std::array<uint8_t, 3>> colours; // red, green, blue, in file order
 };
@@ -40,6 +43,6 @@ PaletteRead ReadPaletteFile(std::span<const uint8_t> bytes);
 // The file names for palettes with these IDs, in list order: "palette-NN" (NN the ID in
 // decimal, at least two digits) and the extension; a second palette with the same ID
 // gets "-2", a third "-3", ...
-std::vector<std::string> PaletteFileNames(const std::vector<int>& ids, PaletteFileFormat format);
+std::vector<std::filesystem::path> PaletteFileNames(const std::vector<int>& ids, PaletteFileFormat format);
 
 } // namespace Imaging

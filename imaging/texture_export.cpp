@@ -1,6 +1,7 @@
 #include "texture_export.h"
 
 #include "bmp_writer.h"
+#include "export_file_names.h"
 #include "png_writer.h"
 #include "tile_cuts.h"
 
@@ -15,24 +16,6 @@
 namespace Imaging {
 
 namespace {
-
-#ifdef _WIN32
-constexpr char Separator = '\\';
-#else
-constexpr char Separator = '/';
-#endif
-
-bool EndsWithSeparator(const std::string& folder) {
-    if (folder.empty()) {
-        return false;
-    }
-    const char last = folder.back();
-#ifdef _WIN32
-    return last == '\\' || last == '/';
-#else
-    return last == Separator;
-#endif
-}
 
 int64_t ParseNumber(const std::string& text, int base) {
     std::string_view view(text);
@@ -51,34 +34,20 @@ int64_t ParseNumber(const std::string& text, int base) {
     return value;
 }
 
-constexpr int32_t RawBitmapFileSize = 66614;
 constexpr int32_t RawPixelOffset = 1078;
 
 } // namespace
 
-const char* PictureFileExtension(PictureFileFormat format) {
-    return format == PictureFileFormat::Png ? ".png" : ".bmp";
-}
-
-std::vector<std::string> TextureFileNames(const std::string& idText, PictureFileFormat format) {
-    const std::string extension = PictureFileExtension(format);
-    std::vector<std::string> names{idText + "raw" + extension};
-    for (const TileCut& cut : TileCuts()) {
-        names.push_back(idText + cut.label + extension);
-    }
-    return names;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty()) {
-        return name;
-    }
-    return EndsWithSeparator(folder) ? folder + name : folder + Separator + name;
-}
-
 namespace {
 
-void AddRawBitmap(TexGlobals::State& s, Platform::OutputBatch& batch, const std::string& fileName,
+// baseName with suffix appended to its last part: "out/05" + "raw.bmp" is "out/05raw.bmp".
+std::filesystem::path WithSuffix(const std::filesystem::path& baseName, std::string_view suffix) {
+    std::filesystem::path file = baseName;
+    file += suffix;
+    return file;
+}
+
+void AddRawBitmap(TexGlobals::State& s, Platform::OutputBatch& batch, const std::filesystem::path& fileName,
                   PixelView pixels, const ColourTable& rawColours) {
     using namespace TexGlobals;
     // Room for the whole file up front, so the buffer never grows in between.
@@ -114,7 +83,7 @@ void AddRawBitmap(TexGlobals::State& s, Platform::OutputBatch& batch, const std:
 
 } // namespace
 
-void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView pixels,
+void WriteRawBitmap(TexGlobals::State& s, const std::filesystem::path& fileName, PixelView pixels,
                     const ColourTable& rawColours) {
     Platform::OutputBatch batch;
     AddRawBitmap(s, batch, fileName, pixels, rawColours);
@@ -125,22 +94,23 @@ namespace {
 
 // Adds the 37 files of a texture to batch. A file that cannot be written stops there:
 // the files added before it are committed (they are whole), then the error goes on.
-void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const std::string& baseName,
-                     PixelView pixels, const ColourTable& rawColours, const ColourTable& displayColours,
-                     PictureFileFormat format) {
+void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch,
+                     const std::filesystem::path& baseName, PixelView pixels, const ColourTable& rawColours,
+                     const ColourTable& displayColours, PictureFileFormat format) {
     try {
+        const std::vector<std::string>& endings = ExportFileEndings(format);
         if (format == PictureFileFormat::Png) {
             const std::vector<uint8_t> raw = EncodeTexturePng(pixels, rawColours);
-            batch.Add(baseName + "raw.png", raw.data(), raw.size());
+            batch.Add(WithSuffix(baseName, endings[0]), raw.data(), raw.size());
         } else {
-            AddRawBitmap(s, batch, baseName + "raw.bmp", pixels, rawColours);
+            AddRawBitmap(s, batch, WithSuffix(baseName, endings[0]), pixels, rawColours);
         }
-        const std::string extension = PictureFileExtension(format);
+        std::size_t ending = 1;
         for (const TileCut& cut : TileCuts()) {
             const QImage tile = RenderTile(pixels, displayColours, cut);
             const std::vector<uint8_t> bytes =
                 format == PictureFileFormat::Png ? EncodeRgbPng(tile) : EncodeBmp24(tile);
-            batch.Add(baseName + cut.label + extension, bytes.data(), bytes.size());
+            batch.Add(WithSuffix(baseName, endings[ending++]), bytes.data(), bytes.size());
         }
     } catch (const Platform::IoError&) {
         batch.Commit();
@@ -150,7 +120,7 @@ void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const s
 
 } // namespace
 
-void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+void ExportTextureFiles(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
                         const ColourTable& rawColours, const ColourTable& displayColours,
                         PictureFileFormat format) {
     // The 37 files of a texture are committed together: one sync for all of them.
@@ -178,7 +148,7 @@ void ExportBatch::Finish() {
     files_.Commit();
 }
 
-void ExportBatch::Add(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+void ExportBatch::Add(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
                       const ColourTable& rawColours, const ColourTable& displayColours,
                       PictureFileFormat format) {
     try {
@@ -197,14 +167,14 @@ void SelectArchiveRow(TexGlobals::State& s, const std::string& idText, const std
     TexGlobals::FindPalette(s, ParseNumber(paletteText, 10));
 }
 
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
-                                   ExportBatch& batch, PictureFileFormat format) {
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
+                                   const std::string& idText, ExportBatch& batch, PictureFileFormat format) {
     const TexGlobals::TextureRecord* texture = s.CurrentTexture;
     if (texture == nullptr) {
         return ExportOutcome::NoTexture;
     }
     const TexGlobals::PaletteRecord* palette = s.CurColorPtr;
-    const std::string baseName = JoinPath(folder, idText);
+    const std::filesystem::path baseName = folder / idText;
     if (palette == nullptr) {
         batch.Add(s, baseName, texture->Pixels, GreyRawColours(), GreyDisplayColours(), format);
         return ExportOutcome::WrittenGrey;
@@ -213,8 +183,8 @@ ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& fold
     return ExportOutcome::Written;
 }
 
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
-                                   PictureFileFormat format) {
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
+                                   const std::string& idText, PictureFileFormat format) {
     ExportBatch batch;
     const ExportOutcome outcome = ExportCurrentTexture(s, folder, idText, batch, format);
     batch.Finish();

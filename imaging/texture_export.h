@@ -8,36 +8,27 @@
 //
 // Every writer throws Platform::IoError naming the file at the first file that
 // cannot be written; the files written before it stay.
+#include "imaging/export_file_names.h"
 #include "imaging/texture_render.h"
 #include "platform/output_file.h"
 #include "texglobals/state.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace Imaging {
 
-enum class PictureFileFormat { Bmp, Png };
-
-// ".bmp" or ".png".
-const char* PictureFileExtension(PictureFileFormat format);
-
-// folder + the platform's separator + name; no separator is doubled when the folder
-// already ends with one, and an empty folder gives name alone.
-std::string JoinPath(const std::string& folder, const std::string& name);
-
 // The 66,614-byte 8-bit BMP of the whole texture, assembled in the OutputBuffer
 // (which keeps it afterwards) and written whole.
-void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView pixels,
+void WriteRawBitmap(TexGlobals::State& s, const std::filesystem::path& fileName, PixelView pixels,
                     const ColourTable& rawColours);
 
-// baseName + "raw.bmp", then the 36 tiles as baseName + label + ".bmp" (".png" for PNG).
-void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+// baseName + "raw.bmp", then the 36 tiles as baseName + label + ".bmp" (".png" for PNG;
+// baseName is a folder joined with a texture's ID text).
+void ExportTextureFiles(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
                         const ColourTable& rawColours, const ColourTable& displayColours,
                         PictureFileFormat format = PictureFileFormat::Bmp);
-
-// The 37 names ExportTextureFiles writes for idText, in the order it writes them.
-std::vector<std::string> TextureFileNames(const std::string& idText, PictureFileFormat format);
 
 // FindTexture with idText read as hexadecimal and FindPalette with paletteText read as
 // decimal (surrounding blanks ignored); text that is not a number reads as 0.
@@ -69,7 +60,7 @@ class ExportBatch {
     ~ExportBatch();
 
     // The 37 files of one texture, as ExportTextureFiles writes them.
-    void Add(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+    void Add(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
              const ColourTable& rawColours, const ColourTable& displayColours,
              PictureFileFormat format = PictureFileFormat::Bmp);
     void Finish(); // throws IoError
@@ -79,12 +70,14 @@ class ExportBatch {
     int pendingTextures_ = 0;
 };
 
-// Exports CurrentTexture through CurColorPtr to JoinPath(folder, idText) + ..., and
-// commits its files at once.
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
+// Exports CurrentTexture through CurColorPtr to folder / idText + ..., and commits its
+// files at once.
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
+                                   const std::string& idText,
                                    PictureFileFormat format = PictureFileFormat::Bmp);
 // The same into batch: the files are in place once the batch commits them.
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
-                                   ExportBatch& batch, PictureFileFormat format = PictureFileFormat::Bmp);
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
+                                   const std::string& idText, ExportBatch& batch,
+                                   PictureFileFormat format = PictureFileFormat::Bmp);
 
 } // namespace Imaging

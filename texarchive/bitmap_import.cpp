@@ -31,16 +31,19 @@ int64_t Unsigned32(std::span<const uint8_t> bytes, int64_t offset) {
     return static_cast<uint32_t>(Value(bytes, offset, 4));
 }
 
-ReportLine Line(int mainString, std::string text = {}) {
-    return ReportLine{mainString, std::move(text)};
+using TexGlobals::Message;
+using TexGlobals::MessageLine;
+
+MessageLine Line(Message message, std::vector<int64_t> numbers = {}) {
+    return MessageLine{message, std::move(numbers), {}};
 }
 
-// Every refusal ends the header report with these three lines; an own line saying
-// why may follow.
-void AddRefusalLines(std::vector<ReportLine>& lines) {
-    lines.push_back(Line(211));
-    lines.push_back(Line(212));
-    lines.push_back(Line(213));
+// Every refusal ends the header report with these three lines; a line saying why may
+// follow.
+void AddRefusalLines(std::vector<MessageLine>& lines) {
+    lines.push_back(Line(Message::BitmapRefused));
+    lines.push_back(Line(Message::BitmapRefusedSize));
+    lines.push_back(Line(Message::BitmapRefusedFormat));
 }
 
 } // namespace
@@ -50,17 +53,17 @@ BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
     auto& lines = check.lines;
     bool accepted = true;
     if (Value(bytes, 0, 2) == Signature) {
-        lines.push_back(Line(204));
+        lines.push_back(Line(Message::BitmapSignature));
     } else {
-        lines.push_back(Line(205));
+        lines.push_back(Line(Message::BitmapNoSignature));
         accepted = false;
     }
     const int64_t infoHeaderSize = Value(bytes, 14, 4);
-    lines.push_back(Line(206, std::to_string(Value(bytes, 10, 2))));
-    lines.push_back(Line(207, std::to_string(infoHeaderSize)));
+    lines.push_back(Line(Message::BitmapPixelOffset, {Value(bytes, 10, 2)}));
+    lines.push_back(Line(Message::BitmapInfoHeaderSize, {infoHeaderSize}));
     const int64_t width = Value(bytes, 18, 4);
     const int64_t height = Value(bytes, 22, 4);
-    lines.push_back(Line(208, std::to_string(width) + ", " + std::to_string(height)));
+    lines.push_back(Line(Message::BitmapSize, {width, height}));
     if (width != Side || height != Side) {
         accepted = false;
     }
@@ -70,13 +73,12 @@ BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
     if (bitsAndCompression != 8) {
         accepted = false;
     }
-    lines.push_back(Line(209, std::to_string(bitsAndCompression)));
-    lines.push_back(Line(210, std::to_string(Value(bytes, 30, 4))));
+    lines.push_back(Line(Message::BitmapBitsPerPixel, {bitsAndCompression}));
+    lines.push_back(Line(Message::BitmapCompression, {Value(bytes, 30, 4)}));
     if (!accepted) {
         AddRefusalLines(lines);
         if (height == -Side) {
-            lines.push_back(Line(-1, "The bitmap stores its rows from the top down (height -256); save it "
-                                     "with the rows from the bottom up, as most editors do by default."));
+            lines.push_back(Line(Message::BitmapTopDown));
         }
         return check;
     }
@@ -100,9 +102,7 @@ BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
     const auto length = static_cast<int64_t>(bytes.size());
     if (length < needed) {
         AddRefusalLines(lines);
-        lines.push_back(Line(-1, "The file is too short: it holds " + std::to_string(length) +
-                                     " bytes, but its colour table and 65,536 pixels need " +
-                                     std::to_string(needed) + "."));
+        lines.push_back(Line(Message::BitmapTooShort, {length, needed}));
         return check;
     }
 
@@ -122,24 +122,20 @@ BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
 
 namespace {
 
-std::string FormatName(PictureFormat format) {
-    return format == PictureFormat::Png ? "PNG" : "GIF";
-}
-
-// "PNG picture: 256 x 256, 4 bits per pixel, interlaced, 16 colours"
-std::string DescriptionLine(PictureFormat format, const IndexedPicture& picture) {
-    std::string line = FormatName(format) + " picture: " + std::to_string(picture.width) + " x " +
-                       std::to_string(picture.height);
+// The description lines: the size, then what the file says of its indices and colours.
+void AddDescriptionLines(std::vector<MessageLine>& lines, PictureFormat format,
+                         const IndexedPicture& picture) {
+    lines.push_back(Line(format == PictureFormat::Png ? Message::PngPicture : Message::GifPicture,
+                         {picture.width, picture.height}));
     if (picture.bitDepth > 0) {
-        line += ", " + std::to_string(picture.bitDepth) + " bits per pixel";
+        lines.push_back(Line(Message::PictureBitsPerIndex, {picture.bitDepth}));
     }
     if (picture.interlaced) {
-        line += ", interlaced";
+        lines.push_back(Line(Message::PictureInterlaced));
     }
     if (picture.colourCount > 0) {
-        line += ", " + std::to_string(picture.colourCount) + " colours";
+        lines.push_back(Line(Message::PictureColours, {picture.colourCount}));
     }
-    return line;
 }
 
 } // namespace
@@ -158,15 +154,15 @@ BitmapCheck CheckPicture(std::span<const uint8_t> bytes) {
     check.width = picture.width;
     check.height = picture.height;
     check.wrongSize = picture.wrongSize;
-    check.lines.push_back(Line(-1, DescriptionLine(format, picture)));
+    AddDescriptionLines(check.lines, format, picture);
     if (!picture.decoded) {
         check.refusal = picture.refusal;
         AddRefusalLines(check.lines);
-        check.lines.push_back(Line(-1, "The " + FormatName(format) + " file is refused: " + picture.refusal));
+        check.lines.push_back(picture.refusal);
         return check;
     }
-    for (const std::string& warning : picture.warnings) {
-        check.lines.push_back(Line(-1, "Warning: " + warning));
+    for (const MessageLine& warning : picture.warnings) {
+        check.lines.push_back(warning);
     }
     check.warnings = picture.warnings;
     // Stored as a BMP stores it: the colour table's blue, green, red with a fourth byte
@@ -199,7 +195,7 @@ TakenBitmap TakeBitmap(TexGlobals::State& s, std::span<const uint8_t> bytes, int
     palette->ID = static_cast<uint16_t>(paletteCount + 1);
     palette->RawColours = check.rawColours;
     palette->DisplayColours = check.displayColours;
-    taken.lines.push_back(Line(214, std::to_string(palette->ID)));
+    taken.lines.push_back(Line(Message::BitmapNewPalette, {palette->ID}));
 
     auto texture = TexGlobals::NewTextureRecord();
     texture->ID = static_cast<int32_t>(highestTextureId + 1);

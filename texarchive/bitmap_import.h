@@ -11,8 +11,7 @@
 // (at most 256; the rest stay black). Every read stays inside the bytes given; a file
 // too short for its colour table and 65,536 pixels is refused.
 #include "indexed_picture.h"
-#include "report_line.h"
-
+#include "texglobals/message_line.h"
 #include "texglobals/state.h"
 
 #include <array>
@@ -25,47 +24,46 @@ namespace TexArchive {
 
 struct BitmapCheck {
     bool accepted = false;
-    // The header report (main strings 204 to 210 with their values), then, for a
-    // refused bitmap, the lines that say why (211 to 213 and own texts).
-    std::vector<ReportLine> lines;
+    // The header report (signature, pixel offset, header size, size, bits, compression,
+    // with their values), then, for a refused bitmap, the lines that say why.
+    std::vector<TexGlobals::MessageLine> lines;
     // Only when accepted.
     std::array<uint32_t, 256> rawColours{};     // blue, green, red, 0
     std::array<uint32_t, 256> displayColours{}; // red, green, blue, 0
     std::vector<uint8_t> pixels;                // 65,536 indices, bottom row first
-    // What the file's first bytes say it is; for PNG and GIF also the refusal in words
-    // (empty for a BMP, whose lines say it), whether that is the size, and the size.
+    // What the file's first bytes say it is; for PNG and GIF also the refusal (Message::None
+    // for a BMP, whose lines say it), whether that is the size, and the size.
     PictureFormat format = PictureFormat::Other;
-    std::string refusal;
+    TexGlobals::MessageLine refusal;
     bool wrongSize = false;
     int64_t width = 0;
     int64_t height = 0;
-    std::vector<std::string> warnings; // taken all the same; also in lines
+    std::vector<TexGlobals::MessageLine> warnings; // taken all the same; also in lines
 };
 
 // bytes: the whole file and nothing behind it.
 BitmapCheck CheckBitmap(std::span<const uint8_t> bytes);
 
 // By the first bytes: a PNG or a GIF is decoded (DecodeIndexedPng, DecodeIndexedGif) and
-// reported in own lines, a refusal ending with main strings 211 to 213 and the reason;
-// anything else goes to CheckBitmap. A short colour table leaves the rest black.
+// reported as PngPicture or GifPicture with the bits per index, interlacing and colours
+// the file names; a refusal ends with the closing lines of a refused bitmap and the
+// reason, a taken picture's warnings follow the description. Anything else goes to
+// CheckBitmap. A short colour table leaves the rest black.
 BitmapCheck CheckPicture(std::span<const uint8_t> bytes);
 
 // CheckPicture, and when the picture passes: fills the pending import (NewPalette with
 // ID paletteCount + 1, NewTexture with ID highestTextureId + 1, its palette, pixels and
-// name) and adds main string 214 with the new palette ID to the lines. A refused
+// name) and adds BitmapNewPalette with the new palette's ID to the lines. A refused
 // bitmap leaves the pending import as it was. name is UTF-8 and is kept as archive
 // text of at most 255 bytes.
 struct TakenBitmap {
     bool accepted = false;
-    std::vector<ReportLine> lines;
-    // From CheckPicture: a PNG's or GIF's refusal in words, and the warnings.
-    std::string refusal;
-    std::vector<std::string> warnings;
+    std::vector<TexGlobals::MessageLine> lines;
+    // From CheckPicture: a PNG's or GIF's refusal (Message::None otherwise) and warnings.
+    TexGlobals::MessageLine refusal;
+    std::vector<TexGlobals::MessageLine> warnings;
 };
 TakenBitmap TakeBitmap(TexGlobals::State& s, std::span<const uint8_t> bytes, int64_t paletteCount,
                        int64_t highestTextureId, const std::string& name);
-
-// The lines that close the report of an accepted bitmap.
-inline constexpr std::array<int, 3> TakenBitmapLines = {215, 216, 217};
 
 } // namespace TexArchive

@@ -38,8 +38,7 @@ using GifHandle = std::unique_ptr<GifFileType, GifClose>;
 
 IndexedPicture Damaged(IndexedPicture picture, int error) {
     const char* reason = GifErrorString(error);
-    picture.refusal =
-        std::string("a damaged GIF file (") + (reason != nullptr ? reason : "unknown error") + ")";
+    picture.refusal = {TexGlobals::Message::GifDamaged, {}, reason != nullptr ? reason : ""};
     return picture;
 }
 
@@ -88,14 +87,13 @@ IndexedPicture ReadFrame(GifFileType* gif, IndexedPicture picture) {
     picture.interlaced = frame.Interlace;
     if (frame.Width != Side || frame.Height != Side || frame.Left != 0 || frame.Top != 0) {
         picture.wrongSize = true;
-        picture.refusal = "the first frame is " + std::to_string(frame.Width) + " x " +
-                          std::to_string(frame.Height) + " pixels at " + std::to_string(frame.Left) + ", " +
-                          std::to_string(frame.Top) + "; a texture is 256 x 256 at 0, 0";
+        picture.refusal = {
+            TexGlobals::Message::GifFrameMisplaced, {frame.Width, frame.Height, frame.Left, frame.Top}, {}};
         return picture;
     }
     const ColorMapObject* table = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
     if (table == nullptr || table->Colors == nullptr) {
-        picture.refusal = "a GIF file without a colour table";
+        picture.refusal = {TexGlobals::Message::GifNoColourTable, {}, {}};
         return picture;
     }
     picture.colourCount = std::clamp(table->ColorCount, 0, 256);
@@ -154,7 +152,7 @@ IndexedPicture DecodeIndexedGif(std::span<const uint8_t> bytes) {
             break;
         }
         if (type != EXTENSION_RECORD_TYPE) {
-            picture.refusal = "a GIF file without a picture";
+            picture.refusal = {TexGlobals::Message::GifNoPicture, {}, {}};
             return picture;
         }
         if (!SkipExtension(gif.get())) {
@@ -163,7 +161,7 @@ IndexedPicture DecodeIndexedGif(std::span<const uint8_t> bytes) {
     }
     picture = ReadFrame(gif.get(), std::move(picture));
     if (picture.decoded && AnotherFrameFollows(gif.get())) {
-        picture.warnings.push_back("the GIF file holds more than one frame; only the first is taken");
+        picture.warnings.push_back({TexGlobals::Message::GifFurtherFrames, {}, {}});
     }
     return picture;
 }

@@ -10,14 +10,13 @@ namespace TexArchive {
 namespace {
 
 constexpr uint32_t Side = 256;
-constexpr const char* IndexedHint = "save it with an indexed palette of at most 256 colours";
 
 struct ContextFree {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
 
 IndexedPicture Damaged(IndexedPicture picture, int error) {
-    picture.refusal = std::string("a damaged PNG file (") + spng_strerror(error) + ")";
+    picture.refusal = {TexGlobals::Message::PngDamaged, {}, spng_strerror(error)};
     return picture;
 }
 
@@ -71,7 +70,7 @@ IndexedPicture DecodeIndexedPng(std::span<const uint8_t> bytes) {
     IndexedPicture picture;
     const std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
     if (!ctx) {
-        picture.refusal = "not enough memory to decode the PNG file";
+        picture.refusal = {TexGlobals::Message::PictureNoMemory, {}, {}};
         return picture;
     }
     // Ancillary chunks are not needed: a bounded cache keeps a hostile file from
@@ -89,17 +88,16 @@ IndexedPicture DecodeIndexedPng(std::span<const uint8_t> bytes) {
     picture.bitDepth = ihdr.bit_depth;
     picture.interlaced = ihdr.interlace_method != 0;
     if (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE || ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA) {
-        picture.refusal = std::string("a greyscale PNG: ") + IndexedHint;
+        picture.refusal = {TexGlobals::Message::PictureGreyscale, {}, {}};
         return picture;
     }
     if (ihdr.color_type != SPNG_COLOR_TYPE_INDEXED) {
-        picture.refusal = std::string("a truecolour PNG: ") + IndexedHint;
+        picture.refusal = {TexGlobals::Message::PictureTruecolour, {}, {}};
         return picture;
     }
     if (ihdr.width != Side || ihdr.height != Side) {
         picture.wrongSize = true;
-        picture.refusal = "the picture is " + std::to_string(ihdr.width) + " x " +
-                          std::to_string(ihdr.height) + " pixels; a texture is 256 x 256";
+        picture.refusal = {TexGlobals::Message::PictureWrongSize, {ihdr.width, ihdr.height}, {}};
         return picture;
     }
     spng_plte plte{};

@@ -7,6 +7,7 @@
 #include "../texarchive/picture_fixtures.h"
 
 #include "app/tform1.h"
+#include "app/text_lines.h"
 #include "app/widgets/colour_swatch_grid.h"
 #include "texarchive/bitmap_import.h"
 #include "texglobals/texture_registry.h"
@@ -93,10 +94,7 @@ class PictureFormatsTest : public QObject, WindowFixture {
         // A truecolour PNG is refused with the reason, and Append stays off.
         Import(QStringLiteral("rgb.png"), PictureFixtures::PlainPng(2));
         QVERIFY(!ui()->AppendButton->isEnabled());
-        QVERIFY(MemoLines(ui()->GenMemo)
-                    .last()
-                    .endsWith(QStringLiteral(
-                        "a truecolour PNG: save it with an indexed palette of at most 256 colours")));
+        QCOMPARE(MemoLines(ui()->GenMemo).last(), form->MainString(TextLine::PictureTruecolour));
         QCOMPARE(form->state().NewPalette->ID, 41); // the earlier import stays pending
     }
 

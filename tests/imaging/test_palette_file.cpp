@@ -29,7 +29,7 @@ TEST(PaletteFile, EachFormatReadsBackAsTheSameColoursInRedGreenBlue) {
          {PaletteFileFormat::Gpl, PaletteFileFormat::Pal, PaletteFileFormat::Act}) {
         SCOPED_TRACE(Imaging::PaletteFileExtension(format));
         const auto read = Imaging::ReadPaletteFile(Imaging::PaletteFileBytes(raw, format, "Palette 7"));
-        ASSERT_TRUE(read.ok) << read.error;
+        ASSERT_TRUE(read.ok) << static_cast<int>(read.error.message);
         EXPECT_EQ(read.format, format);
         ASSERT_EQ(read.colours.size(), 256u);
         for (std::size_t i = 0; i < 256; ++i) {
@@ -51,18 +51,20 @@ TEST(PaletteFile, WritesTheHeadersPaintProgramsExpect) {
 }
 
 TEST(PaletteFile, RefusesWhatIsNoPaletteWithAReason) {
+    using TexGlobals::Message;
     struct Case {
         std::string bytes;
-        std::string error;
+        Message error;
+        std::vector<int64_t> numbers;
     };
     const Case cases[] = {
-        {"", "an empty file"},
-        {"hello", "not a palette file (no GIMP Palette or JASC-PAL header, and not the 768 bytes of an ACT)"},
-        {"JASC-PAL\r\n0100\r\n3\r\n1 2 3\r\n", "a JASC palette of 3 colours that holds only 1"},
-        {"JASC-PAL\n0200\n1\n1 2 3\n", "a JASC palette without its version line 0100"},
-        {"JASC-PAL\n0100\n300\n", "a JASC palette whose count is not a number from 0 to 256"},
-        {"JASC-PAL\n0100\n1\n1 256 3\n", "line 4 is not a colour of three values 0 to 255"},
-        {"GIMP Palette\nName: x\n1 2\n", "line 3 is not a colour of three values 0 to 255"},
+        {"", Message::PaletteFileEmpty, {}},
+        {"hello", Message::PaletteFileUnknown, {}},
+        {"JASC-PAL\r\n0100\r\n3\r\n1 2 3\r\n", Message::PaletteJascShort, {3, 1}},
+        {"JASC-PAL\n0200\n1\n1 2 3\n", Message::PaletteJascNoVersion, {}},
+        {"JASC-PAL\n0100\n300\n", Message::PaletteJascBadCount, {}},
+        {"JASC-PAL\n0100\n1\n1 256 3\n", Message::PaletteLineNoColour, {4}},
+        {"GIMP Palette\nName: x\n1 2\n", Message::PaletteLineNoColour, {3}},
         {"GIMP Palette\n" +
              [] {
                  std::string lines;
@@ -71,21 +73,23 @@ TEST(PaletteFile, RefusesWhatIsNoPaletteWithAReason) {
                  }
                  return lines;
              }(),
-         "more than 256 colours"},
+         Message::PaletteTooManyColours,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.substr(0, 30));
         const auto read = Imaging::ReadPaletteFile(
             std::span(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()));
         EXPECT_FALSE(read.ok);
-        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(read.error.message, c.error);
+        EXPECT_EQ(read.error.numbers, c.numbers);
     }
 }
 
 TEST(PaletteFile, FolderNamesHaveTwoDigitsAndNumberRepeatedIds) {
     EXPECT_EQ(Imaging::PaletteFileNames({1, 5, 5, 120, 5}, PaletteFileFormat::Pal),
-              (std::vector<std::string>{"palette-01.pal", "palette-05.pal", "palette-05-2.pal",
-                                        "palette-120.pal", "palette-05-3.pal"}));
+              (std::vector<std::filesystem::path>{"palette-01.pal", "palette-05.pal", "palette-05-2.pal",
+                                                  "palette-120.pal", "palette-05-3.pal"}));
 }
 
 } // namespace

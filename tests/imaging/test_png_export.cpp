@@ -53,15 +53,16 @@ TEST_F(PngExport, EveryDemoTextureComesBackFromItsPngAndTheTilesMatchTheBmps) {
 
         const TexArchive::BitmapCheck back =
             TexArchive::CheckPicture(ReadBytes(dir_ / "png" / (row.idText + "raw.png")));
-        ASSERT_TRUE(back.accepted) << back.refusal;
+        ASSERT_TRUE(back.accepted) << static_cast<int>(back.refusal.message);
         const auto pixels = s->CurrentTexture->Pixels.view();
         EXPECT_TRUE(std::equal(back.pixels.begin(), back.pixels.end(), pixels.begin(), pixels.end()));
         for (std::size_t i = 0; i < 256; ++i) {
             // The fourth byte is not a colour: a picture file keeps red, green and blue.
             ASSERT_EQ(back.rawColours[i], s->CurColorPtr->RawColours[i] & 0xFFFFFFu) << "entry " << i;
         }
-        for (const std::string& name :
-             Imaging::TextureFileNames(row.idText, Imaging::PictureFileFormat::Png)) {
+        for (const std::filesystem::path& file :
+             Imaging::ExportFileNames(row.idText, Imaging::PictureFileFormat::Png)) {
+            const std::string name = file.string();
             const std::string bmpName = name.substr(0, name.size() - 4) + ".bmp";
             const QImage png(QString::fromStdString(Path("png/" + name)));
             const QImage bmp(QString::fromStdString(Path("bmp/" + bmpName)));

@@ -1,5 +1,5 @@
 // Importing one picture saved as BMP, PNG and GIF: the same texture and palette from
-// each, and the refusals in words.
+// each, and the reasons of the refusals.
 #include "picture_fixtures.h"
 
 #include "texarchive/bitmap_import.h"
@@ -40,7 +40,7 @@ TEST(PictureImport, BmpPngAndGifOfOnePictureGiveTheSameTextureAndPalette) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TexArchive::BitmapCheck check = TexArchive::CheckPicture(c.bytes);
-        ASSERT_TRUE(check.accepted) << check.refusal;
+        ASSERT_TRUE(check.accepted) << static_cast<int>(check.refusal.message);
         EXPECT_EQ(check.format, c.format);
         EXPECT_EQ(check.pixels, reference.pixels);
         EXPECT_EQ(check.rawColours, reference.rawColours);
@@ -72,7 +72,7 @@ TEST(PictureImport, LowDepthsExpandToIndices) {
         picture.colours.resize(static_cast<std::size_t>(colours));
         const auto png = TexArchive::CheckPicture(AsPng(picture, depth));
         const auto bmp = TexArchive::CheckPicture(AsBmp(picture));
-        ASSERT_TRUE(png.accepted) << png.refusal;
+        ASSERT_TRUE(png.accepted) << static_cast<int>(png.refusal.message);
         EXPECT_EQ(png.pixels, bmp.pixels) << int{depth} << " bits";
         EXPECT_EQ(png.rawColours, bmp.rawColours);
     }
@@ -86,36 +86,50 @@ TEST(PictureImport, RefusesWhatCannotBeATextureWithAReason) {
     flipped[png.size() / 2] ^= 0x40; // inside the pixel data: its checksum fails
     const Tools::Bytes gif = AsGif(picture);
     const Tools::Bytes gifCut(gif.begin(), gif.begin() + static_cast<std::ptrdiff_t>(gif.size() / 2));
+    using TexGlobals::Message;
     struct Case {
         const char* what;
         Tools::Bytes bytes;
-        std::string refusal; // the start of it
+        Message refusal;
+        std::vector<int64_t> numbers;
         bool wrongSize = false;
     };
     const Case cases[] = {
-        {"truecolour", PlainPng(2),
-         "a truecolour PNG: save it with an indexed palette of at most 256 colours"},
-        {"greyscale", PlainPng(0), "a greyscale PNG: save it with an indexed palette of at most 256 colours"},
-        {"PNG 128 wide", AsPng(Pattern16(128, 256)),
-         "the picture is 128 x 256 pixels; a texture is 256 x 256", true},
-        {"PNG cut short", cut, "a damaged PNG file ("},
-        {"PNG with a wrong checksum", flipped, "a damaged PNG file ("},
-        {"GIF frame 128 x 128", AsGif(Pattern16(128, 128)),
-         "the first frame is 128 x 128 pixels at 0, 0; a texture is 256 x 256 at 0, 0", true},
-        {"GIF frame offset", AsGif({GifFrame{0, 8, false, Pattern16(256, 248)}}),
-         "the first frame is 256 x 248 pixels at 0, 8", true},
-        {"GIF cut short", gifCut, "a damaged GIF file ("},
+        {"truecolour", PlainPng(2), Message::PictureTruecolour, {}},
+        {"greyscale", PlainPng(0), Message::PictureGreyscale, {}},
+        {"PNG 128 wide", AsPng(Pattern16(128, 256)), Message::PictureWrongSize, {128, 256}, true},
+        {"PNG cut short", cut, Message::PngDamaged, {}},
+        {"PNG with a wrong checksum", flipped, Message::PngDamaged, {}},
+        {"GIF frame 128 x 128",
+         AsGif(Pattern16(128, 128)),
+         Message::GifFrameMisplaced,
+         {128, 128, 0, 0},
+         true},
+        {"GIF frame offset",
+         AsGif({GifFrame{0, 8, false, Pattern16(256, 248)}}),
+         Message::GifFrameMisplaced,
+         {256, 248, 0, 8},
+         true},
+        {"GIF cut short", gifCut, Message::GifDamaged, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TexArchive::BitmapCheck check = TexArchive::CheckPicture(c.bytes);
         EXPECT_FALSE(check.accepted);
-        EXPECT_EQ(check.refusal.substr(0, c.refusal.size()), c.refusal) << check.refusal;
+        EXPECT_EQ(check.refusal.message, c.refusal);
+        EXPECT_EQ(check.refusal.numbers, c.numbers);
+        // A damaged file's reason is the decoder's own words.
+        EXPECT_EQ(check.refusal.text.empty(),
+                  c.refusal != Message::PngDamaged && c.refusal != Message::GifDamaged);
         EXPECT_EQ(check.wrongSize, c.wrongSize);
-        ASSERT_GE(check.lines.size(), 4u);
-        EXPECT_EQ(check.lines[1].mainString, 211); // the refusal's closing lines follow the description
-        EXPECT_EQ(check.lines.back().text, std::string(c.what[0] == 'G' ? "The GIF" : "The PNG") +
-                                               " file is refused: " + check.refusal);
+        // The description leads; the refusal's closing lines and the reason end the report.
+        ASSERT_GE(check.lines.size(), 5u);
+        EXPECT_EQ(check.lines.front().message, c.what[0] == 'G' ? Message::GifPicture : Message::PngPicture);
+        const std::size_t n = check.lines.size();
+        EXPECT_EQ(check.lines[n - 4].message, Message::BitmapRefused);
+        EXPECT_EQ(check.lines[n - 3].message, Message::BitmapRefusedSize);
+        EXPECT_EQ(check.lines[n - 2].message, Message::BitmapRefusedFormat);
+        EXPECT_EQ(check.lines.back(), check.refusal);
         auto s = std::make_unique<TexGlobals::State>();
         EXPECT_FALSE(TexArchive::TakeBitmap(*s, c.bytes, 1, 1, "x").accepted);
         EXPECT_EQ(s->NewTexture, nullptr);
@@ -132,8 +146,9 @@ TEST(PictureImport, AGifOfSeveralFramesGivesItsFirstWithAWarning) {
         TexArchive::CheckPicture(AsGif({GifFrame{0, 0, false, first}, GifFrame{0, 0, false, second}}));
     ASSERT_TRUE(check.accepted);
     EXPECT_EQ(check.pixels, TexArchive::CheckPicture(AsBmp(first)).pixels);
-    EXPECT_EQ(check.warnings,
-              std::vector<std::string>{"the GIF file holds more than one frame; only the first is taken"});
+    const TexGlobals::MessageLine furtherFrames{TexGlobals::Message::GifFurtherFrames, {}, {}};
+    EXPECT_EQ(check.warnings, std::vector<TexGlobals::MessageLine>{furtherFrames});
+    EXPECT_EQ(check.lines.back(), furtherFrames);
 }
 
 } // namespace
