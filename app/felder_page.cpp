@@ -85,9 +85,6 @@ void TForm1::connectSwatchGrids() {
                        [this] { guarded([this] { RemoveItemClick(); }); });
         menu.exec(ui->StringGrid1->viewport()->mapToGlobal(pos));
     });
-    for (QLabel* image : {ui->tlImage, ui->trImage, ui->blImage, ui->brImage, ui->FullImage}) {
-        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
 }
 
 void TForm1::RenderTexture(bool newSource) {

@@ -70,8 +70,10 @@ void StringGrid::FitColumns(QTableWidget* grid) {
             widest = c;
         }
     }
-    // Only a grid on the screen knows its room.
-    if (grid->isVisible() && total > room && columns > 0) {
+    // Only a grid on the screen knows its room; a grid that scrolls sideways keeps its
+    // texts whole.
+    if (grid->isVisible() && total > room && columns > 0 &&
+        grid->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
         const int cut = std::max(60, grid->columnWidth(widest) - (total - room));
         if (cut < grid->columnWidth(widest)) {
             grid->setColumnWidth(widest, cut);

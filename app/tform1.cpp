@@ -3,10 +3,14 @@
 #include "string_grid.h"
 #include "ui_tform1.h"
 
+#include "app/widgets/picture_panel.h"
+
 #include "texglobals/file_buffers.h"
 #include "texglobals/text_encoding.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -24,6 +28,19 @@ TForm1::TForm1(Dialogs& dialogs, const QString& programDir, QWidget* parent)
     ProgramDir = programDir;
     AcceptFileDrops();
     ConnectHandlers();
+    FitMadeControls();
+}
+
+void TForm1::FitMadeControls() {
+    // Controls made in code take no more width than their page has at 200 % on a
+    // 1920 x 1080 screen: long texts wrap or are measured on a few characters.
+    if (highlightCountLabel_ != nullptr) {
+        highlightCountLabel_->setWordWrap(true);
+    }
+    if (drillGroupCombo_ != nullptr) {
+        drillGroupCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        drillGroupCombo_->setMinimumContentsLength(16);
+    }
 }
 
 TForm1::~TForm1() = default;
@@ -132,7 +149,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             const int y = pos.y() - ui->StringGrid1->horizontalHeader()->height();
             guarded([this, pos, y] { StringGrid1MouseUp(pos.x(), y); });
         } else if (watched == ui->tlImage) {
-            guarded([this, pos] { tlImageMouseUp(pos.x(), pos.y()); });
+            // Picture pixels of the quarter at its natural size, however small it is shown.
+            const QPoint picture = ui->tlImage->preferredPoint(pos);
+            guarded([this, picture] { tlImageMouseUp(picture.x(), picture.y()); });
         } else if (watched == ui->MinenColPanel || watched == ui->AbbauColPanel) {
             auto* panel = static_cast<QLabel*>(watched);
             guarded([this, panel] { MinenColPanelClick(panel); });

@@ -202,6 +202,7 @@ class TForm1 : public QMainWindow {
     // Files dropped anywhere on the window, on a memo or an edit too, go to OpenGivenFiles.
     void AcceptFileDrops();
     void ConnectHandlers();
+    void FitMadeControls();
     void connectSwatchGrids();
     void connectStatisticsPages();
     void connectUpgradeButtons();
