@@ -106,10 +106,19 @@ void TForm1::RenderTexture(bool newSource) {
 
 void TForm1::ShowTextureLabels(int id) {
     ui->CurIDPanel->setText(QString::fromStdString(TexArchive::TextureIdText(id)));
-    ui->blIDPanel->setText(QStringLiteral("$00,20,40 + 0..11"));
-    ui->brIDPanel->setText(QStringLiteral("$60,80,A0 + 0..11"));
-    ui->tlIDPanel->setText(QStringLiteral("$0C,2C,4C + 0..11"));
-    ui->trIDPanel->setText(QStringLiteral("$6C,8C,AC + 0..11"));
+    // Each caption names its quarter; the tile IDs it holds are in its tool tip.
+    const struct {
+        QLabel* panel;
+        int caption;
+        const char* tiles;
+    } quarters[] = {{ui->blIDPanel, TextLine::QuarterBottomLeft, "$00,20,40"},
+                    {ui->brIDPanel, TextLine::QuarterBottomRight, "$60,80,A0"},
+                    {ui->tlIDPanel, TextLine::QuarterTopLeft, "$0C,2C,4C"},
+                    {ui->trIDPanel, TextLine::QuarterTopRight, "$6C,8C,AC"}};
+    for (const auto& quarter : quarters) {
+        quarter.panel->setText(MainString(quarter.caption));
+        quarter.panel->setToolTip(MainString(TextLine::QuarterTilesTip).arg(QLatin1String(quarter.tiles)));
+    }
     ui->SelTOwnerPanel->setText(State.CurrentTexture != nullptr ? DisplayText(State.CurrentTexture->Owner)
                                                                 : QString());
     ui->SelPOwnerPanel->setText(State.CurColorPtr != nullptr ? DisplayText(State.CurColorPtr->Owner)

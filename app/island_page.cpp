@@ -129,6 +129,7 @@ void TForm1::CheckIsland(const QString& fileName) {
     // A file that is not there leaves the reset page as it is, without a message.
     if (InselStuff::LoadIslandFile(State, PathOf(fileName))) {
         OpenIsland(fileName, true);
+        RememberRecent(RecentKind::Island, fileName);
     }
 }
 

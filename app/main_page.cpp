@@ -84,6 +84,7 @@ void TForm1::LoadTextureArchive(const QString& fileName) {
     ui->AnzTexturesPanel->setText(QString::number(State.TextureCount));
     ui->HighTexPanel->setText(QString::number(State.HighestTextureID));
     NoArchiveLoaded = false;
+    RememberRecent(RecentKind::Archive, fileName);
 }
 
 void TForm1::FelderPathButtonClick() {

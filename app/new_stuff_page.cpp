@@ -164,6 +164,12 @@ void TForm1::AppendTexture() {
     for (int c = 0; c < 7; ++c) {
         StringGrid::SetCell(grid, row, c, QString::fromStdString(columns[static_cast<std::size_t>(c)]));
     }
+    // An appended texture lives in memory only: its offsets in the archive read "new".
+    for (int c = 2; c <= 4; ++c) {
+        if (StringGrid::Cell(grid, row, c) == QLatin1String("-1")) {
+            StringGrid::SetCell(grid, row, c, MainString(TextLine::OffsetNew));
+        }
+    }
 
     ui->AppendButton->setEnabled(false);
     ui->EditFileNamePanel->clear();

@@ -240,6 +240,7 @@ bool TForm1::FormCreate() {
     ApplyMainStrings();
 
     ApplyWindowTexts();
+    BuildMenuBar();
     ShowArchiveStatus();
 
     SwatchColourList.clear();
@@ -296,10 +297,21 @@ void TForm1::ApplyWindowTexts() {
     headers(ui->BRResultGrid, {UseTexture, UseTotal, UseQuarter1, UseQuarter2, UseQuarter3, UseQuarter4});
     headers(ui->AbbauGrid, {MiningDirection, MiningX, MiningY});
     ui->StadtListenGrid->setToolTip(MainString(CityGridHint));
+    // Technical values keep their columns, explained where the header is.
+    for (int column = 2; column <= 4; ++column) {
+        if (QTableWidgetItem* header = ui->StringGrid1->horizontalHeaderItem(column)) {
+            header->setToolTip(MainString(OffsetsTip));
+        }
+    }
+    if (QTableWidgetItem* header = ui->StadtListenGrid->horizontalHeaderItem(4)) {
+        header->setToolTip(MainString(CityDataTip));
+    }
     ui->StatusPanel->setWordWrap(true);
     // The button that would clear all plants shows its picture; its label says the rest.
     ui->KillAllButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     ui->NumFilesLabel->setText(MainString(IslandNumberLabel));
+    // The new-texture page's colour under the mouse is captioned as the archive page's.
+    ui->LblColorUnderCursor1->setText(MainString(136));
     ui->PosXLabel->setText(MainString(PosX));
     ui->PosYLabel->setText(MainString(PosY));
     ui->Label30->setText(MainString(PlantRotation));

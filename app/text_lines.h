@@ -90,7 +90,40 @@ constexpr int NoBitmapFolderAppend = 498;
 constexpr int NotListed = 499;
 constexpr int UnexpectedError = 500;
 
+// The menu bar, the help and about windows, the quarter captions and the window's own
+// words in its grids and tool tips.
+constexpr int WindowLinesBase = 519;
+constexpr int QuarterTopLeft = WindowLinesBase + 0;
+constexpr int QuarterTopRight = WindowLinesBase + 1;
+constexpr int QuarterBottomLeft = WindowLinesBase + 2;
+constexpr int QuarterBottomRight = WindowLinesBase + 3;
+constexpr int QuarterTilesTip = WindowLinesBase + 4; // %1 the tile IDs of the quarter
+constexpr int MenuFile = WindowLinesBase + 5;
+constexpr int MenuOpenArchive = WindowLinesBase + 6;
+constexpr int MenuOpenIsland = WindowLinesBase + 7;
+constexpr int MenuRecentArchives = WindowLinesBase + 8;
+constexpr int MenuRecentIslands = WindowLinesBase + 9;
+constexpr int MenuRecentNone = WindowLinesBase + 10;
+constexpr int MenuExport = WindowLinesBase + 11;
+constexpr int MenuQuit = WindowLinesBase + 12;
+constexpr int MenuView = WindowLinesBase + 13;
+constexpr int MenuZoomIn = WindowLinesBase + 14;
+constexpr int MenuZoomOut = WindowLinesBase + 15;
+constexpr int MenuFit = WindowLinesBase + 16;
+constexpr int MenuHelp = WindowLinesBase + 17;
+constexpr int MenuHelpContents = WindowLinesBase + 18;
+constexpr int MenuAbout = WindowLinesBase + 19;
+constexpr int RecentGone = WindowLinesBase + 20; // %1 the file
+constexpr int HelpTitle = WindowLinesBase + 21;
+constexpr int HelpMissing = WindowLinesBase + 22; // %1 the help file
+constexpr int AboutTitle = WindowLinesBase + 23;
+constexpr int AboutText = WindowLinesBase + 24; // %1 version, %2 Qt version
+constexpr int OffsetNew = WindowLinesBase + 25;
+constexpr int OffsetsTip = WindowLinesBase + 26;
+constexpr int CityDataTip = WindowLinesBase + 27;
+constexpr int WindowLinesEnd = WindowLinesBase + 28;
+
 // One past the last line the program reads.
-constexpr int End = 519;
+constexpr int End = WindowLinesEnd;
 
 } // namespace TextLine

@@ -9,6 +9,7 @@
 #include "texglobals/text_encoding.h"
 
 #include <QCloseEvent>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QFile>
@@ -37,9 +38,28 @@ void TForm1::FitMadeControls() {
     if (highlightCountLabel_ != nullptr) {
         highlightCountLabel_->setWordWrap(true);
     }
+    // The highlight's row below the map: the switch and the count go to a second row, so
+    // the map's column needs no more width than the two buttons.
+    if (problemTexturesCheck_ != nullptr && highlightCountLabel_ != nullptr) {
+        for (int i = 0; i < ui->MapViewLayout->count(); ++i) {
+            auto* row = qobject_cast<QBoxLayout*>(ui->MapViewLayout->itemAt(i)->layout());
+            if (row != nullptr && row->indexOf(problemTexturesCheck_) >= 0) {
+                row->removeWidget(problemTexturesCheck_);
+                row->removeWidget(highlightCountLabel_);
+                row->addStretch(1);
+                auto* second = new QHBoxLayout;
+                second->addWidget(problemTexturesCheck_);
+                second->addWidget(highlightCountLabel_, 1);
+                ui->MapViewLayout->insertLayout(i + 1, second);
+                break;
+            }
+        }
+    }
     if (drillGroupCombo_ != nullptr) {
         drillGroupCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         drillGroupCombo_->setMinimumContentsLength(16);
+        drillGroupCombo_->setMinimumWidth(0);
+        drillGroupCombo_->setSizePolicy(QSizePolicy::Ignored, drillGroupCombo_->sizePolicy().verticalPolicy());
     }
 }
 
@@ -164,6 +184,7 @@ void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
+        PlaceSplitter();
         // The island list is filled now; what it has to say waits until the window is drawn.
         deferMessages_ = true;
         guarded([this] { FormShow(); });
@@ -188,6 +209,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    guarded([this] { SaveWindowState(); });
     guarded([this] { FormClose(); });
     QMainWindow::closeEvent(event);
 }

@@ -96,6 +96,28 @@ class TForm1 : public QMainWindow {
     void ReadSettings();
     void ListIslandFiles(const QString& folder);
 
+    // What the window remembers between runs (size, position, maximised state, splitter,
+    // recent files) lies in this settings file; empty (the default, as in tests) keeps
+    // nothing. The program sets DefaultWindowSettingsFile(), in the user's configuration
+    // folder.
+    static QString DefaultWindowSettingsFile();
+    void setWindowSettingsFile(const QString& file) {
+        windowSettingsFile_ = file;
+        FillRecentMenus();
+    }
+    // Size, position, maximised state and splitter as saved, or a first start's size
+    // (maximised on a small screen). Called before the window is first shown.
+    void RestoreWindowState();
+    void SaveWindowState();
+    enum class RecentKind { Archive, Island };
+    // The last eight archives or islands opened, the newest first.
+    QStringList RecentFiles(RecentKind kind) const;
+    void RememberRecent(RecentKind kind, const QString& fileName);
+    // Opens a recent file; one that is gone is named in a message and taken off the list.
+    void OpenRecent(RecentKind kind, const QString& fileName);
+    void ShowHelp();
+    void ShowAbout();
+
     // Runs a handler body; an exception becomes a message box and the window goes on.
     template <typename F> void guarded(F&& body);
 
@@ -203,6 +225,11 @@ class TForm1 : public QMainWindow {
     void AcceptFileDrops();
     void ConnectHandlers();
     void FitMadeControls();
+    void BuildMenuBar();
+    void FillRecentMenus();
+    void SetRecentFiles(RecentKind kind, const QStringList& files);
+    // The first showing without a saved splitter gives the pages three fifths.
+    void PlaceSplitter();
     void connectSwatchGrids();
     void connectStatisticsPages();
     void connectUpgradeButtons();
@@ -309,6 +336,10 @@ class TForm1 : public QMainWindow {
     // The folder of the last map saved since the program started; empty before.
     QString lastMapSaveFolder_;
     std::vector<std::function<void()>> whenShown_;
+    QString windowSettingsFile_;
+    class QMenu* recentArchivesMenu_ = nullptr;
+    class QMenu* recentIslandsMenu_ = nullptr;
+    bool splitterPlaced_ = false;
 };
 
 template <typename F> void TForm1::guarded(F&& body) {

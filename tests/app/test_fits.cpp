@@ -131,6 +131,22 @@ void FitsTests::CheckEveryPage(bool german) {
             }
         }
     }
+    if (const QByteArray page = qgetenv("QUARNITE_FITS_LAYOUT"); !page.isEmpty()) {
+        std::function<void(QLayout*, int)> walk = [&walk](QLayout* layout, int depth) {
+            for (int i = 0; i < layout->count(); ++i) {
+                QLayoutItem* item = layout->itemAt(i);
+                const QString name = item->widget() ? item->widget()->objectName()
+                                     : item->layout() ? item->layout()->objectName()
+                                                      : QStringLiteral("spacer");
+                qInfo("%*s%s min %d x %d", depth * 2, "", qPrintable(name), item->minimumSize().width(),
+                      item->minimumSize().height());
+                if (item->layout() != nullptr) {
+                    walk(item->layout(), depth + 1);
+                }
+            }
+        };
+        walk(f_.form->findChild<QWidget*>(QString::fromLatin1(page))->layout(), 0);
+    }
     QVERIFY2(f_.form->minimumSizeHint().width() <= room.width() &&
                  f_.form->minimumSizeHint().height() <= room.height(),
              qPrintable(QStringLiteral("the window needs %1 x %2")
@@ -180,6 +196,13 @@ void FitsTests::CheckShown(const QString& where) {
                            .arg(where)
                            .arg(window->frameGeometry().width())
                            .arg(window->frameGeometry().height()));
+        if (qEnvironmentVariableIsSet("QUARNITE_FITS_DEBUG")) {
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                if (w->isVisibleTo(window) && w->minimumSizeHint().width() > 100) {
+                    qInfo("  shown, needs %d: %s", w->minimumSizeHint().width(), qPrintable(Describe(w)));
+                }
+            }
+        }
     }
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || w->isWindow() || InsideCompound(w, window)) {
@@ -201,6 +224,13 @@ void FitsTests::CheckShown(const QString& where) {
         if (auto* area = qobject_cast<QScrollArea*>(w); area != nullptr && area->widgetResizable()) {
             if (area->verticalScrollBar()->isVisible() || area->horizontalScrollBar()->isVisible()) {
                 fault(w, QStringLiteral("needs its scroll bars"));
+                if (qEnvironmentVariableIsSet("QUARNITE_FITS_DEBUG")) {
+                    qInfo("  %s: viewport %d x %d, contents %d x %d, minimum %d x %d, for its width %d",
+                          qPrintable(area->objectName()), area->viewport()->width(), area->viewport()->height(),
+                          area->widget()->width(), area->widget()->height(),
+                          area->widget()->minimumSizeHint().width(), area->widget()->minimumSizeHint().height(),
+                          area->widget()->heightForWidth(area->viewport()->width()));
+                }
             }
         }
         if (auto* path = qobject_cast<PathPanel*>(w)) {

@@ -237,7 +237,8 @@ class NewTexturePageTest : public QObject, WindowFixture {
         QCOMPARE(MemoLines(ui()->GenMemo), Lines({230, 231, 233, 232, 234}));
         QTableWidget* grid = ui()->StringGrid1;
         QCOMPARE(StringGrid::RowCount(grid), 4);
-        const QStringList row = {"7B", "Blumenwiese", "-1", "-1", "-1", "41", owner.left(32)};
+        // An appended texture has no place in the archive file yet: its offsets read "new".
+        const QStringList row = {"7B", "Blumenwiese", "new", "new", "new", "41", owner.left(32)};
         for (int c = 0; c < 7; ++c) {
             QCOMPARE(StringGrid::Cell(grid, 3, c), row[c]);
         }

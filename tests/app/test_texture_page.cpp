@@ -97,8 +97,11 @@ class TexturePageTest : public QObject, WindowFixture {
         QCOMPARE(form->state().CurrentTexture->ID, 0x10);
         QCOMPARE(ui()->SelTOwnerPanel->text(), QStringLiteral("Texture maker"));
         QCOMPARE(ui()->SelPOwnerPanel->text(), QStringLiteral("Palette maker"));
-        QCOMPARE(ui()->blIDPanel->text(), QStringLiteral("$00,20,40 + 0..11"));
-        QCOMPARE(ui()->trIDPanel->text(), QStringLiteral("$6C,8C,AC + 0..11"));
+        // The quarter captions name their quarter; the tile IDs are in the tool tips.
+        QCOMPARE(ui()->blIDPanel->text(), QStringLiteral("Bottom left quarter"));
+        QVERIFY(ui()->blIDPanel->toolTip().contains(QStringLiteral("$00,20,40 + 0..11")));
+        QCOMPARE(ui()->trIDPanel->text(), QStringLiteral("Top right quarter"));
+        QVERIFY(ui()->trIDPanel->toolTip().contains(QStringLiteral("$6C,8C,AC + 0..11")));
 
         // Pixel block byte 0 is the bottom left of the full picture and of blImage.
         const auto& palette = plan.palettes[1].rawColours;
