@@ -8,6 +8,8 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
+#include "app/widgets/string_grid_table.h"
+
 #include "inselstuff/island_cities.h"
 #include "inselstuff/island_file.h"
 #include "inselstuff/island_header.h"
@@ -17,7 +19,10 @@
 #include "texglobals/text_encoding.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextBlock>
 
@@ -83,6 +88,48 @@ void TForm1::connectIslandPage() {
     ui->InselMemo->viewport()->installEventFilter(
         new MouseFilter(this, QEvent::MouseButtonDblClick,
                         [this](QPoint p) { guarded([&] { InselMemoDblClick(p.x(), p.y()); }); }));
+    connectBehaviour();
+}
+
+void TForm1::connectBehaviour() {
+    connectFolderButtons();
+    // The editing controls of the island pages: Quarnite reads islands and writes none,
+    // so they stay visible, greyed, with a tool tip saying why.
+    for (QWidget* control : ReadOnlyControls()) {
+        control->setEnabled(false);
+    }
+    for (StringGridTable* grid : {ui->StringGrid1, ui->BRResultGrid, ui->InselTexGrid, ui->MinenGrid,
+                                  ui->AbbauGrid, ui->StadtListenGrid, ui->BuildingGrid}) {
+        grid->setSortable(true);
+    }
+    // The texture table's header clicks sort now; they still select nothing.
+    ui->StringGrid1->horizontalHeader()->setSectionsClickable(false);
+}
+
+QList<QWidget*> TForm1::ReadOnlyControls() const {
+    return {ui->NewIslandButton,     ui->VerteilButton,    ui->KillAllButton, ui->BrushBox,
+            ui->NewNameEdit,         ui->OutSizePanel,     ui->SpinEdit1,     ui->MitUeberCheck,
+            ui->ZufallRadio,         ui->RegionRadio,      ui->EinzelRadio,   ui->PflanzenImage,
+            ui->PflanzenSelectImage, ui->PflanzenTrackBar, ui->PflanzenPanel, ui->PflanzenOriPanel,
+            ui->ManrotPanel,         ui->LoeschButton,     ui->NewIDEdit};
+}
+
+void TForm1::ApplyBehaviourTexts() {
+    for (QWidget* control : ReadOnlyControls()) {
+        control->setToolTip(MainString(TextLine::ReadsIslandsOnlyTip));
+    }
+    // The island file ties no building to a city: the city list promises none.
+    ui->StadtListenLabel->setText(MainString(TextLine::CitiesCaption));
+    ui->StadtListenGrid->setToolTip(MainString(TextLine::CitiesHint));
+    if (saveCsvButton_ != nullptr) {
+        saveCsvButton_->setText(MainString(TextLine::SaveCsvButton));
+        saveCsvButton_->setToolTip(MainString(TextLine::SaveCsvTip));
+        // After setText, which would give the button its text's mnemonic instead.
+        saveCsvButton_->setShortcut(QKeySequence::Save);
+    }
+    if (textureFilterEdit_ != nullptr) {
+        textureFilterEdit_->setPlaceholderText(MainString(TextLine::TextureFilterHint));
+    }
 }
 
 bool TForm1::ArchiveReadForIslands() {
@@ -264,5 +311,6 @@ void TForm1::StadtListenGridMouseUp(int, int y) {
         return;
     }
     // The island file keeps no list of a city's buildings, so BuildingGrid stays empty.
-    State.CurrentCity = InselStuff::CityByNumber(State, row);
+    // The city is the row's by its place in the list, whatever the grid's sort.
+    State.CurrentCity = InselStuff::CityByNumber(State, StringGrid::DescribedOfRow(ui->StadtListenGrid, row));
 }

@@ -4,6 +4,8 @@
 #include "scripted_dialogs.h"
 #include "window_test_support.h"
 
+#include "app/text_lines.h"
+
 #include "app/tform1.h"
 #include "app/widgets/map_canvas.h"
 #include "imaging/bmp_writer.h"
@@ -126,10 +128,11 @@ class MapPageTest : public QObject, WindowFixture {
         form->DrawIslandMap();
 
         const QString folder = Path("GFXImages");
+        // Missing files are named once each and counted as files, not as cells.
         QCOMPARE(MemoLines(ui()->GridMemo),
-                 (QStringList{folder + "/1A2C.bmp ok", form->MainString(263) + folder + "/1A30.bmp",
-                              form->MainString(263) + folder + "/1A30.bmp", form->MainString(261) + "1",
-                              form->MainString(262) + "2", form->MainString(263),
+                 (QStringList{folder + "/1A2C.bmp ok", form->MainString(261) + "1",
+                              form->MainString(263).trimmed() + " " + folder + "/1A30.bmp",
+                              form->MainString(TextLine::TileFilesMissing).arg(1),
                               form->MainString(264) + ui()->TexturePathButton->text()}));
         QCOMPARE(form->islandMapSide(), 800);
         QCOMPARE(ui()->MyCanvas->size(), QSize(800, 800));
@@ -170,23 +173,44 @@ class MapPageTest : public QObject, WindowFixture {
         QVERIFY(CountColour(onScreen, onScreen.rect(), qRgb(255, 0, 0)) > 0); // the deposit lies in view
     }
 
-    void tileSizeAndFullViewSizeTheMap_data() {
+    void fitIslandTakesTheLargestTileSizeThatFitsTheView_data() {
         QTest::addColumn<int>("width");
-        QTest::addColumn<int>("tileSize");
-        QTest::newRow("width 300") << 300 << 2;
-        QTest::newRow("width 10: the largest tile size, not 80") << 10 << 42;
-        QTest::newRow("width 100") << 100 << 8;
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("width 10: the largest tile size") << 10 << QSize(1280, 720);
+        QTest::newRow("width 60 at 1280 x 720") << 60 << QSize(1280, 720);
+        QTest::newRow("width 60 at 1920 x 1080") << 60 << QSize(1920, 1080);
+        QTest::newRow("width 400: the smallest, though it does not fit") << 400 << QSize(1280, 720);
     }
-    void tileSizeAndFullViewSizeTheMap() {
+    void fitIslandTakesTheLargestTileSizeThatFitsTheView() {
         QFETCH(int, width);
-        QFETCH(int, tileSize);
+        QFETCH(QSize, window);
+        form->resize(window);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        ui()->PageControl1->setCurrentWidget(ui()->IslandCheckSheet);
         Spin()->setValue(20);
         ShowIsland(width);
+        form->DrawIslandMap();
         QTest::mouseClick(ui()->FullViewButton, Qt::LeftButton);
-        QCOMPARE(Spin()->value(), tileSize);
-        // Every width, narrow ones too, gives a side of width x tile size.
-        QCOMPARE(form->islandMapSide(), width * tileSize);
-        QCOMPARE(ui()->MyCanvas->width(), width * tileSize);
+        const int t = Spin()->value();
+        QCOMPARE(form->islandMapSide(), width * t);
+        // The whole map lies in the view without scroll bars; one size more would not.
+        QApplication::processEvents();
+        const QSize room = ui()->CanvasScroller->maximumViewportSize();
+        const int shorter = std::min(room.width(), room.height());
+        QVERIFY2(room.width() > 300 && room.height() > 200,
+                 qPrintable(QString("%1 x %2").arg(room.width()).arg(room.height())));
+        if (width * 2 <= shorter) {
+            QVERIFY(width * t <= shorter);
+            QVERIFY(t == 42 || width * (t + 1) > shorter);
+            QTRY_VERIFY(!ui()->CanvasScroller->horizontalScrollBar()->isVisible());
+            QVERIFY(!ui()->CanvasScroller->verticalScrollBar()->isVisible());
+        } else {
+            QCOMPARE(t, 2);
+        }
+        if (width == 10) {
+            QCOMPARE(t, 42);
+        }
     }
 
     void withoutAnIslandDrawingRequestsDoNothing() {
@@ -364,18 +388,18 @@ class MapPageTest : public QObject, WindowFixture {
         ShowMapWindow(120, 8);
         QTest::mouseMove(canvas, QPoint(12 * 8 + 3, 40 * 8 + 7));
         QCOMPARE(ui()->MapStatusLabel->text(),
-                 QStringLiteral("Row 12, column 40 · tile 0x0A24 · group 0A Sand · rotation 1 · height 3 · "
+                 QStringLiteral("x 12, y 40 · tile 0x0A24 · group 0A Sand · rotation 1 · height 3 · "
                                 "fertility 2"));
         QTest::mouseMove(canvas, QPoint(13 * 8, 40 * 8));
         QCOMPARE(ui()->MapStatusLabel->text(),
-                 QStringLiteral("Row 13, column 40 · tile 0x3F00 · group 3F (not in "
+                 QStringLiteral("x 13, y 40 · tile 0x3F00 · group 3F (not in "
                                 "the archive) · rotation 0 · height 0 · fertility 0"));
         // The same cell after a zoom, read at its new place.
         Spin()->setValue(16);
         ui()->CanvasScroller->horizontalScrollBar()->setValue(0);
         ui()->CanvasScroller->verticalScrollBar()->setValue(400);
         QTest::mouseMove(canvas, QPoint(12 * 16 + 15, 40 * 16));
-        QVERIFY(ui()->MapStatusLabel->text().startsWith(QStringLiteral("Row 12, column 40 · tile 0x0A24")));
+        QVERIFY(ui()->MapStatusLabel->text().startsWith(QStringLiteral("x 12, y 40 · tile 0x0A24")));
         // Off the map the line is empty.
         QTest::mouseMove(ui()->FullViewButton);
         QTRY_COMPARE(ui()->MapStatusLabel->text(), QString());
@@ -647,7 +671,7 @@ class MapPageTest : public QObject, WindowFixture {
         QTest::mouseClick(next, Qt::LeftButton);
         QCOMPARE(form->highlightedCellIndex(), 1);
         const QString expected =
-            QStringLiteral("Cell 2 of 1800 · Row %1, column %2 · tile 0x%3 ")
+            QStringLiteral("Cell 2 of 1800 · x %1, y %2 · tile 0x%3 ")
                 .arg(cells[1].row)
                 .arg(cells[1].column)
                 .arg(QString::number(cells[1].tile, 16).rightJustified(4, u'0').toUpper());

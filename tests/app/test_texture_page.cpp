@@ -260,9 +260,10 @@ class TexturePageTest : public QObject, WindowFixture {
         const QStringList expected = {form->MainString(27) + out, out + "/05", out + "/12C",
                                       form->MainString(257)};
         QCOMPARE(MemoLines(ui()->ProcessingMemo), expected);
-        // The run leaves the last texture current and shown.
-        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("12C"));
-        QCOMPARE(form->state().CurrentTexture->ID, 0x12C);
+        // Without a selection before, the run leaves the first texture selected and shown.
+        QCOMPARE(ui()->StringGrid1->currentRow(), 0);
+        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("05"));
+        QCOMPARE(form->state().CurrentTexture->ID, 0x05);
     }
 
     void cancelledExportSaysSoAndKeepsItsFiles() {
@@ -339,10 +340,10 @@ class TexturePageTest : public QObject, WindowFixture {
         QVERIFY(!lines.contains(form->MainString(257)));
     }
 
-    void exportWithoutArchiveDoesNothing() {
+    void exportWithoutArchiveSaysSo() {
         QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
         QVERIFY(MemoLines(ui()->ProcessingMemo).isEmpty());
-        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(dialogs.messages, QStringList{form->MainString(171)});
     }
 
     void paletteUseCountOfTheSelectedPalette() {
