@@ -163,6 +163,11 @@ void TForm1::InselMemoDblClick(int x, int y) {
 }
 
 void TForm1::CheckIsland(const QString& fileName) {
+    // A file that is no island changes nothing: the island open before stays.
+    if (const QString refusal = IslandRefusal(fileName); !refusal.isEmpty()) {
+        dialogs_.message(this, refusal);
+        return;
+    }
     ui->GridMemo->clear();
     ui->NewWriteMemo->clear();
     TexGlobals::ResetIslandState(State);
