@@ -19,6 +19,9 @@ class Dialogs {
     virtual QColor chooseColour(QWidget* parent, const QColor& initial) = 0;
     // A modal message with one OK button.
     virtual void message(QWidget* parent, const QString& text) = 0;
+    // A modal question with Yes and No; true for Yes. Without an answer of its own a
+    // dialogs object says Yes, so nothing waits on a question it cannot ask.
+    virtual bool ask(QWidget*, const QString&) { return true; }
 };
 
 // The real dialogs of the toolkit.
@@ -31,4 +34,5 @@ class QtDialogs : public Dialogs {
     QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
     QColor chooseColour(QWidget* parent, const QColor& initial) override;
     void message(QWidget* parent, const QString& text) override;
+    bool ask(QWidget* parent, const QString& text) override;
 };

@@ -13,6 +13,8 @@
 #include "texglobals/file_buffers.h"
 #include "texglobals/texture_registry.h"
 
+#include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <functional>
 #include <span>
 
 namespace {
@@ -71,9 +74,45 @@ int RefusalLine(std::span<const uint8_t> bytes) {
     return 0;
 }
 
+// Asks before the window closes; a No keeps it open.
+class CloseQuestion : public QObject {
+  public:
+    CloseQuestion(QObject* parent, std::function<bool()> mayClose) : QObject(parent), mayClose_(std::move(mayClose)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && !mayClose_()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<bool()> mayClose_;
+};
+
 } // namespace
 
+bool TForm1::ConfirmCloseWithAppended() {
+    // Asked once: a Yes closes, and a close after a No asks again.
+    if (appendedTextureId_.isEmpty() || closeConfirmed_ || savingMap_) {
+        return true;
+    }
+    const QString text = appendedTextureFolder_.isEmpty()
+                             ? MainString(TextLine::CloseAppendedNoFiles).arg(appendedTextureId_)
+                             : MainString(TextLine::CloseAppended)
+                                   .arg(appendedTextureId_, QDir::toNativeSeparators(appendedTextureFolder_));
+    closeConfirmed_ = dialogs_.ask(this, text);
+    return closeConfirmed_;
+}
+
 void TForm1::connectNewStuffPage() {
+    installEventFilter(new CloseQuestion(this, [this] {
+        bool close = true;
+        guarded([this, &close] { close = ConfirmCloseWithAppended(); });
+        return close;
+    }));
     connect(ui->NewTexButton, &QPushButton::clicked, this,
             [this] { guarded([this] { NewTexButtonClick(); }); });
     connect(ui->TryPaletteButton, &QPushButton::clicked, this,

@@ -606,6 +606,64 @@ class MapPageTest : public QObject, WindowFixture {
         QVERIFY(CountColour(map, whole, qRgb(255, 0, 0)) > 0);
         QVERIFY(CountColour(map, whole, qRgb(255, 0, 255)) > 0);
     }
+    // A height of three digits at tile size 13, the smallest that shows numbers: all 33
+    // pixels of "255" lie in its cell, in the window and in render-map's picture alike.
+    void aThreeDigitHeightIsWrittenWholeInTheWindowAndByRenderMap() {
+        Tools::WriteDemoWorkspace(Path("demo").toStdString());
+        dialogs.openAnswers = {Path("demo/Felder.tex")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        Tools::IslandPlan plan;
+        plan.width = 20;
+        plan.heights = {Tools::HeightBlock{2, 3, 1, {255}}};
+        WriteAll(Path("high.scp"), ToBytes(Tools::BuildIsland(plan)));
+        dialogs.openAnswers = {Path("high.scp")};
+        QTest::mouseClick(ui()->IslandCheckButton, Qt::LeftButton);
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('|')));
+        ui()->HeightRadio->click();
+        Spin()->setValue(13);
+        QPoint at(-1, -1);
+        const auto& grid = *form->state().IslandGrid;
+        for (int r = 0; r < 20; ++r) {
+            for (int c = 0; c < 20; ++c) {
+                if (grid.TileHeight[r][c] == 255) {
+                    at = QPoint(r, c);
+                }
+            }
+        }
+        QVERIFY(at.x() >= 0);
+        const int side = form->islandMapSide();
+        QCOMPARE(side, 20 * 13);
+        const QImage shown = form->islandMapPicture(QRect(0, 0, side, side));
+        QCOMPARE(CountColour(shown, QRect(at.x() * 13, at.y() * 13, 13, 13), White), 33);
+        QProcess cli;
+        QDir().mkpath(Path("tiles"));
+        cli.start(QStringLiteral(QUARNITE_CLI), {"render-map", Path("high.scp"), "--tiles", Path("tiles"), "--kind",
+                                                  "height", "--tile-size", "13", "-o", Path("high.png")});
+        QVERIFY(cli.waitForFinished(60000));
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        QCOMPARE(QImage(Path("high.png"), "png").convertToFormat(QImage::Format_RGB32), shown);
+    }
+
+    // A new bitmap folder empties the tile picture cache: the open island's map is drawn
+    // again from the files of the new folder.
+    void anotherBitmapFolderRedrawsTheMapFromItsTiles() {
+        WriteTile("1A2C.bmp", Solid(qRgb(200, 0, 0)));
+        QDir().mkpath(Path("other"));
+        Imaging::WriteBmp24File(Path("other/1A2C.bmp").toStdString(), Solid(qRgb(0, 0, 200)));
+        form->state().IslandGrid->TileTexture[3][5] = 0x1A2C;
+        Spin()->setValue(8);
+        ShowIsland(100);
+        form->DrawIslandMap();
+        const QRect cell(24, 40, 8, 8);
+        QCOMPARE(CountColour(form->islandMapPicture(cell), QRect(0, 0, 8, 8), qRgb(200, 0, 0)), 64);
+        dialogs.folderAnswers = {Path("other")};
+        QTest::mouseClick(ui()->TexturePathButton, Qt::LeftButton);
+        QCOMPARE(ui()->TexturePathPanel->text(), Path("other"));
+        QCOMPARE(CountColour(form->islandMapPicture(cell), QRect(0, 0, 8, 8), qRgb(0, 0, 200)), 64);
+        QCOMPARE(MemoLines(ui()->GridMemo).first(), Path("other") + "/1A2C.bmp ok");
+        QVERIFY(ReadAll(Path("Quarnite.ini")).contains(("Textures=" + Path("other") + "\r\n").toUtf8()));
+    }
+
     // Group 33 of the south island picked in its texture list: its cells are marked on the
     // map and nothing else changes, the saved map equals render-map --highlight, and Next
     // steps from cell to cell, naming each in the status line.
@@ -666,8 +724,18 @@ class MapPageTest : public QObject, WindowFixture {
         QCOMPARE(saved, marked);
         QCOMPARE(QImage(Path("cli.png"), "png").convertToFormat(QImage::Format_RGB32), saved);
 
+        // F3 steps forward and Shift+F3 back, whatever has the focus in the window.
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        ui()->InselTexGrid->setFocus();
+        // A button's shortcut clicks it after a short press.
+        QTest::keyClick(form->windowHandle(), Qt::Key_F3);
+        QTRY_COMPARE(form->highlightedCellIndex(), 0);
+        QTest::keyClick(form->windowHandle(), Qt::Key_F3, Qt::ShiftModifier);
+        QTRY_COMPARE(form->highlightedCellIndex(), static_cast<int>(cells.size()) - 1);
+        QTest::keyClick(form->windowHandle(), Qt::Key_F3);
+        QTRY_COMPARE(form->highlightedCellIndex(), 0);
         auto* next = form->findChild<QPushButton*>("NextCellButton");
-        QTest::mouseClick(next, Qt::LeftButton);
         QTest::mouseClick(next, Qt::LeftButton);
         QCOMPARE(form->highlightedCellIndex(), 1);
         const QString expected =
