@@ -101,6 +101,8 @@ void TForm1::connectBehaviour() {
     for (StringGridTable* grid : {ui->StringGrid1, ui->BRResultGrid, ui->InselTexGrid, ui->MinenGrid,
                                   ui->AbbauGrid, ui->StadtListenGrid, ui->BuildingGrid}) {
         grid->setSortable(true);
+        // Rows are copied with Ctrl+C, so several can be selected (Shift, Ctrl, Ctrl+A).
+        grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
     // The texture table's header clicks sort now; they still select nothing.
     ui->StringGrid1->horizontalHeader()->setSectionsClickable(false);

@@ -21,8 +21,8 @@
 #include <QPixmap>
 
 #include <algorithm>
-#include <initializer_list>
 #include <functional>
+#include <initializer_list>
 #include <span>
 
 namespace {
@@ -77,7 +77,8 @@ int RefusalLine(std::span<const uint8_t> bytes) {
 // Asks before the window closes; a No keeps it open.
 class CloseQuestion : public QObject {
   public:
-    CloseQuestion(QObject* parent, std::function<bool()> mayClose) : QObject(parent), mayClose_(std::move(mayClose)) {}
+    CloseQuestion(QObject* parent, std::function<bool()> mayClose)
+        : QObject(parent), mayClose_(std::move(mayClose)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

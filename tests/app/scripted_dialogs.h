@@ -35,8 +35,8 @@ class ScriptedDialogs : public Dialogs {
         return colourAnswers.isEmpty() ? QColor() : colourAnswers.takeFirst();
     }
     void message(QWidget*, const QString& text) override { messages.append(text); }
-    QStringList questions;    // every question asked, in order
-    QList<bool> askAnswers;   // next answers of ask; Yes when none is left
+    QStringList questions;  // every question asked, in order
+    QList<bool> askAnswers; // next answers of ask; Yes when none is left
     bool ask(QWidget*, const QString& text) override {
         questions.append(text);
         return askAnswers.isEmpty() ? true : askAnswers.takeFirst();

@@ -203,7 +203,8 @@ class GivenFilesTest : public QObject, WindowFixture {
         // Given on the command line, an island named as an archive is refused the same way.
         dialogs.messages.clear();
         form->OpenGivenFiles({Path("wrong/Klein.tex")});
-        QCOMPARE(dialogs.messages, QStringList{form->MainString(TextLine::ArchiveIsIsland).arg(Path("wrong/Klein.tex"))});
+        QCOMPARE(dialogs.messages,
+                 QStringList{form->MainString(TextLine::ArchiveIsIsland).arg(Path("wrong/Klein.tex"))});
         QCOMPARE(Rows(ui()->StringGrid1), textures);
     }
 

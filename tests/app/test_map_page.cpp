@@ -637,8 +637,9 @@ class MapPageTest : public QObject, WindowFixture {
         QCOMPARE(CountColour(shown, QRect(at.x() * 13, at.y() * 13, 13, 13), White), 33);
         QProcess cli;
         QDir().mkpath(Path("tiles"));
-        cli.start(QStringLiteral(QUARNITE_CLI), {"render-map", Path("high.scp"), "--tiles", Path("tiles"), "--kind",
-                                                  "height", "--tile-size", "13", "-o", Path("high.png")});
+        cli.start(QStringLiteral(QUARNITE_CLI),
+                  {"render-map", Path("high.scp"), "--tiles", Path("tiles"), "--kind", "height",
+                   "--tile-size", "13", "-o", Path("high.png")});
         QVERIFY(cli.waitForFinished(60000));
         QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
         QCOMPARE(QImage(Path("high.png"), "png").convertToFormat(QImage::Format_RGB32), shown);

@@ -175,6 +175,39 @@ class NewTexturePageTest : public QObject, WindowFixture {
         QCOMPARE(form->state().TextureList.size(), std::size_t{2});
     }
 
+    // Closing after an append asks once, naming the texture and where its files are; No
+    // keeps the window, Yes closes it. Without an append nothing is asked.
+    void closingAfterAnAppendAsksOnce() {
+        LoadArchive();
+        QVERIFY(form->close());
+        QVERIFY(dialogs.questions.isEmpty());
+        form->show();
+        const QString out = Path("out");
+        QDir().mkpath(out);
+        ui()->TexturePathPanel->setText(out);
+        ImportPlan(QStringLiteral("Blume.bmp"), Tools::PaletteBitmap(16));
+        ui()->NewOwnerEdit->setText(QStringLiteral("Modder"));
+        QTest::mouseClick(ui()->AppendButton, Qt::LeftButton);
+        dialogs.askAnswers = {false, true};
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(dialogs.questions, QStringList{form->MainString(TextLine::CloseAppended).arg("7B", out)});
+        QVERIFY(form->close());
+        QCOMPARE(dialogs.questions.size(), 2);
+    }
+
+    // The plant and brush controls do nothing: they are disabled and say why.
+    void editingControlsAreDisabledAndSayWhy() {
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{ui()->NewIslandButton, ui()->BrushBox, ui()->NewNameEdit,
+                                             ui()->VerteilButton, ui()->LoeschButton, ui()->KillAllButton,
+                                             ui()->MitUeberCheck, ui()->PflanzenTrackBar, ui()->NewIDEdit}) {
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+            QCOMPARE(control->toolTip(), form->MainString(TextLine::ReadsIslandsOnlyTip));
+        }
+        QVERIFY(ui()->ExIslandButton->isEnabled());
+    }
+
     void tryPaletteShowsArchivePalettesBesideTheImport() {
         LoadArchive();
         // Before any bitmap was chosen the button does nothing.

@@ -7,6 +7,7 @@
 
 #include "app/string_grid.h"
 #include "app/tform1.h"
+#include "app/widgets/string_grid_table.h"
 #include "ui_tform1.h"
 
 #include "tools/demo_workspace.h"
@@ -357,6 +358,47 @@ class StatisticsPageTest : public QObject, WindowFixture {
         dialogs.saveAnswers = {file};
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
         QCOMPARE(ReadAll(file), QByteArray("ID,Total,1,2,3,4\n\"0A,\"\"x\"\"\",1,1,0,0,0\n21,2,0,0,0,2\n"));
+    }
+
+    // The visible save button and Ctrl+S on the page save the counts in the order the
+    // run listed them, whatever the sort; the status line names the file. The heading
+    // says what was counted, and the island chooser asks for a texture after a count.
+    void theSaveButtonAndCtrlSSaveTheCountsAndSayWhere() {
+        using Tools::TileId;
+        WriteIsland("a.scp", {TileId(0x0A, 0, 0), TileId(0x21, 3, 3), TileId(0x21, 3, 3)});
+        WriteIsland("b.scp", {TileId(0x0A, 0, 0)});
+        ListIslands();
+        form->show();
+        QTRY_VERIFY(!form->waitingForShow());
+        dialogs.messages.clear();
+        ui()->PageControl1->setCurrentWidget(ui()->InselStatSheet);
+        QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
+        QCOMPARE(ui()->TexUseLabel->text(), form->MainString(TextLine::CountedAllHeading).arg(2));
+        auto* chooser = form->findChild<QComboBox*>(QStringLiteral("DrillGroupCombo"));
+        QCOMPARE(chooser->placeholderText(), form->MainString(TextLine::ChooseTexture));
+        auto* grid = static_cast<StringGridTable*>(ui()->BRResultGrid);
+        grid->sortRows(0, Qt::DescendingOrder);
+        QCOMPARE(StringGrid::Cell(grid, 1, 0), QStringLiteral("21"));
+
+        auto* save = form->findChild<QPushButton*>(QStringLiteral("SaveCsvButton"));
+        QVERIFY(save != nullptr && save->isVisible());
+        QCOMPARE(save->text(), form->MainString(TextLine::SaveCsvButton));
+        const QByteArray expected("ID,Total,1,2,3,4\n0A,2,2,0,0,0\n21,2,0,0,0,2\n");
+        dialogs.saveAnswers = {Path("counts.csv")};
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(ReadAll(Path("counts.csv")), expected);
+        QCOMPARE(ui()->StatusPanel->text(), form->MainString(TextLine::SavedCsv).arg(Path("counts.csv")));
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        dialogs.saveAnswers = {Path("keys.csv")};
+        QTest::keyClick(form->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(ReadAll(Path("keys.csv")), expected);
+        QVERIFY(dialogs.messages.isEmpty());
+
+        // The selected island alone: the heading names it.
+        ui()->SelectedIslandPanel->setText(islands + "/b.scp");
+        QTest::mouseClick(ui()->DoItButton1, Qt::LeftButton);
+        QCOMPARE(ui()->TexUseLabel->text(), form->MainString(TextLine::CountedOneHeading).arg("b.scp"));
     }
 
 #ifdef QUARNITE_CLI
