@@ -19,7 +19,9 @@
 #include "texglobals/text_encoding.h"
 
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -104,6 +106,10 @@ void TForm1::connectBehaviour() {
         // Rows are copied with Ctrl+C, so several can be selected (Shift, Ctrl, Ctrl+A).
         grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
+    // The building grid lists the island's buildings: its heading says so.
+    auto* heading = new QLabel();
+    heading->setObjectName(QStringLiteral("BuildingsHeadingLabel"));
+    StringGrid::InsertBeside(ui->BuildingGrid, heading, false);
     // The texture table's header clicks sort now; they still select nothing.
     ui->StringGrid1->horizontalHeader()->setSectionsClickable(false);
 }
@@ -123,6 +129,9 @@ void TForm1::ApplyBehaviourTexts() {
     // The island file ties no building to a city: the city list promises none.
     ui->StadtListenLabel->setText(MainString(TextLine::CitiesCaption));
     ui->StadtListenGrid->setToolTip(MainString(TextLine::CitiesHint));
+    if (auto* heading = findChild<QLabel*>(QStringLiteral("BuildingsHeadingLabel"))) {
+        heading->setText(MainString(TextLine::BuildingsHeading));
+    }
     if (saveCsvButton_ != nullptr) {
         saveCsvButton_->setText(MainString(TextLine::SaveCsvButton));
         saveCsvButton_->setToolTip(MainString(TextLine::SaveCsvTip));
@@ -295,7 +304,65 @@ void TForm1::ShowSettlement(const IslandViews::IslandReport& report) {
         }
         ++r;
     }
-    ClearRows(ui->BuildingGrid, 1);
+    ShowIslandBuildings(report);
+}
+
+namespace {
+
+// The line of Buildings.txt for a building ID: the first line longer than two characters
+// whose text before its first comma is that number; an empty text when there is none.
+QString BuildingLine(const QStringList& table, int id) {
+    for (const QString& line : table) {
+        if (line.size() <= 2) {
+            continue;
+        }
+        bool ok = false;
+        if (line.section(QLatin1Char(','), 0, 0).trimmed().toInt(&ok) == id && ok) {
+            return line;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+void TForm1::ShowIslandBuildings(const IslandViews::IslandReport& report) {
+    // The file ties no building to a city: the grid lists every building of the island.
+    QTableWidget* grid = ui->BuildingGrid;
+    ClearRows(grid, std::max<int>(1, static_cast<int>(report.buildingList.size())));
+    QHash<int, QString> lines;
+    int r = 1;
+    for (const InselStuff::BuildingEntry& building : report.buildingList) {
+        const int id = building.BuildingId();
+        auto known = lines.constFind(id);
+        if (known == lines.constEnd()) {
+            known = lines.insert(id, BuildingLine(BuildingTable, id));
+        }
+        const QString& line = *known;
+        QString name = MainString(TextLine::BuildingNotFound);
+        int dx = 1;
+        int dy = 1;
+        if (!line.isEmpty()) {
+            name = line.section(QLatin1Char(','), -1).section(QLatin1Char(';'), 0, 0);
+            // The two characters after the first comma give the footprint, tens and ones.
+            const int h = line.mid(line.indexOf(QLatin1Char(',')) + 1, 2).toInt();
+            const bool odd = building.QuarterTurns() % 2 == 1;
+            dx = odd ? h / 10 : h % 10;
+            dy = odd ? h % 10 : h / 10;
+        }
+        const QString cells[] = {name,
+                                 QString::number(id),
+                                 QString::number(building.x),
+                                 QString::number(building.y),
+                                 QString::number(dx),
+                                 QString::number(dy),
+                                 QString::number(r)};
+        for (int c = 0; c < 7; ++c) {
+            StringGrid::SetCell(grid, r, c, cells[c]);
+        }
+        ++r;
+    }
+    StringGrid::FitColumns(grid);
 }
 
 void TForm1::InselTexGridMouseUp(QTableWidget* grid, int, int y) {

@@ -331,8 +331,8 @@ class TForm1 : public QMainWindow {
     QString IslandRefusal(const QString& fileName) const;
     // Empties the tile picture cache and, with an island open, loads and draws its tiles anew.
     void ReloadTilePictures();
-    // Lists the open island's buildings in BuildingGrid.
-    void ShowIslandBuildings();
+    // Lists the island's buildings in BuildingGrid: name and footprint from Buildings.txt.
+    void ShowIslandBuildings(const IslandViews::IslandReport& report);
     // Grid row (header row 0) of the texture whose ID text is idText, or -1.
     int TextureRowOfId(const QString& idText) const;
     // Makes grid row `row` of the texture table current and shows its texture; row <= 0
