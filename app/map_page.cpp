@@ -196,8 +196,8 @@ void TForm1::GetTexturesForTheGrid() {
     for (const std::string& file : report.missingFiles) {
         memo.Add(notFound + QLatin1Char(' ') + IslandViews::ShownPath(file));
     }
-    memo.Add(MainString(TextLine::TileFilesMissing).arg(report.missingFiles.size()));
     if (!report.missingFiles.empty()) {
+        memo.Add(MainString(TextLine::TileFilesMissing).arg(report.missingFiles.size()));
         memo.Add(MainString(264) + ui->TexturePathButton->text());
     }
     if (MapIslandWidth(ui->IslandSizePanel) == 0) {
