@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QProgressDialog>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <unordered_map>
 #include <unordered_set>
@@ -98,6 +99,12 @@ void TForm1::connectSwatchGrids() {
     StringGrid::InsertBeside(ui->StringGrid1, textureFilterEdit_, false);
     connect(textureFilterEdit_, &QLineEdit::textChanged, this,
             [this] { guarded([this] { TextureFilterChange(); }); });
+    // Rows of a new archive or an appended texture are filtered once they are filled.
+    connect(ui->StringGrid1->model(), &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!textureFilterEdit_->text().isEmpty()) {
+            QTimer::singleShot(0, this, [this] { guarded([this] { TextureFilterChange(); }); });
+        }
+    });
 }
 
 void TForm1::TextureFilterChange() {
