@@ -128,6 +128,10 @@ void TForm1::ApplyBehaviourTexts() {
     }
     // The island file ties no building to a city: the city list promises none.
     ui->StadtListenLabel->setText(MainString(TextLine::CitiesCaption));
+    for (StringGridTable* grid : {ui->StringGrid1, ui->BRResultGrid, ui->InselTexGrid, ui->MinenGrid,
+                                  ui->AbbauGrid, ui->StadtListenGrid, ui->BuildingGrid}) {
+        grid->setDescribedOrderText(MainString(TextLine::ListedOrder));
+    }
     ui->StadtListenGrid->setToolTip(MainString(TextLine::CitiesHint));
     if (auto* heading = findChild<QLabel*>(QStringLiteral("BuildingsHeadingLabel"))) {
         heading->setText(MainString(TextLine::BuildingsHeading));

@@ -125,8 +125,9 @@ constexpr int CloseAppendedNoFiles = BehaviourLinesBase + 28;
 constexpr int FilterCsv = BehaviourLinesBase + 29;
 constexpr int TileFilesMissing = BehaviourLinesBase + 30;
 constexpr int SaveCsvTip = BehaviourLinesBase + 31;
+constexpr int ListedOrder = BehaviourLinesBase + 32; // a table header's menu: back to the filled order
 
 // One past the last line the program reads.
-constexpr int End = BehaviourLinesBase + 32;
+constexpr int End = BehaviourLinesBase + 33;
 
 } // namespace TextLine

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStringList>
 
@@ -38,6 +39,16 @@ bool CellLess(const QString& a, const QString& b) {
 StringGridTable::StringGridTable(QWidget* parent) : QTableWidget(parent) {
     connect(model(), &QAbstractItemModel::columnsInserted, this, [this] { applyColumnWidths(); });
     horizontalHeader()->viewport()->installEventFilter(this);
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (!sortable_ || describedOrderText_.isEmpty()) {
+            return;
+        }
+        QMenu menu(this);
+        QAction* listed = menu.addAction(describedOrderText_, this, [this] { sortRows(-1); });
+        listed->setEnabled(sortColumn_ >= 0);
+        menu.exec(horizontalHeader()->mapToGlobal(pos));
+    });
 }
 
 QString StringGridTable::columnWidths() const {

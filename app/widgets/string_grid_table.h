@@ -25,6 +25,9 @@ class StringGridTable : public QTableWidget {
 
     // Header clicks sort the rows (off by default).
     void setSortable(bool sortable);
+    // The text of the header's context menu entry that restores the described order, so
+    // that order is one click away from any sort.
+    void setDescribedOrderText(const QString& text) { describedOrderText_ = text; }
     bool sortable() const { return sortable_; }
     // Sorts by column (ascending or descending); a negative column restores the described order.
     void sortRows(int column, Qt::SortOrder order = Qt::AscendingOrder);
@@ -59,6 +62,7 @@ class StringGridTable : public QTableWidget {
     bool sortable_ = false;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QString describedOrderText_;
     QPoint pressedAt_;
     int pressedSection_ = -1;
 };
