@@ -26,6 +26,9 @@ class Dialogs {
     virtual void showText(QWidget* /*parent*/, const QString& /*title*/, const QString& /*markdown*/) {}
     // The about box: rich text with one OK button. The default shows nothing.
     virtual void about(QWidget* /*parent*/, const QString& /*title*/, const QString& /*text*/) {}
+    // A modal question with Yes and No; true for Yes. Without an answer of its own a
+    // dialogs object says Yes, so nothing waits on a question it cannot ask.
+    virtual bool ask(QWidget*, const QString&) { return true; }
 };
 
 // The real dialogs of the toolkit.
@@ -40,4 +43,5 @@ class QtDialogs : public Dialogs {
     void message(QWidget* parent, const QString& text) override;
     void showText(QWidget* parent, const QString& title, const QString& markdown) override;
     void about(QWidget* parent, const QString& title, const QString& text) override;
+    bool ask(QWidget* parent, const QString& text) override;
 };

@@ -9,8 +9,9 @@
 #include "app/widgets/map_canvas.h"
 #include "islandmap/map_png.h"
 #include "islandmap/tile_pictures.h"
-#include "texarchive/texture_row.h"
+#include "islandviews/island_files.h"
 #include "platform/output_file.h"
+#include "texarchive/texture_row.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
@@ -177,18 +178,45 @@ void TForm1::GetTexturesForTheGrid() {
     if (shownWidth == 0) {
         return;
     }
-    const IslandViews::TileCheckTexts texts{MainString(261).toStdString(), MainString(262).toStdString(),
-                                            MainString(263).toStdString(), MainString(264).toStdString(),
-                                            ui->TexturePathButton->text().toStdString()};
+    // The library's per-cell lines are left out (marked by a text no file name starts
+    // with): the memo names each missing file once and counts files, not cells.
+    static const std::string PerCellMark = std::string(1, '\x01');
+    const IslandViews::TileCheckTexts texts{MainString(261).toStdString(), PerCellMark, PerCellMark,
+                                            std::string(), std::string()};
     const IslandViews::TileCheckReport report = IslandViews::GetTexturesForTheGrid(
         State, ImageDataList, shownWidth, PathOf(ui->TexturePathPanel->text()), texts);
     MemoLines memo(ui->GridMemo);
     for (const std::string& line : report.lines) {
+        if (line.empty() || line.starts_with(PerCellMark)) {
+            continue;
+        }
         memo.Add(QString::fromStdString(line));
+    }
+    const QString notFound = MainString(263).trimmed();
+    for (const std::string& file : report.missingFiles) {
+        memo.Add(notFound + QLatin1Char(' ') + IslandViews::ShownPath(file));
+    }
+    if (!report.missingFiles.empty()) {
+        memo.Add(MainString(TextLine::TileFilesMissing).arg(report.missingFiles.size()));
+        memo.Add(MainString(264) + ui->TexturePathButton->text());
     }
     if (MapIslandWidth(ui->IslandSizePanel) == 0) {
         memo.Add(TooWideText(MainString(TextLine::IslandTooWide), shownWidth));
     }
+}
+
+void TForm1::ReloadTilePictures() {
+    // Positions in the old list mean nothing in the new one; the renderer checks a
+    // cell's tile ID against the picture it finds, so a stale position draws white.
+    MapRenderer.ClearCache();
+    ImageDataList = IslandViews::ImageDataList();
+    if (ui->IslandCheckPanel->text().size() < 5 || ShownIslandWidth(ui->IslandSizePanel) == 0) {
+        return;
+    }
+    ui->GridMemo->clear();
+    GetTexturesForTheGrid();
+    DrawIslandMap();
+    ui->MyCanvas->update();
 }
 
 void TForm1::DrawIslandMap() {
@@ -341,7 +369,7 @@ QString TForm1::MapCellText(int row, int column) const {
     groupText += texture != nullptr
                      ? QLatin1Char(' ') + QString::fromStdString(TexGlobals::ToDisplayText(texture->Name))
                      : MainString(TextLine::NotInArchive);
-    return MainString(TextLine::MapStatus)
+    return MainString(TextLine::MapCellStatus)
         .arg(row)
         .arg(column)
         .arg(QString::number(id, 16).rightJustified(4, QLatin1Char('0')).toUpper())
@@ -358,7 +386,18 @@ void TForm1::FullViewButtonClick() {
     if (width == 0) {
         return;
     }
-    ui->TileSizeSpin->setValue(800 / width);
+    // The largest tile size at which the whole map fits the room the view has without
+    // scroll bars, in both directions; the smallest when none does.
+    const QSize room = ui->CanvasScroller->maximumViewportSize();
+    int size = 2;
+    for (int t = 42; t > 2; --t) {
+        if (IslandViews::MapSide(width, t) <= room.width() &&
+            IslandViews::MapSide(width, t) <= room.height()) {
+            size = t;
+            break;
+        }
+    }
+    ui->TileSizeSpin->setValue(size);
 }
 
 void TForm1::SaveIslandMapClick() {

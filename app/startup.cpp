@@ -4,10 +4,10 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
-#include "islandviews/island_files.h"
-#include "platform/output_file.h"
 #include "app/shell/program_files.h"
 #include "app/shell/settings_file.h"
+#include "islandviews/island_files.h"
+#include "platform/output_file.h"
 #include "platform/program_folders.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
@@ -26,7 +26,6 @@
 
 #include <filesystem>
 #include <system_error>
-
 
 namespace {
 
@@ -424,9 +423,8 @@ void TForm1::WriteSettings(bool panelMode) {
     // A settings file that cannot be written is reported; the program goes on with
     // the values it has.
     try {
-        Platform::WriteFileWhole(PathOf(SettingsFile()),
-                                   reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                   static_cast<std::size_t>(bytes.size()));
+        Platform::WriteFileWhole(PathOf(SettingsFile()), reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                 static_cast<std::size_t>(bytes.size()));
     } catch (const Platform::IoError& error) {
         dialogs_.message(this, IslandViews::ShownText(SettingsFile()) + QStringLiteral(": ") +
                                    QString::fromStdString(error.reason()));
@@ -466,9 +464,6 @@ std::vector<std::string> TForm1::PathsOf(const QStringList& shown) const {
 }
 
 void TForm1::ListIslandFiles(const QString& folder) {
-    ui->InselPathPanel->setText(folder);
-    ui->InselMemo->clear();
-    ShownPaths.clear();
     // Only a folder lists anything; a missing folder or a file name is reported below.
     const std::filesystem::path local = PathOf(folder);
     std::error_code error;
@@ -478,6 +473,7 @@ void TForm1::ListIslandFiles(const QString& folder) {
     }
     QStringList lines;
     QSet<QString> seen;
+    QHash<QString, std::filesystem::path> shownPaths;
     for (const std::filesystem::path& file : scan.files) {
         // A name that is not UTF-8 is shown with U+FFFD and PathOf finds it again; two
         // names that show alike could not be told apart by their line.
@@ -488,11 +484,10 @@ void TForm1::ListIslandFiles(const QString& folder) {
         }
         seen.insert(shown);
         if (IslandViews::LocalPath(shown) != file) {
-            ShownPaths.insert(shown, file);
+            shownPaths.insert(shown, file);
         }
         lines.append(shown);
     }
-    ui->InselMemo->setPlainText(lines.join(QLatin1Char('\n')));
     if (!scan.problems.empty()) {
         QStringList names;
         for (const IslandViews::ScanProblem& problem : scan.problems) {
@@ -503,10 +498,44 @@ void TForm1::ListIslandFiles(const QString& folder) {
                   names.join(QLatin1Char('\n')));
     }
     if (lines.isEmpty()) {
-        // Line 203 says that nothing was found; the folder in parentheses says where.
+        // Line 203 says that nothing was found; the folder in parentheses says where. The
+        // folder shown before, its list and the saved one stay, so a later write of the
+        // settings keeps the folder that holds islands.
         ShowError(MainString(TextLine::FolderInParentheses).arg(MainString(203), folder));
-        ui->InselPathPanel->setText(QString());
+        return;
     }
+    ui->InselPathPanel->setText(folder);
+    ShownPaths = std::move(shownPaths);
+    ui->InselMemo->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TForm1::connectFolderButtons() {
+    connect(ui->TexturePathButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { TexturePathButtonClick(); }); });
+    connect(ui->PalettePathButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { PalettePathButtonClick(); }); });
+}
+
+void TForm1::TexturePathButtonClick() {
+    const QString folder =
+        dialogs_.chooseFolder(this, MainString(TextLine::ChooseTextureFolder), ui->TexturePathPanel->text());
+    if (folder.isEmpty()) {
+        return;
+    }
+    ui->TexturePathPanel->setText(folder);
+    WriteSettings(true);
+    // The map's tiles come from this folder: the pictures of the one before go.
+    ReloadTilePictures();
+}
+
+void TForm1::PalettePathButtonClick() {
+    const QString folder =
+        dialogs_.chooseFolder(this, MainString(TextLine::ChoosePaletteFolder), ui->PalettePathPanel->text());
+    if (folder.isEmpty()) {
+        return;
+    }
+    ui->PalettePathPanel->setText(folder);
+    WriteSettings(true);
 }
 
 void TForm1::FormShow() {

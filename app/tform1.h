@@ -166,6 +166,15 @@ class TForm1 : public QMainWindow {
     // Opens island `row` (0 the first) of that list with its group highlighted.
     void DrillIslandDblClick(int row);
 
+    // --- Controls that act or say why (folder buttons, statistics save, sorting) ---
+    void TexturePathButtonClick();
+    void PalettePathButtonClick();
+    // Saves the texture statistics as a CSV file, in the order the run listed them.
+    void SaveResultCsvClick();
+    // Shows only the texture rows whose ID or name holds the filter text.
+    void TextureFilterChange();
+    // --- end of the block ---
+
   public:
     void LoadTextureArchive();
     // Reads the archive fileName as if the user had chosen it in the dialog.
@@ -340,6 +349,35 @@ class TForm1 : public QMainWindow {
     class QMenu* recentArchivesMenu_ = nullptr;
     class QMenu* recentIslandsMenu_ = nullptr;
     bool splitterPlaced_ = false;
+
+    // --- Controls that act or say why (folder buttons, statistics save, sorting) ---
+    void connectFolderButtons();
+    void connectBehaviour();
+    // The controls of editing tools Quarnite does not have: shown disabled.
+    QList<QWidget*> ReadOnlyControls() const;
+    // The window's own texts of this block, after the text file has been read.
+    void ApplyBehaviourTexts();
+    // Tells why a chosen file is no archive, or returns an empty text when it may be one.
+    QString ArchiveRefusal(const QString& fileName) const;
+    // Tells why a chosen file is no island, or returns an empty text when it may be one.
+    QString IslandRefusal(const QString& fileName) const;
+    // Empties the tile picture cache and, with an island open, loads and draws its tiles anew.
+    void ReloadTilePictures();
+    // Lists the island's buildings in BuildingGrid: name and footprint from Buildings.txt.
+    void ShowIslandBuildings(const IslandViews::IslandReport& report);
+    // Grid row (header row 0) of the texture whose ID text is idText, or -1.
+    int TextureRowOfId(const QString& idText) const;
+    // Makes grid row `row` of the texture table current and shows its texture; row <= 0
+    // clears the texture pictures and labels.
+    void ShowTextureOfRow(int row);
+    // Asks once, when the session appended a texture, whether to close; true to close.
+    bool ConfirmCloseWithAppended();
+    QPushButton* saveCsvButton_ = nullptr;
+    class QLineEdit* textureFilterEdit_ = nullptr;
+    QString appendedTextureId_;     // the last texture appended in this session, empty before
+    QString appendedTextureFolder_; // where its bitmap files went, empty when none were written
+    bool closeConfirmed_ = false;
+    // --- end of the block ---
 };
 
 template <typename F> void TForm1::guarded(F&& body) {

@@ -4,6 +4,7 @@
 // memo, quarnite-cli prints it, and both see the same numbers because they make the
 // same call. Standard library only; the map steps are the caller's, run in their
 // place of the sequence through the hooks.
+#include "inselstuff/settlement_read.h"
 #include "texglobals/state.h"
 #include "texture_scan.h"
 
@@ -39,6 +40,7 @@ struct IslandReport {
     int32_t depositCount = 0;
     std::vector<TexGlobals::MineRecord> deposits; // in file order
     int64_t buildings = 0;
+    std::vector<InselStuff::BuildingEntry> buildingList; // the island's building entries, in file order
     int64_t animals = 0;
     bool citiesRead = false;
     int32_t players = 0;                             // 0 when the cities were not read

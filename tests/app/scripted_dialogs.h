@@ -45,4 +45,10 @@ class ScriptedDialogs : public Dialogs {
         shownTitles.append(title);
         lastShownText = text;
     }
+    QStringList questions;  // every question asked, in order
+    QList<bool> askAnswers; // next answers of ask; Yes when none is left
+    bool ask(QWidget*, const QString& text) override {
+        questions.append(text);
+        return askAnswers.isEmpty() ? true : askAnswers.takeFirst();
+    }
 };

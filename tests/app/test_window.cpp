@@ -96,7 +96,8 @@ class WindowTest : public QObject, WindowFixture {
         form->show();
         QTRY_COMPARE(dialogs.messages, QStringList{form->MainString(203) + " (" + programDir + "Islands)"});
         QVERIFY(!form->MainString(203).isEmpty());
-        QVERIFY(ui()->InselPathPanel->text().isEmpty());
+        // The saved folder stays in the panel, so no later write of the settings loses it.
+        QCOMPARE(ui()->InselPathPanel->text(), programDir + "Islands");
         QVERIFY(ui()->InselMemo->toPlainText().isEmpty());
 
         // Captions, headers and tab texts come from the text file.
