@@ -88,10 +88,6 @@ void TForm1::connectSwatchGrids() {
                        [this] { guarded([this] { RemoveItemClick(); }); });
         menu.exec(ui->StringGrid1->viewport()->mapToGlobal(pos));
     });
-    for (QLabel* image : {ui->tlImage, ui->trImage, ui->blImage, ui->brImage, ui->FullImage}) {
-        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
-
     // A filter above the texture table: only rows whose ID or name holds the text show.
     textureFilterEdit_ = new QLineEdit();
     textureFilterEdit_->setObjectName(QStringLiteral("TextureFilterEdit"));

@@ -18,8 +18,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <optional>
@@ -213,12 +216,35 @@ void TForm1::SaveWindowState() {
 }
 
 void TForm1::PlaceSplitter() {
+    // Once the user has moved the splitter (or a saved one was restored), it stays where it is.
     if (splitterPlaced_) {
         return;
     }
-    splitterPlaced_ = true;
-    // Two fifths for the texture table and the folders, the rest for the pages.
-    const int width = ui->MainSplitter->width();
-    const int left = std::max(ui->MainControl->minimumSizeHint().width(), width * 2 / 5);
+    // Two fifths for the texture table and the folders, the rest for the pages; where the
+    // pages would not get the width their tabs and controls ask for, the table gives up
+    // room down to its own minimum (it scrolls sideways).
+    const int width = ui->MainSplitter->width() - ui->MainSplitter->handleWidth();
+    // The left page shown may scroll inside; it asks for the width its contents need.
+    int leftMinimum = ui->MainControl->minimumSizeHint().width();
+    if (QWidget* page = ui->MainControl->currentWidget()) {
+        for (const QScrollArea* area : page->findChildren<QScrollArea*>()) {
+            if (area->widget() != nullptr && area->isVisibleTo(page)) {
+                const int around = ui->MainControl->width() - area->viewport()->width();
+                leftMinimum = std::max(leftMinimum, area->widget()->minimumSizeHint().width() + around);
+            }
+        }
+        // Tab controls on it show every tab whole.
+        for (const QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+            const int around = ui->MainControl->width() - tabs->width();
+            leftMinimum = std::max(leftMinimum, tabs->tabBar()->sizeHint().width() + around + 4);
+        }
+    }
+    leftMinimum = std::max(leftMinimum, ui->MainControl->tabBar()->sizeHint().width() + 4);
+    const int rightWanted = ui->PageControl1->sizeHint().width();
+    int left = width * 2 / 5;
+    if (width - left < rightWanted) {
+        left = width - rightWanted;
+    }
+    left = std::max(left, leftMinimum);
     ui->MainSplitter->setSizes({left, std::max(0, width - left)});
 }

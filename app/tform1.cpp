@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QSplitter>
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -124,6 +125,14 @@ void TForm1::RunShownActions(int triesLeft) {
 }
 
 void TForm1::ConnectHandlers() {
+    // A splitter the user has moved keeps its place.
+    connect(ui->MainSplitter, &QSplitter::splitterMoved, this, [this] { splitterPlaced_ = true; });
+    // The left tab shown decides how much room the left half needs.
+    connect(ui->MainControl, &QTabWidget::currentChanged, this, [this] {
+        if (shownOnce_) {
+            PlaceSplitter();
+        }
+    });
     connect(ui->IslandPathButton, &QPushButton::clicked, this,
             [this] { guarded([this] { IslandPathButtonClick(); }); });
     connect(ui->FelderPathButton, &QPushButton::clicked, this,
@@ -178,6 +187,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // Until the user moves the splitter, each new size (the window manager maximising the
+    // window, a restored size) divides the halves anew.
+    if (shownOnce_) {
+        PlaceSplitter();
+    }
 }
 
 void TForm1::showEvent(QShowEvent* event) {

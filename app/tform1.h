@@ -219,6 +219,7 @@ class TForm1 : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -237,7 +238,7 @@ class TForm1 : public QMainWindow {
     void BuildMenuBar();
     void FillRecentMenus();
     void SetRecentFiles(RecentKind kind, const QStringList& files);
-    // The first showing without a saved splitter gives the pages three fifths.
+    // Divides the two halves until the user moves the splitter or a saved one is restored.
     void PlaceSplitter();
     void connectSwatchGrids();
     void connectStatisticsPages();

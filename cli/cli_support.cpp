@@ -140,6 +140,10 @@ int UsageError(const QString& reason, const QString& usage) {
     return ExitUsage;
 }
 
+bool WantsHelp(const QCommandLineParser& parser) {
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
+}
+
 int ShowHelp(const QCommandLineParser& parser, const QString& usage) {
     QString text = parser.helpText();
     // The parser's first line names the program by its path, with its own summary of the

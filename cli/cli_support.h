@@ -70,6 +70,9 @@ int UsageError(const QString& reason, const QString& usage);
 // of the one the parser makes from the program's path; returns ExitOk. usage is the
 // command's usage line, the same that UsageError shows.
 int ShowHelp(const QCommandLineParser& parser, const QString& usage);
+// Whether --help (-h, -?) or --help-all was given; both print the help, which names every
+// option (a command-line program has no toolkit options to add).
+bool WantsHelp(const QCommandLineParser& parser);
 // The usage line ShowHelp printed for the parser's command: what "--help" shows first.
 QString UsageLineOfHelp(const QString& helpText);
 

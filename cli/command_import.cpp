@@ -152,7 +152,7 @@ int RunImport(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
     }
-    if (parser.isSet("help")) {
+    if (WantsHelp(parser)) {
         return ShowHelp(parser, Usage);
     }
     const QStringList positional = parser.positionalArguments();

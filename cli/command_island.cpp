@@ -109,7 +109,7 @@ int RunIsland(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
     }
-    if (parser.isSet("help")) {
+    if (WantsHelp(parser)) {
         return ShowHelp(parser, Usage);
     }
     const QStringList positional = parser.positionalArguments();

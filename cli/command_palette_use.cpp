@@ -49,7 +49,7 @@ int RunPaletteUse(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
     }
-    if (parser.isSet("help")) {
+    if (WantsHelp(parser)) {
         return ShowHelp(parser, Usage);
     }
     const QStringList positional = parser.positionalArguments();

@@ -102,7 +102,7 @@ int RunTextureUse(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
     }
-    if (parser.isSet("help")) {
+    if (WantsHelp(parser)) {
         return ShowHelp(parser, Usage);
     }
     const QStringList positional = parser.positionalArguments();

@@ -45,7 +45,7 @@ int RunUpgradeCheck(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         return UsageError(parser.errorText(), Usage);
     }
-    if (parser.isSet("help")) {
+    if (WantsHelp(parser)) {
         return ShowHelp(parser, Usage);
     }
     const QStringList paths = parser.positionalArguments();

@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet("version")) {
         parser.showVersion();
     }
-    if (parser.isSet("help")) {
+    if (Cli::WantsHelp(parser)) {
         return Cli::ShowHelp(parser, Usage);
     }
     QStringList rest = parser.positionalArguments();

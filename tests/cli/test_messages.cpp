@@ -289,6 +289,11 @@ TEST(CliUsage, HelpUsageErrorsAndTheManPageAgree) {
         EXPECT_EQ(synopsis[command], usage);
         EXPECT_EQ(headings[command], usage);
         EXPECT_EQ(RunCli({"help", command}).out, commandHelp.out);
+        // Every help names --help-all; it prints the same help, with no ARCHIVE needed.
+        const CliRun all = RunCli({command, "--help-all"});
+        EXPECT_EQ(all.exitCode, 0);
+        EXPECT_EQ(all.out, commandHelp.out);
+        EXPECT_EQ(all.err, "");
 
         const CliRun wrong = RunCli({command, "--no-such-option"});
         EXPECT_EQ(wrong.exitCode, 2);
@@ -297,6 +302,9 @@ TEST(CliUsage, HelpUsageErrorsAndTheManPageAgree) {
                                  ": unknown option 'no-such-option'; see 'quarnite-cli " + command +
                                  " --help'\nUsage: " + usage + "\n");
     }
+    const CliRun topAll = RunCli({"--help-all"});
+    EXPECT_EQ(topAll.exitCode, 0);
+    EXPECT_EQ(topAll.out, help.out);
     const CliRun unknown = RunCli({"nope"});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.startsWith("quarnite-cli: unknown command 'nope'; see 'quarnite-cli --help'\n"));
