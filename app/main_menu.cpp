@@ -19,6 +19,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabBar>
@@ -215,6 +217,16 @@ void TForm1::SaveWindowState() {
     settings.sync();
 }
 
+void TForm1::FitLeftPages() {
+    // The left pages scroll only up and down (their scroll areas ask for the width of what
+    // they hold) and their tab controls show every tab whole, so the left half's minimum is
+    // what every page needs.
+    for (QTabWidget* tabs : ui->MainControl->findChildren<QTabWidget*>()) {
+        tabs->setUsesScrollButtons(false);
+        tabs->setElideMode(Qt::ElideNone);
+    }
+}
+
 void TForm1::PlaceSplitter() {
     // Once the user has moved the splitter (or a saved one was restored), it stays where it is.
     if (splitterPlaced_) {
@@ -224,21 +236,7 @@ void TForm1::PlaceSplitter() {
     // pages would not get the width their tabs and controls ask for, the table gives up
     // room down to its own minimum (it scrolls sideways).
     const int width = ui->MainSplitter->width() - ui->MainSplitter->handleWidth();
-    // The left page shown may scroll inside; it asks for the width its contents need.
     int leftMinimum = ui->MainControl->minimumSizeHint().width();
-    if (QWidget* page = ui->MainControl->currentWidget()) {
-        for (const QScrollArea* area : page->findChildren<QScrollArea*>()) {
-            if (area->widget() != nullptr && area->isVisibleTo(page)) {
-                const int around = ui->MainControl->width() - area->viewport()->width();
-                leftMinimum = std::max(leftMinimum, area->widget()->minimumSizeHint().width() + around);
-            }
-        }
-        // Tab controls on it show every tab whole.
-        for (const QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
-            const int around = ui->MainControl->width() - tabs->width();
-            leftMinimum = std::max(leftMinimum, tabs->tabBar()->sizeHint().width() + around + 4);
-        }
-    }
     leftMinimum = std::max(leftMinimum, ui->MainControl->tabBar()->sizeHint().width() + 4);
     const int rightWanted = ui->PageControl1->sizeHint().width();
     int left = width * 2 / 5;

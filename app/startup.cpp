@@ -12,6 +12,7 @@
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -336,10 +337,12 @@ void TForm1::ApplyWindowTexts() {
     // The reference table never changes: its columns take just what its texts need, which
     // leaves the texture counts beside it the room for their six columns.
     ui->ProblemGrid->resizeColumnsToContents();
-    // The texture counts are read across a row: their grid asks for the width of all six.
+    // The texture counts are read across a row.
+    // Where the page has room, the grid shows all six; on a small screen it scrolls sideways
+    // and keeps the ID, the total and the first quarter in view.
     QTableWidget* counts = ui->BRResultGrid;
     int width = 2 * counts->frameWidth();
-    for (int c = 0; c < counts->columnCount(); ++c) {
+    for (int c = 0; c < std::min(3, counts->columnCount()); ++c) {
         width += counts->columnWidth(c);
     }
     counts->setMinimumWidth(width);

@@ -129,9 +129,12 @@ void TForm1::ConnectHandlers() {
     connect(ui->MainSplitter, &QSplitter::splitterMoved, this, [this] { splitterPlaced_ = true; });
     // The left tab shown decides how much room the left half needs.
     connect(ui->MainControl, &QTabWidget::currentChanged, this, [this] {
-        if (shownOnce_) {
-            PlaceSplitter();
-        }
+        // Once the page shown has been laid out and knows its minimum.
+        QTimer::singleShot(0, this, [this] {
+            if (shownOnce_) {
+                PlaceSplitter();
+            }
+        });
     });
     connect(ui->IslandPathButton, &QPushButton::clicked, this,
             [this] { guarded([this] { IslandPathButtonClick(); }); });
@@ -202,6 +205,7 @@ void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
+        FitLeftPages();
         PlaceSplitter();
         // The island list is filled now; what it has to say waits until the window is drawn.
         deferMessages_ = true;

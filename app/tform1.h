@@ -240,6 +240,8 @@ class TForm1 : public QMainWindow {
     void SetRecentFiles(RecentKind kind, const QStringList& files);
     // Divides the two halves until the user moves the splitter or a saved one is restored.
     void PlaceSplitter();
+    // Sets the left pages' minimum widths from their contents, once the texts are in.
+    void FitLeftPages();
     void connectSwatchGrids();
     void connectStatisticsPages();
     void connectUpgradeButtons();

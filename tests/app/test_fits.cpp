@@ -172,7 +172,11 @@ void FitsTests::CheckEveryPage(bool german) {
                     }
                 }
             }
-            QApplication::processEvents();
+            // Layout requests travel up one level per event round, as they do between a
+            // user's clicks.
+            for (int round = 0; round < 8; ++round) {
+                QApplication::processEvents();
+            }
             CheckShown(tabs->widget(i)->objectName());
         }
         tabs->setCurrentIndex(before);
