@@ -102,9 +102,9 @@ class TexturePageTest : public QObject, WindowFixture {
         QCOMPARE(ui()->SelTOwnerPanel->text(), QStringLiteral("Texture maker"));
         QCOMPARE(ui()->SelPOwnerPanel->text(), QStringLiteral("Palette maker"));
         // The quarter captions name their quarter; the tile IDs are in the tool tips.
-        QCOMPARE(ui()->blIDPanel->text(), QStringLiteral("Bottom left quarter"));
+        QCOMPARE(ui()->blIDPanel->text(), QStringLiteral("Bottom left"));
         QVERIFY(ui()->blIDPanel->toolTip().contains(QStringLiteral("$00,20,40 + 0..11")));
-        QCOMPARE(ui()->trIDPanel->text(), QStringLiteral("Top right quarter"));
+        QCOMPARE(ui()->trIDPanel->text(), QStringLiteral("Top right"));
         QVERIFY(ui()->trIDPanel->toolTip().contains(QStringLiteral("$6C,8C,AC + 0..11")));
 
         // Pixel block byte 0 is the bottom left of the full picture and of blImage.
