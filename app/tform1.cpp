@@ -34,6 +34,9 @@ TForm1::TForm1(Dialogs& dialogs, const QString& programDir, QWidget* parent)
 }
 
 void TForm1::FitMadeControls() {
+    // The selected island's path has two lines beside the statistics, so a deep folder
+    // shows whole.
+    ui->SelectedIslandPanel->setLines(2);
     // Controls made in code take no more width than their page has at 200 % on a
     // 1920 x 1080 screen: long texts wrap or are measured on a few characters.
     if (highlightCountLabel_ != nullptr) {

@@ -238,7 +238,7 @@ void FitsTests::CheckShown(const QString& where) {
             }
         }
         if (auto* path = qobject_cast<PathPanel*>(w)) {
-            if (path->shownText() != path->text()) {
+            if (QString(path->shownText()).remove(QLatin1Char('\n')) != path->text()) {
                 fault(w, QStringLiteral("shows its path cut: ") + path->shownText());
             }
         } else if (auto* label = qobject_cast<QLabel*>(w)) {
