@@ -228,21 +228,27 @@ void TForm1::FitLeftPages() {
 }
 
 void TForm1::PlaceSplitter() {
-    // Once the user has moved the splitter (or a saved one was restored), it stays where it is.
-    if (splitterPlaced_) {
-        return;
-    }
     // Two fifths for the texture table and the folders, the rest for the pages; where the
     // pages would not get the width their tabs and controls ask for, the table gives up
-    // room down to its own minimum (it scrolls sideways).
+    // room down to its own minimum (it scrolls sideways). Once the user has moved the
+    // splitter (or a saved one was restored) it stays where it is, but never leaves the
+    // left page less than it needs.
     const int width = ui->MainSplitter->width() - ui->MainSplitter->handleWidth();
     int leftMinimum = ui->MainControl->minimumSizeHint().width();
     leftMinimum = std::max(leftMinimum, ui->MainControl->tabBar()->sizeHint().width() + 4);
-    const int rightWanted = ui->PageControl1->sizeHint().width();
-    int left = width * 2 / 5;
-    if (width - left < rightWanted) {
-        left = width - rightWanted;
+    int left = 0;
+    if (splitterPlaced_) {
+        if (ui->MainSplitter->sizes().value(0) >= leftMinimum) {
+            return;
+        }
+        left = leftMinimum;
+    } else {
+        const int rightWanted = ui->PageControl1->sizeHint().width();
+        left = width * 2 / 5;
+        if (width - left < rightWanted) {
+            left = width - rightWanted;
+        }
+        left = std::max(left, leftMinimum);
     }
-    left = std::max(left, leftMinimum);
     ui->MainSplitter->setSizes({left, std::max(0, width - left)});
 }

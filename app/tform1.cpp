@@ -37,6 +37,9 @@ void TForm1::FitMadeControls() {
     // The selected island's path has two lines beside the statistics, so a deep folder
     // shows whole.
     ui->SelectedIslandPanel->setLines(2);
+    // The island report memo below the island data pages scrolls; two lines are enough to
+    // show that it holds something.
+    ui->NewWriteMemo->setMinimumHeight(ui->NewWriteMemo->fontMetrics().height() * 2 + 8);
     // Controls made in code take no more width than their page has at 200 % on a
     // 1920 x 1080 screen: long texts wrap or are measured on a few characters.
     if (highlightCountLabel_ != nullptr) {
@@ -130,15 +133,21 @@ void TForm1::RunShownActions(int triesLeft) {
 void TForm1::ConnectHandlers() {
     // A splitter the user has moved keeps its place.
     connect(ui->MainSplitter, &QSplitter::splitterMoved, this, [this] { splitterPlaced_ = true; });
-    // The left tab shown decides how much room the left half needs.
-    connect(ui->MainControl, &QTabWidget::currentChanged, this, [this] {
-        // Once the page shown has been laid out and knows its minimum.
-        QTimer::singleShot(0, this, [this] {
-            if (shownOnce_) {
-                PlaceSplitter();
-            }
+    // The left pages shown decide how much room the left half needs: after a change of tab,
+    // once the page shown has been laid out and knows its minimum.
+    QList<QTabWidget*> leftTabs = ui->MainControl->findChildren<QTabWidget*>();
+    leftTabs.append(ui->MainControl);
+    for (QTabWidget* tabs : leftTabs) {
+        connect(tabs, &QTabWidget::currentChanged, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (shownOnce_) {
+                    // The pages' layouts first, so their minimums are those of the page shown.
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    PlaceSplitter();
+                }
+            });
         });
-    });
+    }
     connect(ui->IslandPathButton, &QPushButton::clicked, this,
             [this] { guarded([this] { IslandPathButtonClick(); }); });
     connect(ui->FelderPathButton, &QPushButton::clicked, this,
