@@ -310,6 +310,9 @@ void TForm1::ApplyWindowTexts() {
     // The button that would clear all plants shows its picture; its label says the rest.
     ui->KillAllButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     ui->NumFilesLabel->setText(MainString(IslandNumberLabel));
+    // The number counts from 0, as the list does; the tool tip says so.
+    ui->NumFilesLabel->setToolTip(MainString(IslandNumberTip));
+    ui->NumFilesPanel->setToolTip(MainString(IslandNumberTip));
     // The new-texture page's colour under the mouse is captioned as the archive page's.
     ui->LblColorUnderCursor1->setText(MainString(136));
     ui->PosXLabel->setText(MainString(PosX));

@@ -159,7 +159,8 @@ constexpr int AboutText = WindowLinesBase + 24; // %1 version, %2 Qt version
 constexpr int OffsetNew = WindowLinesBase + 25;
 constexpr int OffsetsTip = WindowLinesBase + 26;
 constexpr int CityDataTip = WindowLinesBase + 27;
-constexpr int WindowLinesEnd = WindowLinesBase + 28;
+constexpr int IslandNumberTip = WindowLinesBase + 28;
+constexpr int WindowLinesEnd = WindowLinesBase + 29;
 
 // One past the last line the program reads.
 constexpr int End = WindowLinesEnd;
