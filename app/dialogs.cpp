@@ -1,9 +1,9 @@
 #include "dialogs.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextBrowser>
@@ -62,8 +62,9 @@ void QtDialogs::showText(QWidget* parent, const QString& title, const QString& m
         layout->addWidget(browser);
         layout->addWidget(buttons);
         // Two thirds of the screen it opens on, at most a comfortable reading width.
-        const QRect room = parent != nullptr && parent->screen() != nullptr ? parent->screen()->availableGeometry()
-                                                                             : QRect(0, 0, 1280, 720);
+        const QRect room = parent != nullptr && parent->screen() != nullptr
+                               ? parent->screen()->availableGeometry()
+                               : QRect(0, 0, 1280, 720);
         window->resize(std::min(room.width() * 2 / 3, 900), room.height() * 2 / 3);
     }
     window->setWindowTitle(title);
@@ -78,7 +79,8 @@ void QtDialogs::about(QWidget* parent, const QString& title, const QString& text
 }
 
 bool QtDialogs::ask(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Quarnite"), text, QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quarnite"), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

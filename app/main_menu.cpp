@@ -20,9 +20,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QSettings>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -54,20 +54,24 @@ void TForm1::BuildMenuBar() {
     };
     QMenu* file = bar->addMenu(MainString(TextLine::MenuFile));
     file->setObjectName(QStringLiteral("FileMenu"));
-    add(file, TextLine::MenuOpenArchive, QKeySequence(Qt::CTRL | Qt::Key_O), [this] { FelderPathButtonClick(); })
-        ->setObjectName(QStringLiteral("OpenArchiveAction"));
-    add(file, TextLine::MenuOpenIsland, QKeySequence(Qt::CTRL | Qt::Key_I), [this] { IslandCheckButtonClick(); })
-        ->setObjectName(QStringLiteral("OpenIslandAction"));
+    add(file, TextLine::MenuOpenArchive, QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        FelderPathButtonClick();
+    })->setObjectName(QStringLiteral("OpenArchiveAction"));
+    add(file, TextLine::MenuOpenIsland, QKeySequence(Qt::CTRL | Qt::Key_I), [this] {
+        IslandCheckButtonClick();
+    })->setObjectName(QStringLiteral("OpenIslandAction"));
     recentArchivesMenu_ = file->addMenu(MainString(TextLine::MenuRecentArchives));
     recentArchivesMenu_->setObjectName(QStringLiteral("RecentArchivesMenu"));
     recentIslandsMenu_ = file->addMenu(MainString(TextLine::MenuRecentIslands));
     recentIslandsMenu_->setObjectName(QStringLiteral("RecentIslandsMenu"));
     file->addSeparator();
-    add(file, TextLine::MenuExport, QKeySequence(), [this] { SaveTexturesButtonClick(); })
-        ->setObjectName(QStringLiteral("ExportAction"));
+    add(file, TextLine::MenuExport, QKeySequence(), [this] {
+        SaveTexturesButtonClick();
+    })->setObjectName(QStringLiteral("ExportAction"));
     file->addSeparator();
-    add(file, TextLine::MenuQuit, QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); })
-        ->setObjectName(QStringLiteral("QuitAction"));
+    add(file, TextLine::MenuQuit, QKeySequence(Qt::CTRL | Qt::Key_Q), [this] {
+        close();
+    })->setObjectName(QStringLiteral("QuitAction"));
 
     // The map's zoom works on the map page, so the menu shows it.
     const auto onMap = [this](auto step) {
@@ -88,17 +92,21 @@ void TForm1::BuildMenuBar() {
     named(add(view, TextLine::MenuZoomIn, QKeySequence(), onMap([this] { ZoomIslandMap(1, std::nullopt); })),
           QKeySequence::ZoomIn)
         ->setObjectName(QStringLiteral("ZoomInAction"));
-    named(add(view, TextLine::MenuZoomOut, QKeySequence(), onMap([this] { ZoomIslandMap(-1, std::nullopt); })),
-          QKeySequence::ZoomOut)
+    named(
+        add(view, TextLine::MenuZoomOut, QKeySequence(), onMap([this] { ZoomIslandMap(-1, std::nullopt); })),
+        QKeySequence::ZoomOut)
         ->setObjectName(QStringLiteral("ZoomOutAction"));
     add(view, TextLine::MenuFit, QKeySequence(), onMap([this] { FullViewButtonClick(); }))
         ->setObjectName(QStringLiteral("FitAction"));
 
     QMenu* help = bar->addMenu(MainString(TextLine::MenuHelp));
     help->setObjectName(QStringLiteral("HelpMenu"));
-    add(help, TextLine::MenuHelpContents, QKeySequence::HelpContents, [this] { ShowHelp(); })
-        ->setObjectName(QStringLiteral("HelpAction"));
-    add(help, TextLine::MenuAbout, QKeySequence(), [this] { ShowAbout(); })->setObjectName(QStringLiteral("AboutAction"));
+    add(help, TextLine::MenuHelpContents, QKeySequence::HelpContents, [this] {
+        ShowHelp();
+    })->setObjectName(QStringLiteral("HelpAction"));
+    add(help, TextLine::MenuAbout, QKeySequence(), [this] {
+        ShowAbout();
+    })->setObjectName(QStringLiteral("AboutAction"));
     FillRecentMenus();
 }
 
@@ -177,8 +185,9 @@ void TForm1::FillRecentMenus() {
             QString shown = IslandViews::ShownText(fileName);
             shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
             QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(shown));
-            connect(action, &QAction::triggered, this,
-                    [this, kind, fileName] { guarded([this, kind, fileName] { OpenRecent(kind, fileName); }); });
+            connect(action, &QAction::triggered, this, [this, kind, fileName] {
+                guarded([this, kind, fileName] { OpenRecent(kind, fileName); });
+            });
         }
         if (files.isEmpty()) {
             menu->addAction(MainString(TextLine::MenuRecentNone))->setEnabled(false);

@@ -8,15 +8,15 @@
 #include "texglobals/file_buffers.h"
 #include "texglobals/text_encoding.h"
 
-#include <QCloseEvent>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QLabel>
-#include <QSplitter>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
@@ -66,7 +66,8 @@ void TForm1::FitMadeControls() {
         drillGroupCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         drillGroupCombo_->setMinimumContentsLength(16);
         drillGroupCombo_->setMinimumWidth(0);
-        drillGroupCombo_->setSizePolicy(QSizePolicy::Ignored, drillGroupCombo_->sizePolicy().verticalPolicy());
+        drillGroupCombo_->setSizePolicy(QSizePolicy::Ignored,
+                                        drillGroupCombo_->sizePolicy().verticalPolicy());
     }
 }
 

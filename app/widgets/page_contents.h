@@ -8,10 +8,10 @@
 // minimum width of what it holds (and of its vertical scroll bar), so the layout around it
 // gives the page its width, and asks again whenever the page's layout changes.
 #include <QEvent>
-#include <algorithm>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 
 class PageScroller : public QScrollArea {
     Q_OBJECT

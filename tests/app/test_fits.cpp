@@ -36,7 +36,9 @@ constexpr int TitleBarAllowance = 32;
 QString Describe(const QWidget* widget) {
     QString name = widget->objectName().startsWith(QLatin1String("qt_")) ? QString() : widget->objectName();
     for (const QWidget* w = widget->parentWidget(); name.isEmpty() && w != nullptr; w = w->parentWidget()) {
-        name = w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) ? QString() : QStringLiteral("inside ") + w->objectName();
+        name = w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))
+                   ? QString()
+                   : QStringLiteral("inside ") + w->objectName();
     }
     return QStringLiteral("%1 (%2)").arg(name, QLatin1String(widget->metaObject()->className()));
 }
@@ -82,7 +84,8 @@ void FitsTests::OpenContent() {
         plan.palettes.push_back(Tools::GradientPalette(p, static_cast<uint8_t>(p)));
     }
     for (uint16_t id = 1; id <= 30; ++id) {
-        plan.textures.push_back({static_cast<uint16_t>(id * 5), static_cast<uint16_t>(1 + id % 40),
+        plan.textures.push_back({static_cast<uint16_t>(id * 5),
+                                 static_cast<uint16_t>(1 + id % 40),
                                  Tools::PatternPixels(static_cast<uint8_t>(id)),
                                  "Sand-WieseSuedVariante" + std::to_string(id) + ".bmp",
                                  {}});
@@ -91,7 +94,8 @@ void FitsTests::OpenContent() {
     plan.userTextures = {{150, "Demo Modder"}};
     plan.userPalettes = {{31, "Demo Modder"}};
     f_.ChooseArchive(plan, QStringLiteral("Felder.tex"));
-    WriteAll(f_.Path(QStringLiteral("Islands/Sued/Suedinsel.scp")), ToBytes(Tools::BuildIsland(Tools::SmallSettledIsland())));
+    WriteAll(f_.Path(QStringLiteral("Islands/Sued/Suedinsel.scp")),
+             ToBytes(Tools::BuildIsland(Tools::SmallSettledIsland())));
     f_.dialogs.folderAnswers = {f_.Path(QStringLiteral("Islands"))};
     QTest::mouseClick(f_.ui()->IslandPathButton, Qt::LeftButton);
     f_.dialogs.openAnswers = {f_.Path(QStringLiteral("Islands/Sued/Suedinsel.scp"))};
@@ -117,8 +121,8 @@ void FitsTests::CheckEveryPage(bool german) {
     // The frame (the offscreen platform draws a thin one) stands inside the room.
     const QRect framed = f_.form->frameGeometry();
     const QRect inner = f_.form->geometry();
-    const QMargins frame(inner.left() - framed.left(), inner.top() - framed.top(), framed.right() - inner.right(),
-                         framed.bottom() - inner.bottom());
+    const QMargins frame(inner.left() - framed.left(), inner.top() - framed.top(),
+                         framed.right() - inner.right(), framed.bottom() - inner.bottom());
     f_.form->setGeometry(room.marginsRemoved(frame));
     QVERIFY(QTest::qWaitForWindowExposed(f_.form.get()));
     OpenContent();
@@ -135,7 +139,7 @@ void FitsTests::CheckEveryPage(bool german) {
         std::function<void(QLayout*, int)> walk = [&walk](QLayout* layout, int depth) {
             for (int i = 0; i < layout->count(); ++i) {
                 QLayoutItem* item = layout->itemAt(i);
-                const QString name = item->widget() ? item->widget()->objectName()
+                const QString name = item->widget()   ? item->widget()->objectName()
                                      : item->layout() ? item->layout()->objectName()
                                                       : QStringLiteral("spacer");
                 qInfo("%*s%s min %d x %d", depth * 2, "", qPrintable(name), item->minimumSize().width(),
@@ -218,7 +222,8 @@ void FitsTests::CheckShown(const QString& where) {
             continue;
         }
         // Inside every control around it: nothing cut by a page that is too small.
-        for (QWidget* outer = w->parentWidget(); outer != nullptr && outer != window; outer = outer->parentWidget()) {
+        for (QWidget* outer = w->parentWidget(); outer != nullptr && outer != window;
+             outer = outer->parentWidget()) {
             const QRect outerGlobal(outer->mapToGlobal(QPoint(0, 0)), outer->size());
             if (!outerGlobal.contains(global)) {
                 fault(w, QStringLiteral("is cut by ") + Describe(outer));
@@ -230,9 +235,10 @@ void FitsTests::CheckShown(const QString& where) {
                 fault(w, QStringLiteral("needs its scroll bars"));
                 if (qEnvironmentVariableIsSet("QUARNITE_FITS_DEBUG")) {
                     qInfo("  %s: viewport %d x %d, contents %d x %d, minimum %d x %d, for its width %d",
-                          qPrintable(area->objectName()), area->viewport()->width(), area->viewport()->height(),
-                          area->widget()->width(), area->widget()->height(),
-                          area->widget()->minimumSizeHint().width(), area->widget()->minimumSizeHint().height(),
+                          qPrintable(area->objectName()), area->viewport()->width(),
+                          area->viewport()->height(), area->widget()->width(), area->widget()->height(),
+                          area->widget()->minimumSizeHint().width(),
+                          area->widget()->minimumSizeHint().height(),
                           area->widget()->heightForWidth(area->viewport()->width()));
                 }
             }
