@@ -37,10 +37,6 @@ void TForm1::FitMadeControls() {
     // The selected island's path has two lines beside the statistics, so a deep folder
     // shows whole.
     ui->SelectedIslandPanel->setLines(2);
-    // An owner is a name: on a wide screen its panel stays the width of a long one.
-    for (QLabel* owner : {ui->SelTOwnerPanel, ui->SelPOwnerPanel}) {
-        owner->setMaximumWidth(owner->fontMetrics().averageCharWidth() * 32);
-    }
     // The island report memo below the island data pages scrolls; two lines are enough to
     // show that it holds something.
     ui->NewWriteMemo->setMinimumHeight(ui->NewWriteMemo->fontMetrics().height() * 2 + 8);
