@@ -12,16 +12,19 @@
 #include "imaging/texture_export.h"
 #include "imaging/texture_render.h"
 #include "islandviews/island_files.h"
+#include "platform/output_file.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/archive_upgrade.h"
-#include "platform/output_file.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QProgressDialog>
+#include <QSignalBlocker>
+#include <QTimer>
 
 #include <unordered_map>
 #include <unordered_set>
@@ -86,9 +89,60 @@ void TForm1::connectSwatchGrids() {
                        [this] { guarded([this] { RemoveItemClick(); }); });
         menu.exec(ui->StringGrid1->viewport()->mapToGlobal(pos));
     });
-    for (QLabel* image : {ui->tlImage, ui->trImage, ui->blImage, ui->brImage, ui->FullImage}) {
-        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A filter above the texture table: only rows whose ID or name holds the text show.
+    textureFilterEdit_ = new QLineEdit();
+    textureFilterEdit_->setObjectName(QStringLiteral("TextureFilterEdit"));
+    textureFilterEdit_->setClearButtonEnabled(true);
+    StringGrid::InsertBeside(ui->StringGrid1, textureFilterEdit_, false);
+    connect(textureFilterEdit_, &QLineEdit::textChanged, this,
+            [this] { guarded([this] { TextureFilterChange(); }); });
+    // Rows of a new archive or an appended texture are filtered once they are filled.
+    connect(ui->StringGrid1->model(), &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!textureFilterEdit_->text().isEmpty()) {
+            QTimer::singleShot(0, this, [this] { guarded([this] { TextureFilterChange(); }); });
+        }
+    });
+}
+
+void TForm1::TextureFilterChange() {
+    const QString text = textureFilterEdit_->text().trimmed();
+    QTableWidget* grid = ui->StringGrid1;
+    for (int row = 1; row < StringGrid::RowCount(grid); ++row) {
+        const bool shown = text.isEmpty() ||
+                           StringGrid::Cell(grid, row, 0).contains(text, Qt::CaseInsensitive) ||
+                           StringGrid::Cell(grid, row, 1).contains(text, Qt::CaseInsensitive);
+        grid->setRowHidden(row - 1, !shown);
     }
+}
+
+int TForm1::TextureRowOfId(const QString& idText) const {
+    for (int row = 1; row < StringGrid::RowCount(ui->StringGrid1); ++row) {
+        if (StringGrid::Cell(ui->StringGrid1, row, 0) == idText) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void TForm1::ShowTextureOfRow(int row) {
+    QTableWidget* grid = ui->StringGrid1;
+    if (row <= 0 || row >= StringGrid::RowCount(grid)) {
+        for (QLabel* image : {ui->tlImage, ui->trImage, ui->blImage, ui->brImage, ui->FullImage}) {
+            image->clear();
+        }
+        ui->CurIDPanel->clear();
+        ui->CurPalettePanel->clear();
+        ui->SelTOwnerPanel->clear();
+        ui->SelPOwnerPanel->clear();
+        ui->mbColorPalette1->setColours({});
+        return;
+    }
+    {
+        const QSignalBlocker quiet(grid);
+        grid->setCurrentCell(row - 1, 0);
+    }
+    grid->scrollToItem(grid->item(row - 1, 0));
+    SelectTextureRow(row);
 }
 
 void TForm1::RenderTexture(bool newSource) {
@@ -110,10 +164,19 @@ void TForm1::RenderTexture(bool newSource) {
 
 void TForm1::ShowTextureLabels(int id) {
     ui->CurIDPanel->setText(QString::fromStdString(TexArchive::TextureIdText(id)));
-    ui->blIDPanel->setText(QStringLiteral("$00,20,40 + 0..11"));
-    ui->brIDPanel->setText(QStringLiteral("$60,80,A0 + 0..11"));
-    ui->tlIDPanel->setText(QStringLiteral("$0C,2C,4C + 0..11"));
-    ui->trIDPanel->setText(QStringLiteral("$6C,8C,AC + 0..11"));
+    // Each caption names its quarter; the tile IDs it holds are in its tool tip.
+    const struct {
+        QLabel* panel;
+        int caption;
+        const char* tiles;
+    } quarters[] = {{ui->blIDPanel, TextLine::QuarterBottomLeft, "$00,20,40"},
+                    {ui->brIDPanel, TextLine::QuarterBottomRight, "$60,80,A0"},
+                    {ui->tlIDPanel, TextLine::QuarterTopLeft, "$0C,2C,4C"},
+                    {ui->trIDPanel, TextLine::QuarterTopRight, "$6C,8C,AC"}};
+    for (const auto& quarter : quarters) {
+        quarter.panel->setText(MainString(quarter.caption));
+        quarter.panel->setToolTip(MainString(TextLine::QuarterTilesTip).arg(QLatin1String(quarter.tiles)));
+    }
     ui->SelTOwnerPanel->setText(State.CurrentTexture != nullptr ? DisplayText(State.CurrentTexture->Owner)
                                                                 : QString());
     ui->SelPOwnerPanel->setText(State.CurColorPtr != nullptr ? DisplayText(State.CurColorPtr->Owner)
@@ -177,6 +240,7 @@ void TForm1::SelectTextureRow(int row) {
 
 void TForm1::SaveTexturesButtonClick() {
     if (NoArchiveLoaded) {
+        dialogs_.message(this, MainString(171));
         return;
     }
     const QString folder = ui->TexturePathPanel->text();
@@ -186,9 +250,23 @@ void TForm1::SaveTexturesButtonClick() {
         return;
     }
     const int last = StringGrid::RowCount(ui->StringGrid1) - 1;
+    // Exported in the table's filled order, whatever its sort and filter; afterwards the
+    // page shows the texture that was selected before (the first when none was).
+    const QList<int> rows = StringGrid::DescribedRows(ui->StringGrid1);
+    const int selectedRow = ui->StringGrid1->currentRow() + 1;
+    const QString selectedId =
+        selectedRow > 0 ? StringGrid::Cell(ui->StringGrid1, selectedRow, 0) : QString();
+    const struct ShowSelected {
+        TForm1& form;
+        QString id;
+        ~ShowSelected() {
+            const int row = form.TextureRowOfId(id);
+            form.ShowTextureOfRow(row > 0 ? row : (StringGrid::RowCount(form.ui->StringGrid1) > 1 ? 1 : -1));
+        }
+    } showSelected{*this, selectedId};
     // The export never replaces the archive it reads, whatever names point to it.
     std::unordered_set<std::string> ids;
-    for (int row = 1; row <= last; ++row) {
+    for (const int row : rows) {
         ids.insert(StringGrid::Cell(ui->StringGrid1, row, 0).toStdString());
     }
     const Imaging::PictureFileFormat format = pictureFileFormat();
@@ -206,16 +284,18 @@ void TForm1::SaveTexturesButtonClick() {
     // The files go in place a few textures at a time, with one sync for each batch; a
     // cancel or an error keeps every texture written before it.
     Imaging::ExportBatch batch;
-    for (int row = 1; row <= last; ++row) {
+    for (int done = 1; done <= last; ++done) {
+        const int row = rows[done - 1];
         const QString idText = StringGrid::Cell(ui->StringGrid1, row, 0);
         const QString paletteText = StringGrid::Cell(ui->StringGrid1, row, 5);
         const std::filesystem::path baseName = PathOf(folder) / idText.toStdString();
-        progress.setLabelText(MainString(TextLine::WritingTexture).arg(idText).arg(row).arg(last) +
+        progress.setLabelText(MainString(TextLine::WritingTexture).arg(idText).arg(done).arg(last) +
                               QLatin1Char('\n') + IslandViews::ShownPath(baseName));
-        progress.setValue(row - 1);
+        progress.setValue(done - 1);
         if (progress.wasCanceled()) {
             batch.Finish();
-            ui->ProcessingMemo->appendPlainText(MainString(TextLine::ExportCancelled).arg(row - 1).arg(last));
+            ui->ProcessingMemo->appendPlainText(
+                MainString(TextLine::ExportCancelled).arg(done - 1).arg(last));
             return;
         }
         ui->CurIDPanel->setText(idText);

@@ -3,9 +3,12 @@
 // if chosen with FelderPathButton, a folder as if chosen with IslandPathButton, an
 // island as the island check opens one.
 #include "tform1.h"
-#include "ui_tform1.h"
 
 #include "islandviews/island_files.h"
+#include "platform/readable_file.h"
+#include "texarchive/archive_reader.h"
+#include "text_lines.h"
+#include "ui_tform1.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -16,7 +19,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -79,7 +85,68 @@ class FileDropFilter : public QObject {
     TForm1* form_;
 };
 
+bool EndsWithCaseless(const QString& name, const char* suffix) {
+    return name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+}
+
+// Whether the file holds the tag, read in blocks that overlap by the tag's length less
+// one, so a tag across two blocks is found and a large file costs no more than its reading.
+bool FileHolds(const std::filesystem::path& file, std::string_view tag) {
+    const Platform::ReadableFile input(file.native());
+    std::vector<char> block(65536);
+    std::size_t kept = 0;
+    for (;;) {
+        const std::size_t read = input.ReadSome(block.data() + kept, block.size() - kept);
+        if (read == 0) {
+            return false;
+        }
+        const std::string_view bytes(block.data(), kept + read);
+        if (bytes.find(tag) != std::string_view::npos) {
+            return true;
+        }
+        kept = std::min(bytes.size(), tag.size() - 1);
+        std::memmove(block.data(), block.data() + bytes.size() - kept, kept);
+    }
+}
+
 } // namespace
+
+QString TForm1::ArchiveRefusal(const QString& fileName) const {
+    // The archive is read into a state of its own first: a refused file leaves the archive
+    // shown, its folder and the settings as they were.
+    const std::filesystem::path path = PathOf(fileName);
+    auto probe = std::make_unique<TexGlobals::State>();
+    TexArchive::LoadArchive(*probe, path.string());
+    if (!probe->PaletteList.empty() || !probe->TextureList.empty()) {
+        return QString();
+    }
+    const QString shown = IslandViews::ShownPath(path);
+    if (EndsWithCaseless(fileName, ".scp") || FileHolds(path, "INSEL")) {
+        return MainString(TextLine::ArchiveIsIsland).arg(shown);
+    }
+    return MainString(TextLine::NotAnArchive).arg(shown);
+}
+
+QString TForm1::IslandRefusal(const QString& fileName) const {
+    const std::filesystem::path path = PathOf(fileName);
+    std::error_code error;
+    // A file that is not there is left to the reading, which says nothing about it.
+    if (!std::filesystem::exists(path, error)) {
+        return QString();
+    }
+    const QString shown = IslandViews::ShownPath(path);
+    const bool isArchive = !ArchiveFile.empty() && std::filesystem::equivalent(path, ArchiveFile, error);
+    if (isArchive || EndsWithCaseless(fileName, ".tex")) {
+        return MainString(TextLine::IslandIsArchive).arg(shown);
+    }
+    if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0) {
+        return MainString(TextLine::EmptyIsland).arg(shown);
+    }
+    if (!FileHolds(path, "INSEL")) {
+        return MainString(TextLine::NotAnIsland).arg(shown);
+    }
+    return QString();
+}
 
 void TForm1::AcceptFileDrops() {
     setAcceptDrops(true);

@@ -8,6 +8,8 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
+#include "app/widgets/string_grid_table.h"
+
 #include "inselstuff/island_cities.h"
 #include "inselstuff/island_file.h"
 #include "inselstuff/island_header.h"
@@ -17,7 +19,12 @@
 #include "texglobals/text_encoding.h"
 
 #include <QFile>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextBlock>
 
@@ -83,6 +90,61 @@ void TForm1::connectIslandPage() {
     ui->InselMemo->viewport()->installEventFilter(
         new MouseFilter(this, QEvent::MouseButtonDblClick,
                         [this](QPoint p) { guarded([&] { InselMemoDblClick(p.x(), p.y()); }); }));
+    connectBehaviour();
+}
+
+void TForm1::connectBehaviour() {
+    connectFolderButtons();
+    // The editing controls of the island pages: Quarnite reads islands and writes none,
+    // so they stay visible, greyed, with a tool tip saying why.
+    for (QWidget* control : ReadOnlyControls()) {
+        control->setEnabled(false);
+    }
+    for (StringGridTable* grid : {ui->StringGrid1, ui->BRResultGrid, ui->InselTexGrid, ui->MinenGrid,
+                                  ui->AbbauGrid, ui->StadtListenGrid, ui->BuildingGrid}) {
+        grid->setSortable(true);
+        // Rows are copied with Ctrl+C, so several can be selected (Shift, Ctrl, Ctrl+A).
+        grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    // The building grid lists the island's buildings: its heading says so.
+    auto* heading = new QLabel();
+    heading->setObjectName(QStringLiteral("BuildingsHeadingLabel"));
+    StringGrid::InsertBeside(ui->BuildingGrid, heading, false);
+    // The texture table's header clicks sort now; they still select nothing.
+    ui->StringGrid1->horizontalHeader()->setSectionsClickable(false);
+}
+
+QList<QWidget*> TForm1::ReadOnlyControls() const {
+    return {ui->NewIslandButton,     ui->VerteilButton,    ui->KillAllButton, ui->BrushBox,
+            ui->NewNameEdit,         ui->OutSizePanel,     ui->SpinEdit1,     ui->MitUeberCheck,
+            ui->ZufallRadio,         ui->RegionRadio,      ui->EinzelRadio,   ui->PflanzenImage,
+            ui->PflanzenSelectImage, ui->PflanzenTrackBar, ui->PflanzenPanel, ui->PflanzenOriPanel,
+            ui->ManrotPanel,         ui->LoeschButton,     ui->NewIDEdit};
+}
+
+void TForm1::ApplyBehaviourTexts() {
+    for (QWidget* control : ReadOnlyControls()) {
+        control->setToolTip(MainString(TextLine::ReadsIslandsOnlyTip));
+    }
+    // The island file ties no building to a city: the city list promises none.
+    ui->StadtListenLabel->setText(MainString(TextLine::CitiesCaption));
+    for (StringGridTable* grid : {ui->StringGrid1, ui->BRResultGrid, ui->InselTexGrid, ui->MinenGrid,
+                                  ui->AbbauGrid, ui->StadtListenGrid, ui->BuildingGrid}) {
+        grid->setDescribedOrderText(MainString(TextLine::ListedOrder));
+    }
+    ui->StadtListenGrid->setToolTip(MainString(TextLine::CitiesHint));
+    if (auto* heading = findChild<QLabel*>(QStringLiteral("BuildingsHeadingLabel"))) {
+        heading->setText(MainString(TextLine::BuildingsHeading));
+    }
+    if (saveCsvButton_ != nullptr) {
+        saveCsvButton_->setText(MainString(TextLine::SaveCsvButton));
+        saveCsvButton_->setToolTip(MainString(TextLine::SaveCsvTip));
+        // After setText, which would give the button its text's mnemonic instead.
+        saveCsvButton_->setShortcut(QKeySequence::Save);
+    }
+    if (textureFilterEdit_ != nullptr) {
+        textureFilterEdit_->setPlaceholderText(MainString(TextLine::TextureFilterHint));
+    }
 }
 
 bool TForm1::ArchiveReadForIslands() {
@@ -116,6 +178,11 @@ void TForm1::InselMemoDblClick(int x, int y) {
 }
 
 void TForm1::CheckIsland(const QString& fileName) {
+    // A file that is no island changes nothing: the island open before stays.
+    if (const QString refusal = IslandRefusal(fileName); !refusal.isEmpty()) {
+        dialogs_.message(this, refusal);
+        return;
+    }
     ui->GridMemo->clear();
     ui->NewWriteMemo->clear();
     TexGlobals::ResetIslandState(State);
@@ -129,6 +196,7 @@ void TForm1::CheckIsland(const QString& fileName) {
     // A file that is not there leaves the reset page as it is, without a message.
     if (InselStuff::LoadIslandFile(State, PathOf(fileName))) {
         OpenIsland(fileName, true);
+        RememberRecent(RecentKind::Island, fileName);
     }
 }
 
@@ -241,7 +309,65 @@ void TForm1::ShowSettlement(const IslandViews::IslandReport& report) {
         }
         ++r;
     }
-    ClearRows(ui->BuildingGrid, 1);
+    ShowIslandBuildings(report);
+}
+
+namespace {
+
+// The line of Buildings.txt for a building ID: the first line longer than two characters
+// whose text before its first comma is that number; an empty text when there is none.
+QString BuildingLine(const QStringList& table, int id) {
+    for (const QString& line : table) {
+        if (line.size() <= 2) {
+            continue;
+        }
+        bool ok = false;
+        if (line.section(QLatin1Char(','), 0, 0).trimmed().toInt(&ok) == id && ok) {
+            return line;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+void TForm1::ShowIslandBuildings(const IslandViews::IslandReport& report) {
+    // The file ties no building to a city: the grid lists every building of the island.
+    QTableWidget* grid = ui->BuildingGrid;
+    ClearRows(grid, std::max<int>(1, static_cast<int>(report.buildingList.size())));
+    QHash<int, QString> lines;
+    int r = 1;
+    for (const InselStuff::BuildingEntry& building : report.buildingList) {
+        const int id = building.BuildingId();
+        auto known = lines.constFind(id);
+        if (known == lines.constEnd()) {
+            known = lines.insert(id, BuildingLine(BuildingTable, id));
+        }
+        const QString& line = *known;
+        QString name = MainString(TextLine::BuildingNotFound);
+        int dx = 1;
+        int dy = 1;
+        if (!line.isEmpty()) {
+            name = line.section(QLatin1Char(','), -1).section(QLatin1Char(';'), 0, 0);
+            // The two characters after the first comma give the footprint, tens and ones.
+            const int h = line.mid(line.indexOf(QLatin1Char(',')) + 1, 2).toInt();
+            const bool odd = building.QuarterTurns() % 2 == 1;
+            dx = odd ? h / 10 : h % 10;
+            dy = odd ? h % 10 : h / 10;
+        }
+        const QString cells[] = {name,
+                                 QString::number(id),
+                                 QString::number(building.x),
+                                 QString::number(building.y),
+                                 QString::number(dx),
+                                 QString::number(dy),
+                                 QString::number(r)};
+        for (int c = 0; c < 7; ++c) {
+            StringGrid::SetCell(grid, r, c, cells[c]);
+        }
+        ++r;
+    }
+    StringGrid::FitColumns(grid);
 }
 
 void TForm1::InselTexGridMouseUp(QTableWidget* grid, int, int y) {
@@ -264,5 +390,6 @@ void TForm1::StadtListenGridMouseUp(int, int y) {
         return;
     }
     // The island file keeps no list of a city's buildings, so BuildingGrid stays empty.
-    State.CurrentCity = InselStuff::CityByNumber(State, row);
+    // The city is the row's by its place in the list, whatever the grid's sort.
+    State.CurrentCity = InselStuff::CityByNumber(State, StringGrid::DescribedOfRow(ui->StadtListenGrid, row));
 }

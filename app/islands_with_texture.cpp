@@ -2,6 +2,7 @@
 // the result grid and an entry of the grid's context menu list them with their tile
 // counts, most first; a double-click opens one with that texture highlighted on its map.
 #include "string_grid.h"
+#include "text_lines.h"
 #include "tform1.h"
 #include "ui_tform1.h"
 #include "window_texts.h"
@@ -98,6 +99,10 @@ void TForm1::KeepIslandTextureUse(const QStringList& islands, const IslandViews:
                                   int{row.group});
     }
     drillGroupCombo_->setCurrentIndex(-1);
+    // After a count the chooser asks for a texture, not for a count.
+    drillGroupCombo_->setPlaceholderText(drillGroupCombo_->count() > 0
+                                             ? MainString(TextLine::ChooseTexture)
+                                             : MainString(WindowText::CountTextureUseFirst));
     drillIslandGrid_->setRowCount(0);
 }
 

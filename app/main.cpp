@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -25,7 +26,7 @@ class Application : public QApplication {
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& error) {
-            QMessageBox::critical(nullptr, QString(), QString::fromUtf8(error.what()));
+            QMessageBox::critical(nullptr, QStringLiteral("Quarnite"), QString::fromUtf8(error.what()));
         }
         return false;
     }
@@ -36,30 +37,63 @@ void DescribeCommandLine(QCommandLineParser& parser) {
         "Browses the texture archive and the island files of the game. Each FILE is opened as if chosen "
         "in the window: a texture archive (*.tex) is loaded, a folder becomes the island folder, an island "
         "file (*.scp) is opened on the island check page. Archives are loaded first, islands last.");
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument("FILE", "A texture archive, an island file or a folder of islands.",
                                  "[FILE...]");
 }
 
-// --help and --version answer without a window system, so they work without a display.
+// The window toolkit's own options, which it takes out of the arguments itself.
+constexpr const char* ToolkitOptions = R"(
+Options of the window toolkit (Qt):
+  -platform NAME[:OPTIONS]   the window system plug-in (xcb, wayland, offscreen, ...)
+  -platformtheme NAME        the platform theme
+  -display DISPLAY           the X display to use
+  -style NAME                the widget style (Fusion, Windows, ...)
+  -stylesheet FILE           a style sheet applied to the whole window
+  -reverse                   lays the window out right to left
+  -qwindowgeometry GEOMETRY  the main window's size and place, as WIDTHxHEIGHT+X+Y
+  -qwindowtitle TITLE        the main window's title
+  -qwindowicon FILE          the main window's icon
+  -session NAME              restores the session of that name
+The environment variables QT_SCALE_FACTOR and QT_QPA_PLATFORM work as usual.
+)";
+
+// --help, --help-all and --version answer without a window system, so they work without a
+// display. Only whole arguments count (before "--"): the toolkit's single-dash options such as
+// -stylesheet are left to it.
 std::optional<int> AnswerWithoutWindow(int& argc, char** argv) {
+    enum class Ask { None, Help, HelpAll, Version } ask = Ask::None;
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view argument(argv[k]);
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "--help-all") {
+            ask = Ask::HelpAll;
+        } else if ((argument == "--help" || argument == "-h" || argument == "-?") && ask != Ask::HelpAll) {
+            ask = Ask::Help;
+        } else if ((argument == "--version" || argument == "-v") && ask == Ask::None) {
+            ask = Ask::Version;
+        }
+    }
+    if (ask == Ask::None) {
+        return std::nullopt;
+    }
     const QCoreApplication core(argc, argv);
-    QCommandLineParser parser;
-    DescribeCommandLine(parser);
-    // The toolkit's own options (-platform, -style, ...) are unknown here; the window's
-    // parse below sees the arguments without them.
-    parser.parse(QCoreApplication::arguments());
-    if (parser.isSet(QStringLiteral("version"))) {
+    if (ask == Ask::Version) {
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
                     qPrintable(QCoreApplication::applicationVersion()));
         return 0;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    std::fputs(qPrintable(parser.helpText()), stdout);
+    if (ask == Ask::HelpAll) {
+        std::fputs(ToolkitOptions, stdout);
     }
-    return std::nullopt;
+    return 0;
 }
 
 } // namespace
@@ -99,6 +133,9 @@ int main(int argc, char** argv) {
     if (!form.FormCreate()) {
         return 0;
     }
+    // Size, place and splitter of the last run, from the user's configuration folder.
+    form.setWindowSettingsFile(TForm1::DefaultWindowSettingsFile());
+    form.RestoreWindowState();
     form.show();
     // Opened once the window is drawn, so its messages stand in front of it.
     form.RunWhenShown([&form, files = parser.positionalArguments()] { form.OpenGivenFiles(files); });

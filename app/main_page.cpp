@@ -47,6 +47,11 @@ void TForm1::LoadTextureArchive() {
 }
 
 void TForm1::LoadTextureArchive(const QString& fileName) {
+    // A file that is no archive changes nothing, the folder and the settings included.
+    if (const QString refusal = ArchiveRefusal(fileName); !refusal.isEmpty()) {
+        dialogs_.message(this, refusal);
+        return;
+    }
     WorkDir = QFileInfo(fileName).absolutePath();
     if (!WorkDir.endsWith(QLatin1Char('/'))) {
         WorkDir += QLatin1Char('/');
@@ -84,6 +89,7 @@ void TForm1::LoadTextureArchive(const QString& fileName) {
     ui->AnzTexturesPanel->setText(QString::number(State.TextureCount));
     ui->HighTexPanel->setText(QString::number(State.HighestTextureID));
     NoArchiveLoaded = false;
+    RememberRecent(RecentKind::Archive, fileName);
 }
 
 void TForm1::FelderPathButtonClick() {

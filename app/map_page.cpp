@@ -187,7 +187,9 @@ void TForm1::GetTexturesForTheGrid() {
         const QString file = IslandViews::ShownPath(line.file);
         switch (line.kind) {
         case Kind::NotFound:
-            memo.Add(MainString(263) + file);
+        case Kind::MissingCount:
+        case Kind::ExportHint:
+            // Each missing file is named once below and counted as files, not cells.
             break;
         case Kind::Loaded:
             memo.Add(file + QStringLiteral(" ok"));
@@ -200,9 +202,6 @@ void TForm1::GetTexturesForTheGrid() {
         case Kind::LoadedCount:
             memo.Add(MainString(261) + QString::number(line.count));
             break;
-        case Kind::MissingCount:
-            memo.Add(MainString(262) + QString::number(line.count));
-            break;
         case Kind::UnreadableCount:
             memo.Add(QStringLiteral("Tile files unreadable: ") + QString::number(line.count));
             break;
@@ -210,16 +209,33 @@ void TForm1::GetTexturesForTheGrid() {
             memo.Add(QStringLiteral("Tiles with both a BMP and a PNG file (the BMP is used): ") +
                      QString::number(line.count));
             break;
-        case Kind::ExportHint:
-            // The hint names the button that chooses the texture folder.
-            memo.Add(MainString(263));
-            memo.Add(MainString(264) + ui->TexturePathButton->text());
-            break;
         }
+    }
+    const QString notFound = MainString(263).trimmed();
+    for (const std::filesystem::path& file : report.missingFiles) {
+        memo.Add(notFound + QLatin1Char(' ') + IslandViews::ShownPath(file));
+    }
+    if (!report.missingFiles.empty()) {
+        memo.Add(MainString(TextLine::TileFilesMissing).arg(report.missingFiles.size()));
+        memo.Add(MainString(264) + ui->TexturePathButton->text());
     }
     if (MapIslandWidth(ui->IslandSizePanel) == 0) {
         memo.Add(TooWideText(MainString(TextLine::IslandTooWide), shownWidth));
     }
+}
+
+void TForm1::ReloadTilePictures() {
+    // Positions in the old list mean nothing in the new one; the renderer checks a
+    // cell's tile ID against the picture it finds, so a stale position draws white.
+    MapRenderer.ClearCache();
+    ImageDataList = IslandViews::ImageDataList();
+    if (ui->IslandCheckPanel->text().size() < 5 || ShownIslandWidth(ui->IslandSizePanel) == 0) {
+        return;
+    }
+    ui->GridMemo->clear();
+    GetTexturesForTheGrid();
+    DrawIslandMap();
+    ui->MyCanvas->update();
 }
 
 void TForm1::DrawIslandMap() {
@@ -372,7 +388,7 @@ QString TForm1::MapCellText(int row, int column) const {
     groupText += texture != nullptr
                      ? QLatin1Char(' ') + QString::fromStdString(TexGlobals::ToDisplayText(texture->Name))
                      : MainString(TextLine::NotInArchive);
-    return MainString(TextLine::MapStatus)
+    return MainString(TextLine::MapCellStatus)
         .arg(row)
         .arg(column)
         .arg(QString::number(id, 16).rightJustified(4, QLatin1Char('0')).toUpper())
@@ -385,9 +401,22 @@ QString TForm1::MapCellText(int row, int column) const {
 void TForm1::FullViewButtonClick() {
     // The open island's width as shown; the island buffer may hold another island after a
     // statistics run. Without an island the tile size stays.
-    if (const auto size = IslandViews::DefaultTileSize(ShownIslandWidth(ui->IslandSizePanel))) {
-        ui->TileSizeSpin->setValue(*size);
+    const int width = ShownIslandWidth(ui->IslandSizePanel);
+    if (width == 0) {
+        return;
     }
+    // The largest tile size at which the whole map fits the room the view has without
+    // scroll bars, in both directions; the smallest when none does.
+    const QSize room = ui->CanvasScroller->maximumViewportSize();
+    int size = IslandViews::SmallestTileSize;
+    for (int t = IslandViews::LargestTileSize; t > IslandViews::SmallestTileSize; --t) {
+        if (IslandViews::MapSide(width, t) <= room.width() &&
+            IslandViews::MapSide(width, t) <= room.height()) {
+            size = t;
+            break;
+        }
+    }
+    ui->TileSizeSpin->setValue(size);
 }
 
 void TForm1::SaveIslandMapClick() {

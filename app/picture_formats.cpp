@@ -60,7 +60,10 @@ void PlaceBeside(QWidget* anchor, QWidget* added) {
         if (grid->itemAtPosition(row, column + columnSpan) == nullptr) {
             grid->addWidget(added, row, column + columnSpan);
         } else {
-            grid->addWidget(added, grid->rowCount(), column);
+            // A new row below, from the anchor's column to the grid's last, left-aligned:
+            // the added widget widens no column of the rows above.
+            grid->addWidget(added, grid->rowCount(), column, 1, grid->columnCount() - column,
+                            Qt::AlignLeft);
         }
         return;
     }
@@ -157,9 +160,19 @@ bool TForm1::ImportIndexedPicture(std::span<const uint8_t> bytes) {
     MemoLines memo(ui->GenMemo);
     const TexArchive::BitmapCheck check = TexArchive::CheckPicture(bytes);
     // A wrong size ends the import as it does for a bitmap: the pending import stays.
+    // A refused picture shows nothing and says why, in the memo, the status line and a
+    // message, as a refused bitmap does.
+    const auto refuse = [this, &memo](const QString& reason) {
+        ui->EditImage->clear();
+        ui->EditBigImage->clear();
+        memo.Flush();
+        ui->StatusPanel->setText(reason);
+        dialogs_.message(this, reason);
+    };
     if (check.wrongSize) {
         memo.Add(MainString(220));
         memo.Add(MessageText(check.refusal));
+        refuse(MessageText(check.refusal));
         return true;
     }
     const TexArchive::TakenBitmap taken =
@@ -169,8 +182,7 @@ bool TForm1::ImportIndexedPicture(std::span<const uint8_t> bytes) {
         memo.Add(MessageText(line));
     }
     if (!taken.accepted) {
-        ui->EditImage->clear();
-        ui->EditBigImage->clear();
+        refuse(taken.lines.empty() ? MainString(TextLine::ImportNotBmp) : MessageText(taken.lines.back()));
         return true;
     }
     ui->AnzEditPPanel->setText(QString::number(State.NewPalette->ID));

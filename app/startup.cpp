@@ -4,14 +4,15 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
-#include "islandviews/island_files.h"
-#include "platform/output_file.h"
 #include "app/shell/program_files.h"
 #include "app/shell/settings_file.h"
+#include "islandviews/island_files.h"
+#include "platform/output_file.h"
 #include "platform/program_folders.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,6 @@
 
 #include <filesystem>
 #include <system_error>
-
 
 namespace {
 
@@ -240,6 +240,7 @@ bool TForm1::FormCreate() {
 
     ApplyWindowTexts();
     ApplyPictureFormatTexts();
+    BuildMenuBar();
     ShowArchiveStatus();
 
     SwatchColourList.clear();
@@ -296,10 +297,24 @@ void TForm1::ApplyWindowTexts() {
     headers(ui->BRResultGrid, {UseTexture, UseTotal, UseQuarter1, UseQuarter2, UseQuarter3, UseQuarter4});
     headers(ui->AbbauGrid, {MiningDirection, MiningX, MiningY});
     ui->StadtListenGrid->setToolTip(MainString(CityGridHint));
+    // Technical values keep their columns, explained where the header is.
+    for (int column = 2; column <= 4; ++column) {
+        if (QTableWidgetItem* header = ui->StringGrid1->horizontalHeaderItem(column)) {
+            header->setToolTip(MainString(OffsetsTip));
+        }
+    }
+    if (QTableWidgetItem* header = ui->StadtListenGrid->horizontalHeaderItem(4)) {
+        header->setToolTip(MainString(CityDataTip));
+    }
     ui->StatusPanel->setWordWrap(true);
     // The button that would clear all plants shows its picture; its label says the rest.
     ui->KillAllButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     ui->NumFilesLabel->setText(MainString(IslandNumberLabel));
+    // The number counts from 0, as the list does; the tool tip says so.
+    ui->NumFilesLabel->setToolTip(MainString(IslandNumberTip));
+    ui->NumFilesPanel->setToolTip(MainString(IslandNumberTip));
+    // The new-texture page's colour under the mouse is captioned as the archive page's.
+    ui->LblColorUnderCursor1->setText(MainString(136));
     ui->PosXLabel->setText(MainString(PosX));
     ui->PosYLabel->setText(MainString(PosY));
     ui->Label30->setText(MainString(PlantRotation));
@@ -325,10 +340,12 @@ void TForm1::ApplyWindowTexts() {
     // The reference table never changes: its columns take just what its texts need, which
     // leaves the texture counts beside it the room for their six columns.
     ui->ProblemGrid->resizeColumnsToContents();
-    // The texture counts are read across a row: their grid asks for the width of all six.
+    // The texture counts are read across a row.
+    // Where the page has room, the grid shows all six; on a small screen it scrolls sideways
+    // and keeps the ID, the total and the first quarter in view.
     QTableWidget* counts = ui->BRResultGrid;
     int width = 2 * counts->frameWidth();
-    for (int c = 0; c < counts->columnCount(); ++c) {
+    for (int c = 0; c < std::min(3, counts->columnCount()); ++c) {
         width += counts->columnWidth(c);
     }
     counts->setMinimumWidth(width);
@@ -423,9 +440,8 @@ void TForm1::WriteSettings(bool panelMode) {
     // A settings file that cannot be written is reported; the program goes on with
     // the values it has.
     try {
-        Platform::WriteFileWhole(PathOf(SettingsFile()),
-                                   reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                   static_cast<std::size_t>(bytes.size()));
+        Platform::WriteFileWhole(PathOf(SettingsFile()), reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                 static_cast<std::size_t>(bytes.size()));
     } catch (const Platform::IoError& error) {
         dialogs_.message(this, IslandViews::ShownText(SettingsFile()) + QStringLiteral(": ") +
                                    QString::fromStdString(error.reason()));
@@ -467,9 +483,6 @@ std::vector<std::filesystem::path> TForm1::PathsOf(const QStringList& shown) con
 }
 
 void TForm1::ListIslandFiles(const QString& folder) {
-    ui->InselPathPanel->setText(folder);
-    ui->InselMemo->clear();
-    ShownPaths.clear();
     // Only a folder lists anything; a missing folder or a file name is reported below.
     const std::filesystem::path local = PathOf(folder);
     std::error_code error;
@@ -479,6 +492,7 @@ void TForm1::ListIslandFiles(const QString& folder) {
     }
     QStringList lines;
     QSet<QString> seen;
+    QHash<QString, std::filesystem::path> shownPaths;
     for (const std::filesystem::path& file : scan.files) {
         // A name that is not UTF-8 is shown with U+FFFD and PathOf finds it again; two
         // names that show alike could not be told apart by their line.
@@ -489,11 +503,10 @@ void TForm1::ListIslandFiles(const QString& folder) {
         }
         seen.insert(shown);
         if (IslandViews::LocalPath(shown) != file) {
-            ShownPaths.insert(shown, file);
+            shownPaths.insert(shown, file);
         }
         lines.append(shown);
     }
-    ui->InselMemo->setPlainText(lines.join(QLatin1Char('\n')));
     if (!scan.problems.empty()) {
         QStringList names;
         for (const IslandViews::ScanProblem& problem : scan.problems) {
@@ -504,10 +517,44 @@ void TForm1::ListIslandFiles(const QString& folder) {
                   names.join(QLatin1Char('\n')));
     }
     if (lines.isEmpty()) {
-        // Line 203 says that nothing was found; the folder in parentheses says where.
+        // Line 203 says that nothing was found; the folder in parentheses says where. The
+        // folder shown before, its list and the saved one stay, so a later write of the
+        // settings keeps the folder that holds islands.
         ShowError(MainString(TextLine::FolderInParentheses).arg(MainString(203), folder));
-        ui->InselPathPanel->setText(QString());
+        return;
     }
+    ui->InselPathPanel->setText(folder);
+    ShownPaths = std::move(shownPaths);
+    ui->InselMemo->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TForm1::connectFolderButtons() {
+    connect(ui->TexturePathButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { TexturePathButtonClick(); }); });
+    connect(ui->PalettePathButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { PalettePathButtonClick(); }); });
+}
+
+void TForm1::TexturePathButtonClick() {
+    const QString folder =
+        dialogs_.chooseFolder(this, MainString(TextLine::ChooseTextureFolder), ui->TexturePathPanel->text());
+    if (folder.isEmpty()) {
+        return;
+    }
+    ui->TexturePathPanel->setText(folder);
+    WriteSettings(true);
+    // The map's tiles come from this folder: the pictures of the one before go.
+    ReloadTilePictures();
+}
+
+void TForm1::PalettePathButtonClick() {
+    const QString folder =
+        dialogs_.chooseFolder(this, MainString(TextLine::ChoosePaletteFolder), ui->PalettePathPanel->text());
+    if (folder.isEmpty()) {
+        return;
+    }
+    ui->PalettePathPanel->setText(folder);
+    WriteSettings(true);
 }
 
 void TForm1::FormShow() {

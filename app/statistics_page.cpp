@@ -15,6 +15,7 @@
 #include "islandviews/texture_use.h"
 #include "platform/output_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <QProgressDialog>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -83,7 +85,13 @@ void TForm1::connectStatisticsPages() {
     auto* saveClick =
         new ClickFilter(this, [this] { guarded([this] { BRResultGridClick(ui->BRResultGrid); }); });
     ui->BRResultGrid->viewport()->installEventFilter(saveClick);
-    ui->BRResultGrid->horizontalHeader()->viewport()->installEventFilter(saveClick);
+    // The header sorts the counts; the described click on the cells still saves them.
+    // A visible way to save, with Ctrl+S while the page is shown (set with its text).
+    saveCsvButton_ = new QPushButton();
+    saveCsvButton_->setObjectName(QStringLiteral("SaveCsvButton"));
+    StringGrid::InsertBeside(ui->BRResultGrid, saveCsvButton_, true);
+    connect(saveCsvButton_, &QPushButton::clicked, this,
+            [this] { guarded([this] { SaveResultCsvClick(); }); });
 }
 
 QStringList TForm1::IslandList() const {
@@ -116,17 +124,21 @@ void TForm1::InselMemoClick() {
     ui->SelectedIslandPanel->setText(ui->InselMemo->textCursor().block().text());
 }
 
-void TForm1::BRResultGridClick(QTableWidget* grid) {
+void TForm1::BRResultGridClick(QTableWidget*) {
+    SaveResultCsvClick();
+}
+
+void TForm1::SaveResultCsvClick() {
+    QTableWidget* grid = ui->BRResultGrid;
     const QString fileName = dialogs_.saveFile(this, MainString(TextLine::SaveResultTitle), WorkDir,
-                                               MainString(TextLine::FilterText), QStringLiteral("txt"));
+                                               MainString(TextLine::FilterCsv), QStringLiteral("csv"));
     if (fileName.isEmpty()) {
         return;
     }
     // The file's header is the fixed one the command line writes too, whatever the grid's
-    // header says in the user's language.
+    // header says in the user's language; the rows in the order the run listed them.
     std::vector<std::vector<std::string>> rows = {IslandViews::TextureUseCells({}).front()};
-    const int rowCount = StringGrid::RowCount(grid);
-    for (int r = 1; r < rowCount; ++r) {
+    for (const int r : StringGrid::DescribedRows(grid)) {
         std::vector<std::string>& row = rows.emplace_back();
         for (int c = 0; c < grid->columnCount(); ++c) {
             row.push_back(StringGrid::Cell(grid, r, c).toStdString());
@@ -136,11 +148,21 @@ void TForm1::BRResultGridClick(QTableWidget* grid) {
     // The islands the statistics were taken from are this save's inputs.
     Platform::CheckOutputTarget(PathOf(fileName), PathsOf(IslandList()));
     Platform::WriteFileWhole(PathOf(fileName), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    ui->StatusPanel->setText(MainString(TextLine::SavedCsv).arg(QDir::toNativeSeparators(fileName)));
 }
 
 void TForm1::ShowPalStatButtonClick() {
     if (State.PaletteCount < MinimumPalettes || ui->InselPathPanel->text().size() < MinimumFolderText) {
         dialogs_.message(this, MainString(192));
+        return;
+    }
+    // A palette the archive lacks would find no island, which says nothing about the islands.
+    const int palette = ui->PaletteSpin->value();
+    const bool known = std::any_of(State.PaletteList.begin(), State.PaletteList.end(),
+                                   [palette](const auto& record) { return record->ID == palette; });
+    if (!known) {
+        dialogs_.message(this,
+                         MainString(TextLine::PaletteNotInArchive).arg(palette).arg(State.PaletteCount));
         return;
     }
     ui->PalResultMemo->clear();
@@ -158,7 +180,8 @@ void TForm1::ShowPalStatButtonClick() {
     progress.Finish();
     QStringList names;
     for (std::size_t index : result.islands) {
-        names.append(QFileInfo(islands[static_cast<qsizetype>(index)]).fileName());
+        // The path, as the command line lists it: two islands of one name in two folders differ.
+        names.append(islands[static_cast<qsizetype>(index)]);
     }
     ui->PalResultMemo->setPlainText(names.join(QLatin1Char('\n')));
     ui->TotalPalettePanel->setText(QString::number(names.size()));
@@ -168,6 +191,7 @@ void TForm1::ShowPalStatButtonClick() {
 void TForm1::DoItButtonClick(const QObject* button) {
     const bool selectedOnly = button != nullptr && button->property("tag").toInt() == 1;
     if (selectedOnly && ui->SelectedIslandPanel->text().size() < 2) {
+        dialogs_.message(this, MainString(TextLine::NeedSelectedIsland));
         return;
     }
     StringGrid::SetRowCount(ui->BRResultGrid, 1);
@@ -216,5 +240,10 @@ void TForm1::DoItButtonClick(const QObject* button) {
         }
     }
     StringGrid::FitColumns(ui->BRResultGrid);
+    // The heading says what was counted.
+    ui->TexUseLabel->setText(selectedOnly
+                                 ? MainString(TextLine::CountedOneHeading)
+                                       .arg(QFileInfo(ui->SelectedIslandPanel->text()).fileName())
+                                 : MainString(TextLine::CountedAllHeading).arg(result.outcome.islandsTaken));
     ReportRunEnd(result.outcome, islands.size());
 }

@@ -1,5 +1,8 @@
 #include "string_grid.h"
 
+#include "app/widgets/string_grid_table.h"
+
+#include <QBoxLayout>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -14,7 +17,68 @@ int RowCount(const QTableWidget* grid) {
 }
 
 void SetRowCount(QTableWidget* grid, int rows) {
+    if (auto* table = qobject_cast<StringGridTable*>(grid)) {
+        table->restoreDescribedOrder();
+    }
     grid->setRowCount(rows > 1 ? rows - 1 : 0);
+}
+
+QList<int> DescribedRows(const QTableWidget* grid) {
+    QList<int> rows(grid->rowCount());
+    const auto* table = qobject_cast<const StringGridTable*>(grid);
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const int described = table != nullptr ? table->describedRowOf(r) : r;
+        rows[described >= 0 && described < rows.size() ? described : r] = r + 1;
+    }
+    return rows;
+}
+
+int RowOfDescribed(const QTableWidget* grid, int described) {
+    const auto* table = qobject_cast<const StringGridTable*>(grid);
+    if (table == nullptr) {
+        return described >= 1 && described <= grid->rowCount() ? described : -1;
+    }
+    const int row = table->tableRowOf(described - 1);
+    return row < 0 ? -1 : row + 1;
+}
+
+int DescribedOfRow(const QTableWidget* grid, int row) {
+    const auto* table = qobject_cast<const StringGridTable*>(grid);
+    if (table == nullptr) {
+        return row >= 1 && row <= grid->rowCount() ? row : -1;
+    }
+    const int described = table->describedRowOf(row - 1);
+    return described < 0 ? -1 : described + 1;
+}
+
+namespace {
+
+QBoxLayout* LayoutHolding(QLayout* layout, QWidget* widget) {
+    if (layout == nullptr) {
+        return nullptr;
+    }
+    if (auto* box = qobject_cast<QBoxLayout*>(layout); box != nullptr && box->indexOf(widget) >= 0) {
+        return box;
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QBoxLayout* found = LayoutHolding(layout->itemAt(i)->layout(), widget)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void InsertBeside(QWidget* anchor, QWidget* added, bool after) {
+    QWidget* parent = anchor->parentWidget();
+    QBoxLayout* box = parent != nullptr ? LayoutHolding(parent->layout(), anchor) : nullptr;
+    if (box == nullptr) {
+        // No box layout to join: the widget is laid out as the anchor's sibling.
+        added->setParent(parent);
+        return;
+    }
+    box->insertWidget(box->indexOf(anchor) + (after ? 1 : 0), added);
 }
 
 QString Cell(const QTableWidget* grid, int row, int column) {
@@ -70,8 +134,10 @@ void StringGrid::FitColumns(QTableWidget* grid) {
             widest = c;
         }
     }
-    // Only a grid on the screen knows its room.
-    if (grid->isVisible() && total > room && columns > 0) {
+    // Only a grid on the screen knows its room; a grid that scrolls sideways keeps its
+    // texts whole.
+    if (grid->isVisible() && total > room && columns > 0 &&
+        grid->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
         const int cut = std::max(60, grid->columnWidth(widest) - (total - room));
         if (cut < grid->columnWidth(widest)) {
             grid->setColumnWidth(widest, cut);

@@ -138,7 +138,79 @@ constexpr int PaletteJascShort = PaletteMessageLinesBase + 4;
 constexpr int PaletteLineNoColour = PaletteMessageLinesBase + 5;
 constexpr int PaletteTooManyColours = PaletteMessageLinesBase + 6;
 
+// Lines of the controls that act or say why, the refusals of wrong files, the statistics
+// save and the import reasons: one block, numbered from its base.
+constexpr int BehaviourLinesBase = PaletteTooManyColours + 1;
+constexpr int ChooseTextureFolder = BehaviourLinesBase + 0;
+constexpr int ChoosePaletteFolder = BehaviourLinesBase + 1;
+constexpr int ReadsIslandsOnlyTip = BehaviourLinesBase + 2;
+constexpr int CitiesCaption = BehaviourLinesBase + 3;
+constexpr int CitiesHint = BehaviourLinesBase + 4;
+constexpr int BuildingsHeading = BehaviourLinesBase + 5;
+constexpr int BuildingNotFound = BehaviourLinesBase + 6;
+constexpr int NotAnArchive = BehaviourLinesBase + 7;
+constexpr int ArchiveIsIsland = BehaviourLinesBase + 8;
+constexpr int NotAnIsland = BehaviourLinesBase + 9;
+constexpr int EmptyIsland = BehaviourLinesBase + 10;
+constexpr int IslandIsArchive = BehaviourLinesBase + 11;
+constexpr int SaveCsvButton = BehaviourLinesBase + 12;
+constexpr int SavedCsv = BehaviourLinesBase + 13;
+constexpr int CountedAllHeading = BehaviourLinesBase + 14;
+constexpr int CountedOneHeading = BehaviourLinesBase + 15;
+constexpr int NeedSelectedIsland = BehaviourLinesBase + 16;
+constexpr int PaletteNotInArchive = BehaviourLinesBase + 17;
+constexpr int ChooseTexture = BehaviourLinesBase + 18;
+constexpr int ImportNot8Bit = BehaviourLinesBase + 19;
+constexpr int ImportCompressed = BehaviourLinesBase + 20;
+constexpr int ImportPng = BehaviourLinesBase + 21;
+constexpr int ImportGif = BehaviourLinesBase + 22;
+constexpr int ImportJpeg = BehaviourLinesBase + 23;
+constexpr int ImportNotBmp = BehaviourLinesBase + 24;
+constexpr int MapCellStatus = BehaviourLinesBase + 25;
+constexpr int TextureFilterHint = BehaviourLinesBase + 26;
+constexpr int CloseAppended = BehaviourLinesBase + 27;
+constexpr int CloseAppendedNoFiles = BehaviourLinesBase + 28;
+constexpr int FilterCsv = BehaviourLinesBase + 29;
+constexpr int TileFilesMissing = BehaviourLinesBase + 30;
+constexpr int SaveCsvTip = BehaviourLinesBase + 31;
+constexpr int ListedOrder = BehaviourLinesBase + 32; // a table header's menu: back to the filled order
+constexpr int BehaviourLinesEnd = BehaviourLinesBase + 33;
+
+// The menu bar, the help and about windows, the quarter captions and the window's own
+// words in its grids and tool tips.
+constexpr int WindowLinesBase = BehaviourLinesEnd;
+constexpr int QuarterTopLeft = WindowLinesBase + 0;
+constexpr int QuarterTopRight = WindowLinesBase + 1;
+constexpr int QuarterBottomLeft = WindowLinesBase + 2;
+constexpr int QuarterBottomRight = WindowLinesBase + 3;
+constexpr int QuarterTilesTip = WindowLinesBase + 4; // %1 the tile IDs of the quarter
+constexpr int MenuFile = WindowLinesBase + 5;
+constexpr int MenuOpenArchive = WindowLinesBase + 6;
+constexpr int MenuOpenIsland = WindowLinesBase + 7;
+constexpr int MenuRecentArchives = WindowLinesBase + 8;
+constexpr int MenuRecentIslands = WindowLinesBase + 9;
+constexpr int MenuRecentNone = WindowLinesBase + 10;
+constexpr int MenuExport = WindowLinesBase + 11;
+constexpr int MenuQuit = WindowLinesBase + 12;
+constexpr int MenuView = WindowLinesBase + 13;
+constexpr int MenuZoomIn = WindowLinesBase + 14;
+constexpr int MenuZoomOut = WindowLinesBase + 15;
+constexpr int MenuFit = WindowLinesBase + 16;
+constexpr int MenuHelp = WindowLinesBase + 17;
+constexpr int MenuHelpContents = WindowLinesBase + 18;
+constexpr int MenuAbout = WindowLinesBase + 19;
+constexpr int RecentGone = WindowLinesBase + 20; // %1 the file
+constexpr int HelpTitle = WindowLinesBase + 21;
+constexpr int HelpMissing = WindowLinesBase + 22; // %1 the help file
+constexpr int AboutTitle = WindowLinesBase + 23;
+constexpr int AboutText = WindowLinesBase + 24; // %1 version, %2 Qt version
+constexpr int OffsetNew = WindowLinesBase + 25;
+constexpr int OffsetsTip = WindowLinesBase + 26;
+constexpr int CityDataTip = WindowLinesBase + 27;
+constexpr int IslandNumberTip = WindowLinesBase + 28;
+constexpr int WindowLinesEnd = WindowLinesBase + 29;
+
 // One past the last line the program reads.
-constexpr int End = PaletteTooManyColours + 1;
+constexpr int End = WindowLinesEnd;
 
 } // namespace TextLine

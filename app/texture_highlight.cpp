@@ -42,10 +42,8 @@ void TForm1::connectTextureHighlight() {
     ShowColour(highlightColourPanel_, highlightColour_);
     previousCellButton_ = new QPushButton();
     previousCellButton_->setObjectName(QStringLiteral("PreviousCellButton"));
-    previousCellButton_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     nextCellButton_ = new QPushButton();
     nextCellButton_->setObjectName(QStringLiteral("NextCellButton"));
-    nextCellButton_->setShortcut(QKeySequence(Qt::Key_F3));
     problemTexturesCheck_ = new QCheckBox();
     problemTexturesCheck_->setObjectName(QStringLiteral("ProblemTexturesCheck"));
     highlightCountLabel_ = new QLabel();
@@ -81,6 +79,9 @@ void TForm1::ApplyWhereTexts() {
     previousCellButton_->setToolTip(MainString(WindowText::PreviousCellTip));
     nextCellButton_->setText(MainString(WindowText::NextCell));
     nextCellButton_->setToolTip(MainString(WindowText::NextCellTip));
+    // setText gives a button its text's mnemonic as shortcut: the keys come after it.
+    previousCellButton_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    nextCellButton_->setShortcut(QKeySequence(Qt::Key_F3));
     problemTexturesCheck_->setText(MainString(WindowText::ProblemTextures));
     problemTexturesCheck_->setToolTip(MainString(WindowText::ProblemTexturesTip));
     drillGroupLabel_->setText(MainString(WindowText::IslandsWithTexture));
@@ -88,6 +89,7 @@ void TForm1::ApplyWhereTexts() {
     drillIslandGrid_->setHorizontalHeaderLabels(
         {MainString(WindowText::IslandColumn), MainString(WindowText::TilesColumn)});
     drillIslandGrid_->setToolTip(MainString(WindowText::IslandListTip));
+    ApplyBehaviourTexts();
     UpdateTextureHighlight();
 }
 

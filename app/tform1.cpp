@@ -4,14 +4,20 @@
 #include "string_grid.h"
 #include "ui_tform1.h"
 
+#include "app/widgets/picture_panel.h"
+
 #include "texglobals/file_buffers.h"
 #include "texglobals/text_encoding.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
@@ -25,6 +31,45 @@ TForm1::TForm1(Dialogs& dialogs, const QString& programDir, QWidget* parent)
     ProgramDir = programDir;
     AcceptFileDrops();
     ConnectHandlers();
+    FitMadeControls();
+}
+
+void TForm1::FitMadeControls() {
+    // The selected island's path has two lines beside the statistics, so a deep folder
+    // shows whole.
+    ui->SelectedIslandPanel->setLines(2);
+    // The island report memo below the island data pages scrolls; two lines are enough to
+    // show that it holds something.
+    ui->NewWriteMemo->setMinimumHeight(ui->NewWriteMemo->fontMetrics().height() * 2 + 8);
+    // Controls made in code take no more width than their page has at 200 % on a
+    // 1920 x 1080 screen: long texts wrap or are measured on a few characters.
+    if (highlightCountLabel_ != nullptr) {
+        highlightCountLabel_->setWordWrap(true);
+    }
+    // The highlight's row below the map: the switch and the count go to a second row, so
+    // the map's column needs no more width than the two buttons.
+    if (problemTexturesCheck_ != nullptr && highlightCountLabel_ != nullptr) {
+        for (int i = 0; i < ui->MapViewLayout->count(); ++i) {
+            auto* row = qobject_cast<QBoxLayout*>(ui->MapViewLayout->itemAt(i)->layout());
+            if (row != nullptr && row->indexOf(problemTexturesCheck_) >= 0) {
+                row->removeWidget(problemTexturesCheck_);
+                row->removeWidget(highlightCountLabel_);
+                row->addStretch(1);
+                auto* second = new QHBoxLayout;
+                second->addWidget(problemTexturesCheck_);
+                second->addWidget(highlightCountLabel_, 1);
+                ui->MapViewLayout->insertLayout(i + 1, second);
+                break;
+            }
+        }
+    }
+    if (drillGroupCombo_ != nullptr) {
+        drillGroupCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        drillGroupCombo_->setMinimumContentsLength(16);
+        drillGroupCombo_->setMinimumWidth(0);
+        drillGroupCombo_->setSizePolicy(QSizePolicy::Ignored,
+                                        drillGroupCombo_->sizePolicy().verticalPolicy());
+    }
 }
 
 TForm1::~TForm1() = default;
@@ -96,6 +141,23 @@ void TForm1::RunShownActions(int triesLeft) {
 }
 
 void TForm1::ConnectHandlers() {
+    // A splitter the user has moved keeps its place.
+    connect(ui->MainSplitter, &QSplitter::splitterMoved, this, [this] { splitterPlaced_ = true; });
+    // The left pages shown decide how much room the left half needs: after a change of tab,
+    // once the page shown has been laid out and knows its minimum.
+    QList<QTabWidget*> leftTabs = ui->MainControl->findChildren<QTabWidget*>();
+    leftTabs.append(ui->MainControl);
+    for (QTabWidget* tabs : leftTabs) {
+        connect(tabs, &QTabWidget::currentChanged, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (shownOnce_) {
+                    // The pages' layouts first, so their minimums are those of the page shown.
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    PlaceSplitter();
+                }
+            });
+        });
+    }
     connect(ui->IslandPathButton, &QPushButton::clicked, this,
             [this] { guarded([this] { IslandPathButtonClick(); }); });
     connect(ui->FelderPathButton, &QPushButton::clicked, this,
@@ -142,7 +204,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             const int y = pos.y() - ui->StringGrid1->horizontalHeader()->height();
             guarded([this, pos, y] { StringGrid1MouseUp(pos.x(), y); });
         } else if (watched == ui->tlImage) {
-            guarded([this, pos] { tlImageMouseUp(pos.x(), pos.y()); });
+            // Picture pixels of the quarter at its natural size, however small it is shown.
+            const QPoint picture = ui->tlImage->preferredPoint(pos);
+            guarded([this, picture] { tlImageMouseUp(picture.x(), picture.y()); });
         } else if (watched == ui->MinenColPanel || watched == ui->AbbauColPanel) {
             auto* panel = static_cast<QLabel*>(watched);
             guarded([this, panel] { MinenColPanelClick(panel); });
@@ -151,10 +215,21 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // Until the user moves the splitter, each new size (the window manager maximising the
+    // window, a restored size) divides the halves anew.
+    if (shownOnce_) {
+        PlaceSplitter();
+    }
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
+        FitLeftPages();
+        PlaceSplitter();
         // The island list is filled now; what it has to say waits until the window is drawn.
         deferMessages_ = true;
         guarded([this] { FormShow(); });
@@ -179,6 +254,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    guarded([this] { SaveWindowState(); });
     guarded([this] { FormClose(); });
     QMainWindow::closeEvent(event);
 }

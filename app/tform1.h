@@ -102,6 +102,28 @@ class TForm1 : public QMainWindow {
     void ReadSettings();
     void ListIslandFiles(const QString& folder);
 
+    // What the window remembers between runs (size, position, maximised state, splitter,
+    // recent files) lies in this settings file; empty (the default, as in tests) keeps
+    // nothing. The program sets DefaultWindowSettingsFile(), in the user's configuration
+    // folder.
+    static QString DefaultWindowSettingsFile();
+    void setWindowSettingsFile(const QString& file) {
+        windowSettingsFile_ = file;
+        FillRecentMenus();
+    }
+    // Size, position, maximised state and splitter as saved, or a first start's size
+    // (maximised on a small screen). Called before the window is first shown.
+    void RestoreWindowState();
+    void SaveWindowState();
+    enum class RecentKind { Archive, Island };
+    // The last eight archives or islands opened, the newest first.
+    QStringList RecentFiles(RecentKind kind) const;
+    void RememberRecent(RecentKind kind, const QString& fileName);
+    // Opens a recent file; one that is gone is named in a message and taken off the list.
+    void OpenRecent(RecentKind kind, const QString& fileName);
+    void ShowHelp();
+    void ShowAbout();
+
     // Runs a handler body; an exception becomes a message box and the window goes on.
     template <typename F> void guarded(F&& body);
 
@@ -150,6 +172,15 @@ class TForm1 : public QMainWindow {
     // Opens island `row` (0 the first) of that list with its group highlighted.
     void DrillIslandDblClick(int row);
 
+    // --- Controls that act or say why (folder buttons, statistics save, sorting) ---
+    void TexturePathButtonClick();
+    void PalettePathButtonClick();
+    // Saves the texture statistics as a CSV file, in the order the run listed them.
+    void SaveResultCsvClick();
+    // Shows only the texture rows whose ID or name holds the filter text.
+    void TextureFilterChange();
+    // --- end of the block ---
+
   public:
     void LoadTextureArchive();
     // Reads the archive fileName as if the user had chosen it in the dialog.
@@ -194,6 +225,7 @@ class TForm1 : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -208,6 +240,14 @@ class TForm1 : public QMainWindow {
     // Files dropped anywhere on the window, on a memo or an edit too, go to OpenGivenFiles.
     void AcceptFileDrops();
     void ConnectHandlers();
+    void FitMadeControls();
+    void BuildMenuBar();
+    void FillRecentMenus();
+    void SetRecentFiles(RecentKind kind, const QStringList& files);
+    // Divides the two halves until the user moves the splitter or a saved one is restored.
+    void PlaceSplitter();
+    // Sets the left pages' minimum widths from their contents, once the texts are in.
+    void FitLeftPages();
     void connectSwatchGrids();
     void connectStatisticsPages();
     void connectUpgradeButtons();
@@ -337,6 +377,39 @@ class TForm1 : public QMainWindow {
     QPushButton* exportPaletteButton_ = nullptr;
     QPushButton* exportSelectedPaletteButton_ = nullptr;
     // ---- end of picture and palette formats ----
+    QString windowSettingsFile_;
+    class QMenu* recentArchivesMenu_ = nullptr;
+    class QMenu* recentIslandsMenu_ = nullptr;
+    bool splitterPlaced_ = false;
+
+    // --- Controls that act or say why (folder buttons, statistics save, sorting) ---
+    void connectFolderButtons();
+    void connectBehaviour();
+    // The controls of editing tools Quarnite does not have: shown disabled.
+    QList<QWidget*> ReadOnlyControls() const;
+    // The window's own texts of this block, after the text file has been read.
+    void ApplyBehaviourTexts();
+    // Tells why a chosen file is no archive, or returns an empty text when it may be one.
+    QString ArchiveRefusal(const QString& fileName) const;
+    // Tells why a chosen file is no island, or returns an empty text when it may be one.
+    QString IslandRefusal(const QString& fileName) const;
+    // Empties the tile picture cache and, with an island open, loads and draws its tiles anew.
+    void ReloadTilePictures();
+    // Lists the island's buildings in BuildingGrid: name and footprint from Buildings.txt.
+    void ShowIslandBuildings(const IslandViews::IslandReport& report);
+    // Grid row (header row 0) of the texture whose ID text is idText, or -1.
+    int TextureRowOfId(const QString& idText) const;
+    // Makes grid row `row` of the texture table current and shows its texture; row <= 0
+    // clears the texture pictures and labels.
+    void ShowTextureOfRow(int row);
+    // Asks once, when the session appended a texture, whether to close; true to close.
+    bool ConfirmCloseWithAppended();
+    QPushButton* saveCsvButton_ = nullptr;
+    class QLineEdit* textureFilterEdit_ = nullptr;
+    QString appendedTextureId_;     // the last texture appended in this session, empty before
+    QString appendedTextureFolder_; // where its bitmap files went, empty when none were written
+    bool closeConfirmed_ = false;
+    // --- end of the block ---
 };
 
 template <typename F> void TForm1::guarded(F&& body) {

@@ -109,6 +109,7 @@ int64_t CountBuildings(const State& s, int64_t length, int64_t p, SettlementRepo
     p = FindFrom(s, "KONTORID", length, p);
     if (p > length - 50) {
         report.buildingCount = 0;
+        report.buildings.clear();
         return remembered;
     }
     const int64_t animalsAt = FindFrom(s, "HIRSCH", length, p);
@@ -116,7 +117,17 @@ int64_t CountBuildings(const State& s, int64_t length, int64_t p, SettlementRepo
     do {
         p = FindFrom(s, "PROD2", animalsAt, p);
         if (p < animalsAt) {
-            buildings += SixByteEntries(ReadValue(s, IslandSlot, 4, p + 12));
+            const int64_t entries = SixByteEntries(ReadValue(s, IslandSlot, 4, p + 12));
+            buildings += entries;
+            const int64_t mostKept = length / 6;
+            for (int64_t j = 0; j < entries && p + 28 + 6 * j <= length &&
+                                static_cast<int64_t>(report.buildings.size()) < mostKept;
+                 ++j) {
+                const int64_t at = p + 22 + 6 * j;
+                report.buildings.push_back({static_cast<uint16_t>(ReadValue(s, IslandSlot, 2, at)),
+                                            static_cast<uint8_t>(ReadValue(s, IslandSlot, 1, at + 4)),
+                                            static_cast<uint8_t>(ReadValue(s, IslandSlot, 1, at + 5))});
+            }
         }
         p += 5;
     } while (p <= animalsAt);

@@ -17,11 +17,23 @@
 
 namespace InselStuff {
 
+// One building entry of a PROD2 chunk, as the file holds it.
+struct BuildingEntry {
+    uint16_t code = 0; // bits 13..0 the building ID, bits 15..14 its rotation
+    uint8_t x = 0;
+    uint8_t y = 0;
+    int BuildingId() const { return code & 0x3FFF; }
+    int QuarterTurns() const { return code >> 14; }
+};
+
 struct SettlementReport {
     IslandHeader header;
     int32_t miningSiteCount = 0; // from the BERGWERK2 length field
     int32_t depositCount = 0;
     int64_t buildingCount = 0;
+    // The entries counted, in file order; only those that lie inside the file, and never
+    // more than the file has 6-byte pieces, whatever the length fields claim.
+    std::vector<BuildingEntry> buildings;
     int64_t animalCount = 0;
     bool citiesRead = false; // ReadCities ran (the island has buildings)
     int32_t playerCount = 0; // 0 when the cities were not read

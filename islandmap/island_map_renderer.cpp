@@ -35,6 +35,27 @@ constexpr std::array<std::array<uint8_t, GlyphHeight>, 10> Digits = {{
 }};
 // The text starts this many pixels right of and below the cell's top left corner.
 constexpr int TextInset = 4;
+// Cells narrower than this take the small digits: "255" in the large ones needs 21 pixels
+// (inset 4, three digits of 6), in the small ones 12 (inset 1, three digits of 4 less the
+// last gap), so every height is whole from the smallest cell that shows numbers, 13.
+constexpr int LargeDigitsFromCell = 21;
+constexpr int SmallGlyphWidth = 3;
+constexpr int SmallGlyphHeight = 5;
+constexpr int SmallGlyphAdvance = 4;
+constexpr int SmallTextInset = 1;
+// Digits 0..9, 3 x 5 pixels, one byte a row, bit 2 the left column.
+constexpr std::array<std::array<uint8_t, SmallGlyphHeight>, 10> SmallDigits = {{
+    {0x7, 0x5, 0x5, 0x5, 0x7}, // 0
+    {0x2, 0x6, 0x2, 0x2, 0x7}, // 1
+    {0x7, 0x1, 0x7, 0x4, 0x7}, // 2
+    {0x7, 0x1, 0x3, 0x1, 0x7}, // 3
+    {0x5, 0x5, 0x7, 0x1, 0x1}, // 4
+    {0x7, 0x4, 0x7, 0x1, 0x7}, // 5
+    {0x7, 0x4, 0x7, 0x5, 0x7}, // 6
+    {0x7, 0x1, 0x1, 0x2, 0x2}, // 7
+    {0x7, 0x5, 0x7, 0x5, 0x7}, // 8
+    {0x7, 0x5, 0x7, 0x1, 0x7}, // 9
+}};
 
 QRgb ToQRgb(const InselStuff::Rgb& c) {
     return qRgb(c.r, c.g, c.b);
@@ -129,6 +150,23 @@ void DrawNumber(const Canvas& canvas, int value, int x, int y, int scale, const 
                     const int64_t px = gx + int64_t{column} * scale;
                     const int64_t py = y + int64_t{row} * scale;
                     canvas.Fill(px, py, px + scale, py + scale, clip, White);
+                }
+            }
+        }
+    }
+}
+
+// Writes value in the small digits, one pixel each, with its top left corner at (x, y).
+void DrawSmallNumber(const Canvas& canvas, int value, int x, int y, const QRect& clip) {
+    char text[12];
+    const int length = std::snprintf(text, sizeof text, "%d", value);
+    for (int i = 0; i < length; ++i) {
+        const auto& glyph = SmallDigits[static_cast<std::size_t>(text[i] - '0')];
+        const int gx = x + i * SmallGlyphAdvance;
+        for (int row = 0; row < SmallGlyphHeight; ++row) {
+            for (int column = 0; column < SmallGlyphWidth; ++column) {
+                if ((glyph[static_cast<std::size_t>(row)] >> (SmallGlyphWidth - 1 - column)) & 1) {
+                    canvas.Fill(gx + column, y + row, gx + column + 1, y + row + 1, clip, White);
                 }
             }
         }
@@ -330,7 +368,11 @@ void DrawLayerCells(const TexGlobals::IslandGrid& grid, const MapStyle& style, c
                 // Drawn in order, a number running past its cell is covered by the cells to
                 // its right and below; cutting it to its cell gives that picture for any region.
                 const QRect cell = QRect(left, top, t, t).intersected(span.area);
-                DrawNumber(canvas, value, left + TextInset, top + TextInset, scale, cell);
+                if (t < LargeDigitsFromCell) {
+                    DrawSmallNumber(canvas, value, left + SmallTextInset, top + SmallTextInset, cell);
+                } else {
+                    DrawNumber(canvas, value, left + TextInset, top + TextInset, scale, cell);
+                }
             }
         }
     }

@@ -81,6 +81,7 @@ IslandReport OpenIsland(State& s, const std::filesystem::path& fileName, bool sh
     report.miningSiteCount = settlement.miningSiteCount;
     report.depositCount = settlement.depositCount;
     report.buildings = settlement.buildingCount;
+    report.buildingList = settlement.buildings;
     report.animals = settlement.animalCount;
     report.citiesRead = settlement.citiesRead;
     report.players = settlement.playerCount;

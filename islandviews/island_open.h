@@ -5,6 +5,7 @@
 // same call. Standard library only; the map steps are the caller's, run in their
 // place of the sequence through the hooks.
 #include "texglobals/island_progress.h"
+#include "inselstuff/settlement_read.h"
 #include "texglobals/state.h"
 #include "texture_scan.h"
 
@@ -41,6 +42,7 @@ struct IslandReport {
     int32_t depositCount = 0;
     std::vector<TexGlobals::MineRecord> deposits; // in file order
     int64_t buildings = 0;
+    std::vector<InselStuff::BuildingEntry> buildingList; // the island's building entries, in file order
     int64_t animals = 0;
     bool citiesRead = false;
     int32_t players = 0;                             // 0 when the cities were not read

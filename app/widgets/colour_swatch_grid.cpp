@@ -20,7 +20,8 @@ constexpr int NaturalColumns = 16;
 
 ColourSwatchGrid::ColourSwatchGrid(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The natural size is the largest; a grid with less room draws smaller cells.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
 }
 
 void ColourSwatchGrid::setCellSize(int size) {
@@ -52,18 +53,38 @@ QColor ColourSwatchGrid::colourAt(int cell) const {
     return colours_.at(cell);
 }
 
-int ColourSwatchGrid::columnCount() const { return std::clamp(width() / cellSize_, 1, CellCount); }
+int ColourSwatchGrid::columnsFor(int cell) const {
+    // Smaller cells never add columns beyond what the natural cells give (at least the
+    // palette's 16), so a shrunk palette keeps its shape.
+    const int most = std::max(NaturalColumns, width() / cellSize_);
+    return std::clamp(width() / cell, 1, std::min(most, CellCount));
+}
+
+int ColourSwatchGrid::shownCellSize() const {
+    // The largest cell up to cellSize whose rows all fit the height; 1 when none does.
+    for (int cell = cellSize_; cell > 1; --cell) {
+        const int columns = columnsFor(cell);
+        const int rows = (CellCount + columns - 1) / columns;
+        if (rows * cell <= height()) {
+            return cell;
+        }
+    }
+    return 1;
+}
+
+int ColourSwatchGrid::columnCount() const { return columnsFor(shownCellSize()); }
 
 int ColourSwatchGrid::cellAt(QPoint position) const {
     if (!rect().contains(position)) {
         return -1;
     }
-    const int column = position.x() / cellSize_;
+    const int size = shownCellSize();
+    const int column = position.x() / size;
     const int columns = columnCount();
     if (column >= columns) {
         return -1;
     }
-    const int cell = (position.y() / cellSize_) * columns + column;
+    const int cell = (position.y() / size) * columns + column;
     return cell < CellCount ? cell : -1;
 }
 
@@ -71,8 +92,9 @@ QRect ColourSwatchGrid::cellRect(int cell) const {
     if (cell < 0 || cell >= CellCount) {
         return {};
     }
+    const int size = shownCellSize();
     const int columns = columnCount();
-    return {(cell % columns) * cellSize_, (cell / columns) * cellSize_, cellSize_, cellSize_};
+    return {(cell % columns) * size, (cell / columns) * size, size, size};
 }
 
 QString ColourSwatchGrid::hintText(const QColor& colour) const {
@@ -98,12 +120,16 @@ QSize ColourSwatchGrid::sizeHint() const {
     return {side, side};
 }
 
-QSize ColourSwatchGrid::minimumSizeHint() const { return sizeHint(); }
+QSize ColourSwatchGrid::minimumSizeHint() const {
+    // Cells of a quarter of their natural size, at least 2 px, still tell colours apart.
+    const int side = NaturalColumns * std::min(cellSize_, std::max(2, cellSize_ / 4));
+    return {side, side};
+}
 
 void ColourSwatchGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // Large cells get a one-pixel gap so that neighbouring shades stay apart.
-    const int gap = cellSize_ >= 12 ? 1 : 0;
+    const int gap = shownCellSize() >= 12 ? 1 : 0;
     for (int cell = 0; cell < CellCount; ++cell) {
         const QRect area = cellRect(cell);
         if (!area.intersects(event->rect())) {

@@ -1,6 +1,7 @@
 #pragma once
 // ColourSwatchGrid: 256 colour cells of one palette, drawn row by row in palette order
-// with as many columns as fit the widget's width. It reports the colour under the
+// with as many columns as fit the widget's width. cellSize is the natural (largest) cell;
+// a grid given less room than all rows need draws smaller cells, so it shrinks to its room. It reports the colour under the
 // mouse, keeps one selected cell, and shows a hint with the colour's values.
 #include <QColor>
 #include <QList>
@@ -38,6 +39,8 @@ public:
     QColor selectedColour() const { return colourAt(selectedCell_); }
     int selectedCell() const { return selectedCell_; }
 
+    // The edge of a cell as drawn at the current size (at most cellSize).
+    int shownCellSize() const;
     int columnCount() const;
     // The cell under a position in widget coordinates, -1 when there is none.
     int cellAt(QPoint position) const;
@@ -64,6 +67,7 @@ protected:
 
 private:
     void setHoverCell(int cell);
+    int columnsFor(int cell) const;
 
     QList<QColor> colours_;
     int cellSize_ = 18;

@@ -1,5 +1,7 @@
 // Builds the window on the demo workspace, loads the demo archive through scripted
-// dialogs, selects a texture and saves a PNG of every page into the folder given.
+// dialogs, selects a texture and saves a PNG of every page into the folder given: the
+// whole screen as the user sees it, the window maximised by the window manager. The
+// language follows LANG as in the program; the screen and scale come from the caller.
 #include "scripted_dialogs.h"
 
 #include "app/string_grid.h"
@@ -16,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -52,7 +55,8 @@ int main(int argc, char** argv) {
     const QString output = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(output);
     QTemporaryDir work;
-    for (const char* name : {"TMainStrings.txt", "Buildings.txt", "Felder.tex", "NeueTextur.bmp"}) {
+    for (const char* name :
+         {"TMainStrings.txt", "TMainStrings.de.txt", "Buildings.txt", "Felder.tex", "NeueTextur.bmp"}) {
         QFile::copy(demo + "/" + name, work.filePath(QLatin1String(name)));
     }
     CopyTree(demo + "/Islands", work.filePath("Islands"));
@@ -66,9 +70,11 @@ int main(int argc, char** argv) {
         std::cerr << "start-up failed\n";
         return 1;
     }
-    form.resize(1280, 720);
-    form.show();
-    QTest::qWait(50);
+    form.showMaximized();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        std::cerr << "the window did not show\n";
+    }
+    QTest::qWait(300);
     dialogs.openAnswers = {work.filePath("Felder.tex")};
     QTest::mouseClick(form.form()->FelderPathButton, Qt::LeftButton);
     QTableWidget* grid = form.form()->StringGrid1;
@@ -106,7 +112,8 @@ int main(int argc, char** argv) {
     auto shoot = [&](const QString& name) {
         QTest::qWait(30);
         const QString file = output + "/" + name + ".png";
-        if (form.grab().save(file)) {
+        QApplication::processEvents();
+        if (QGuiApplication::primaryScreen()->grabWindow(0).save(file)) {
             ++saved;
         } else {
             std::cerr << "could not save " << file.toStdString() << '\n';

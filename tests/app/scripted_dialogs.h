@@ -35,4 +35,20 @@ class ScriptedDialogs : public Dialogs {
         return colourAnswers.isEmpty() ? QColor() : colourAnswers.takeFirst();
     }
     void message(QWidget*, const QString& text) override { messages.append(text); }
+    QStringList shownTitles; // title of every text window and about box, in order
+    QString lastShownText;   // what the last of them held
+    void showText(QWidget*, const QString& title, const QString& markdown) override {
+        shownTitles.append(title);
+        lastShownText = markdown;
+    }
+    void about(QWidget*, const QString& title, const QString& text) override {
+        shownTitles.append(title);
+        lastShownText = text;
+    }
+    QStringList questions;  // every question asked, in order
+    QList<bool> askAnswers; // next answers of ask; Yes when none is left
+    bool ask(QWidget*, const QString& text) override {
+        questions.append(text);
+        return askAnswers.isEmpty() ? true : askAnswers.takeFirst();
+    }
 };

@@ -4,12 +4,14 @@
 #include "window_test_support.h"
 
 #include "app/string_grid.h"
+#include "app/text_lines.h"
 #include "app/tform1.h"
 #include "ui_tform1.h"
 
 #include "islandviews/island_files.h"
 #include "tools/demo_workspace.h"
 
+#include <QAbstractButton>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -151,6 +153,111 @@ class GivenFilesTest : public QObject, WindowFixture {
         const QByteArray settings = ReadAll(Path("Quarnite.ini"));
         QVERIFY(settings.contains(("Felder=" + Path("demo/") + "\r\n").toUtf8()));
         QVERIFY(settings.contains(("Islands=" + islands + "\r\n").toUtf8()));
+    }
+
+    // Wrong files change nothing: the archive read before, the open island, the folders
+    // and Quarnite.ini stay, and the message says in words what the file is.
+    void wrongFilesAreRefusedAndChangeNothing() {
+        StartBesideDemo();
+        dialogs.openAnswers = {Path("Felder.tex")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        const QString island = Path("Islands/Klein.scp");
+        dialogs.openAnswers = {island};
+        QTest::mouseClick(ui()->IslandCheckButton, Qt::LeftButton);
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        const QStringList textures = Rows(ui()->StringGrid1);
+        const QStringList shown = IslandShown(ui());
+        const QString version = ui()->VersionPanel->text();
+        const QByteArray settings = ReadAll(Path("Quarnite.ini"));
+        QDir().mkpath(Path("wrong"));
+        WriteAll(Path("wrong/empty.tex"), {});
+        WriteAll(Path("wrong/empty.scp"), {});
+        WriteAll(Path("wrong/notes.scp"), "no island here");
+        QVERIFY(QFile::copy(island, Path("wrong/Klein.tex")));
+
+        struct Case {
+            QAbstractButton* button;
+            QString file;
+            int reason;
+        };
+        const Case cases[] = {
+            {ui()->FelderPathButton, island, TextLine::ArchiveIsIsland},
+            {ui()->FelderPathButton, Path("wrong/Klein.tex"), TextLine::ArchiveIsIsland},
+            {ui()->FelderPathButton, Path("wrong/empty.tex"), TextLine::NotAnArchive},
+            {ui()->IslandCheckButton, Path("Felder.tex"), TextLine::IslandIsArchive},
+            {ui()->IslandCheckButton, Path("wrong/notes.scp"), TextLine::NotAnIsland},
+            {ui()->IslandCheckButton, Path("wrong/empty.scp"), TextLine::EmptyIsland},
+        };
+        for (const Case& c : cases) {
+            dialogs.messages.clear();
+            dialogs.openAnswers = {c.file};
+            QTest::mouseClick(c.button, Qt::LeftButton);
+            QCOMPARE(dialogs.messages, QStringList{form->MainString(c.reason).arg(c.file)});
+            QCOMPARE(Rows(ui()->StringGrid1), textures);
+            QCOMPARE(ui()->VersionPanel->text(), version);
+            QCOMPARE(IslandShown(ui()), shown);
+            QCOMPARE(ui()->FelderPathPanel->text(), dir->path() + "/");
+            QCOMPARE(form->workDir(), dir->path() + "/");
+            QCOMPARE(ReadAll(Path("Quarnite.ini")), settings);
+        }
+        // Given on the command line, an island named as an archive is refused the same way.
+        dialogs.messages.clear();
+        form->OpenGivenFiles({Path("wrong/Klein.tex")});
+        QCOMPARE(dialogs.messages,
+                 QStringList{form->MainString(TextLine::ArchiveIsIsland).arg(Path("wrong/Klein.tex"))});
+        QCOMPARE(Rows(ui()->StringGrid1), textures);
+    }
+
+    // A folder without islands is named with line 203 and changes nothing: the folder
+    // before stays in the panel, its list in the memo and in Quarnite.ini.
+    void anIslandFolderWithoutIslandsKeepsTheOneBefore() {
+        StartBesideDemo();
+        QTRY_VERIFY(!form->waitingForShow());
+        const QString islands = ui()->InselPathPanel->text();
+        QCOMPARE(islands, Path("Islands"));
+        const QString list = ui()->InselMemo->toPlainText();
+        QVERIFY(!list.isEmpty());
+        const QByteArray settings = ReadAll(Path("Quarnite.ini"));
+        QDir().mkpath(Path("nothing"));
+        dialogs.folderAnswers = {Path("nothing")};
+        QTest::mouseClick(ui()->IslandPathButton, Qt::LeftButton);
+        QCOMPARE(dialogs.messages, QStringList{form->MainString(203) + " (" + Path("nothing") + ")"});
+        QCOMPARE(ui()->InselPathPanel->text(), islands);
+        QCOMPARE(ui()->InselMemo->toPlainText(), list);
+        QCOMPARE(ReadAll(Path("Quarnite.ini")), settings);
+        // Dropped, too.
+        dialogs.messages.clear();
+        form->OpenGivenFiles({Path("nothing")});
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(ui()->InselPathPanel->text(), islands);
+        QCOMPARE(ReadAll(Path("Quarnite.ini")), settings);
+    }
+
+    // The bitmap and palette folder buttons choose their folders and keep them in
+    // Quarnite.ini; a cancelled choice changes nothing.
+    void theFolderButtonsChooseAndKeepTheirFolders() {
+        StartBesideDemo();
+        QDir().mkpath(Path("bitmaps"));
+        QDir().mkpath(Path("palettes"));
+        dialogs.folderAnswers = {QString()};
+        QTest::mouseClick(ui()->TexturePathButton, Qt::LeftButton);
+        QCOMPARE(ui()->TexturePathPanel->text(), Path("GFXImages"));
+        dialogs.folderAnswers = {Path("bitmaps")};
+        QTest::mouseClick(ui()->TexturePathButton, Qt::LeftButton);
+        dialogs.folderAnswers = {Path("palettes")};
+        QTest::mouseClick(ui()->PalettePathButton, Qt::LeftButton);
+        QCOMPARE(ui()->TexturePathPanel->text(), Path("bitmaps"));
+        QCOMPARE(ui()->PalettePathPanel->text(), Path("palettes"));
+        const QByteArray settings = ReadAll(Path("Quarnite.ini"));
+        QVERIFY(settings.contains(("Textures=" + Path("bitmaps") + "\r\n").toUtf8()));
+        QVERIFY(settings.contains(("Palettes=" + Path("palettes") + "\r\n").toUtf8()));
+        QVERIFY(settings.contains(("Islands=" + Path("Islands") + "\r\n").toUtf8()));
+        QVERIFY(dialogs.messages.isEmpty());
+        // Kept for the next start.
+        form.reset();
+        QVERIFY(Start());
+        QCOMPARE(ui()->TexturePathPanel->text(), Path("bitmaps"));
+        QCOMPARE(ui()->PalettePathPanel->text(), Path("palettes"));
     }
 
     void anArchiveDroppedOnTheWindowFillsTheTextureTable() {

@@ -11,6 +11,8 @@
 #include "islandviews/island_open.h"
 #include "ui_tform1.h"
 
+#include "app/widgets/string_grid_table.h"
+
 #include "tools/demo_workspace.h"
 #include "tools/game_file_writer.h"
 
@@ -244,6 +246,43 @@ class IslandPageTest : public QObject, WindowFixture {
         // Below the last row (no row under the mouse) the city stays.
         QTest::mouseClick(cities->viewport(), Qt::LeftButton, {},
                           QPoint(5, cities->viewport()->height() - 2));
+        QCOMPARE(form->state().CurrentCity, form->state().CityList[1].get());
+    }
+
+    // The file ties no building to a city: the building grid lists every building entry of
+    // the island, named and sized from Buildings.txt, under a heading that says so. Sorted
+    // by name, a click on a city still picks that city.
+    void theBuildingGridListsTheIslandsBuildings() {
+        CopyResources();
+        QFile buildings(Path("Buildings.txt"));
+        QVERIFY(buildings.open(QIODevice::Append));
+        buildings.write("1001,23,9,Test House;stands anywhere\n");
+        buildings.close();
+        QVERIFY(Start());
+        ChooseArchive(Archive(), QStringLiteral("Felder.tex"));
+        form->resize(1366, 768);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        OpenThroughDialog(WriteIsland("Insel.scp", SettledIsland()), ui()->IslandCheckButton);
+        ui()->PageControl3->setCurrentWidget(ui()->BuildingSheet);
+
+        const QString notFound = form->MainString(TextLine::BuildingNotFound);
+        const QStringList rows = Rows(ui()->BuildingGrid, 7);
+        QCOMPARE(rows.size(), 9);
+        QCOMPARE(rows[0], notFound + ",1000,0,0,1,1,1");
+        // Rotation 1 is odd: dx the tens, dy the ones.
+        QCOMPARE(rows[1], QStringLiteral("Test House,1001,3,5,2,3,2"));
+        QCOMPARE(rows[5], notFound + ",1000,0,0,1,1,6");
+        QCOMPARE(rows[6], QStringLiteral("Test House,1001,3,5,2,3,7"));
+        auto* heading = form->findChild<QLabel*>(QStringLiteral("BuildingsHeadingLabel"));
+        QVERIFY(heading != nullptr && heading->isVisible());
+        QCOMPARE(heading->text(), form->MainString(TextLine::BuildingsHeading));
+        QCOMPARE(ui()->StadtListenLabel->text(), form->MainString(TextLine::CitiesCaption));
+
+        auto* cities = static_cast<StringGridTable*>(ui()->StadtListenGrid);
+        cities->sortRows(0, Qt::AscendingOrder); // Hafen, Kap, Mühlberg
+        QCOMPARE(StringGrid::Cell(cities, 3, 0), QStringLiteral("M\u00FChlberg"));
+        QTest::mouseClick(cities->viewport(), Qt::LeftButton, {}, CellCentre(cities, 3));
         QCOMPARE(form->state().CurrentCity, form->state().CityList[1].get());
     }
 

@@ -4,6 +4,8 @@
 #include "scripted_dialogs.h"
 #include "window_test_support.h"
 
+#include "app/text_lines.h"
+
 #include "app/tform1.h"
 #include "app/widgets/map_canvas.h"
 #include "imaging/bmp_writer.h"
@@ -126,10 +128,11 @@ class MapPageTest : public QObject, WindowFixture {
         form->DrawIslandMap();
 
         const QString folder = Path("GFXImages");
+        // Missing files are named once each and counted as files, not as cells.
         QCOMPARE(MemoLines(ui()->GridMemo),
-                 (QStringList{folder + "/1A2C.bmp ok", form->MainString(263) + folder + "/1A30.bmp",
-                              form->MainString(263) + folder + "/1A30.bmp", form->MainString(261) + "1",
-                              form->MainString(262) + "2", form->MainString(263),
+                 (QStringList{folder + "/1A2C.bmp ok", form->MainString(261) + "1",
+                              form->MainString(263).trimmed() + " " + folder + "/1A30.bmp",
+                              form->MainString(TextLine::TileFilesMissing).arg(1),
                               form->MainString(264) + ui()->TexturePathButton->text()}));
         QCOMPARE(form->islandMapSide(), 800);
         QCOMPARE(ui()->MyCanvas->size(), QSize(800, 800));
@@ -170,23 +173,44 @@ class MapPageTest : public QObject, WindowFixture {
         QVERIFY(CountColour(onScreen, onScreen.rect(), qRgb(255, 0, 0)) > 0); // the deposit lies in view
     }
 
-    void tileSizeAndFullViewSizeTheMap_data() {
+    void fitIslandTakesTheLargestTileSizeThatFitsTheView_data() {
         QTest::addColumn<int>("width");
-        QTest::addColumn<int>("tileSize");
-        QTest::newRow("width 300") << 300 << 2;
-        QTest::newRow("width 10: the largest tile size, not 80") << 10 << 42;
-        QTest::newRow("width 100") << 100 << 8;
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("width 10: the largest tile size") << 10 << QSize(1280, 720);
+        QTest::newRow("width 60 at 1280 x 720") << 60 << QSize(1280, 720);
+        QTest::newRow("width 60 at 1920 x 1080") << 60 << QSize(1920, 1080);
+        QTest::newRow("width 400: the smallest, though it does not fit") << 400 << QSize(1280, 720);
     }
-    void tileSizeAndFullViewSizeTheMap() {
+    void fitIslandTakesTheLargestTileSizeThatFitsTheView() {
         QFETCH(int, width);
-        QFETCH(int, tileSize);
+        QFETCH(QSize, window);
+        form->resize(window);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        ui()->PageControl1->setCurrentWidget(ui()->IslandCheckSheet);
         Spin()->setValue(20);
         ShowIsland(width);
+        form->DrawIslandMap();
         QTest::mouseClick(ui()->FullViewButton, Qt::LeftButton);
-        QCOMPARE(Spin()->value(), tileSize);
-        // Every width, narrow ones too, gives a side of width x tile size.
-        QCOMPARE(form->islandMapSide(), width * tileSize);
-        QCOMPARE(ui()->MyCanvas->width(), width * tileSize);
+        const int t = Spin()->value();
+        QCOMPARE(form->islandMapSide(), width * t);
+        // The whole map lies in the view without scroll bars; one size more would not.
+        QApplication::processEvents();
+        const QSize room = ui()->CanvasScroller->maximumViewportSize();
+        const int shorter = std::min(room.width(), room.height());
+        QVERIFY2(room.width() > 300 && room.height() > 200,
+                 qPrintable(QString("%1 x %2").arg(room.width()).arg(room.height())));
+        if (width * 2 <= shorter) {
+            QVERIFY(width * t <= shorter);
+            QVERIFY(t == 42 || width * (t + 1) > shorter);
+            QTRY_VERIFY(!ui()->CanvasScroller->horizontalScrollBar()->isVisible());
+            QVERIFY(!ui()->CanvasScroller->verticalScrollBar()->isVisible());
+        } else {
+            QCOMPARE(t, 2);
+        }
+        if (width == 10) {
+            QCOMPARE(t, 42);
+        }
     }
 
     void withoutAnIslandDrawingRequestsDoNothing() {
@@ -364,18 +388,18 @@ class MapPageTest : public QObject, WindowFixture {
         ShowMapWindow(120, 8);
         QTest::mouseMove(canvas, QPoint(12 * 8 + 3, 40 * 8 + 7));
         QCOMPARE(ui()->MapStatusLabel->text(),
-                 QStringLiteral("Row 12, column 40 · tile 0x0A24 · group 0A Sand · rotation 1 · height 3 · "
+                 QStringLiteral("x 12, y 40 · tile 0x0A24 · group 0A Sand · rotation 1 · height 3 · "
                                 "fertility 2"));
         QTest::mouseMove(canvas, QPoint(13 * 8, 40 * 8));
         QCOMPARE(ui()->MapStatusLabel->text(),
-                 QStringLiteral("Row 13, column 40 · tile 0x3F00 · group 3F (not in "
+                 QStringLiteral("x 13, y 40 · tile 0x3F00 · group 3F (not in "
                                 "the archive) · rotation 0 · height 0 · fertility 0"));
         // The same cell after a zoom, read at its new place.
         Spin()->setValue(16);
         ui()->CanvasScroller->horizontalScrollBar()->setValue(0);
         ui()->CanvasScroller->verticalScrollBar()->setValue(400);
         QTest::mouseMove(canvas, QPoint(12 * 16 + 15, 40 * 16));
-        QVERIFY(ui()->MapStatusLabel->text().startsWith(QStringLiteral("Row 12, column 40 · tile 0x0A24")));
+        QVERIFY(ui()->MapStatusLabel->text().startsWith(QStringLiteral("x 12, y 40 · tile 0x0A24")));
         // Off the map the line is empty.
         QTest::mouseMove(ui()->FullViewButton);
         QTRY_COMPARE(ui()->MapStatusLabel->text(), QString());
@@ -582,6 +606,65 @@ class MapPageTest : public QObject, WindowFixture {
         QVERIFY(CountColour(map, whole, qRgb(255, 0, 0)) > 0);
         QVERIFY(CountColour(map, whole, qRgb(255, 0, 255)) > 0);
     }
+    // A height of three digits at tile size 13, the smallest that shows numbers: all 33
+    // pixels of "255" lie in its cell, in the window and in render-map's picture alike.
+    void aThreeDigitHeightIsWrittenWholeInTheWindowAndByRenderMap() {
+        Tools::WriteDemoWorkspace(Path("demo").toStdString());
+        dialogs.openAnswers = {Path("demo/Felder.tex")};
+        QTest::mouseClick(ui()->FelderPathButton, Qt::LeftButton);
+        Tools::IslandPlan plan;
+        plan.width = 20;
+        plan.heights = {Tools::HeightBlock{2, 3, 1, {255}}};
+        WriteAll(Path("high.scp"), ToBytes(Tools::BuildIsland(plan)));
+        dialogs.openAnswers = {Path("high.scp")};
+        QTest::mouseClick(ui()->IslandCheckButton, Qt::LeftButton);
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('|')));
+        ui()->HeightRadio->click();
+        Spin()->setValue(13);
+        QPoint at(-1, -1);
+        const auto& grid = *form->state().IslandGrid;
+        for (int r = 0; r < 20; ++r) {
+            for (int c = 0; c < 20; ++c) {
+                if (grid.TileHeight[r][c] == 255) {
+                    at = QPoint(r, c);
+                }
+            }
+        }
+        QVERIFY(at.x() >= 0);
+        const int side = form->islandMapSide();
+        QCOMPARE(side, 20 * 13);
+        const QImage shown = form->islandMapPicture(QRect(0, 0, side, side));
+        QCOMPARE(CountColour(shown, QRect(at.x() * 13, at.y() * 13, 13, 13), White), 33);
+        QProcess cli;
+        QDir().mkpath(Path("tiles"));
+        cli.start(QStringLiteral(QUARNITE_CLI),
+                  {"render-map", Path("high.scp"), "--tiles", Path("tiles"), "--kind", "height",
+                   "--tile-size", "13", "-o", Path("high.png")});
+        QVERIFY(cli.waitForFinished(60000));
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        QCOMPARE(QImage(Path("high.png"), "png").convertToFormat(QImage::Format_RGB32), shown);
+    }
+
+    // A new bitmap folder empties the tile picture cache: the open island's map is drawn
+    // again from the files of the new folder.
+    void anotherBitmapFolderRedrawsTheMapFromItsTiles() {
+        WriteTile("1A2C.bmp", Solid(qRgb(200, 0, 0)));
+        QDir().mkpath(Path("other"));
+        Imaging::WriteBmp24File(Path("other/1A2C.bmp").toStdString(), Solid(qRgb(0, 0, 200)));
+        form->state().IslandGrid->TileTexture[3][5] = 0x1A2C;
+        Spin()->setValue(8);
+        ShowIsland(100);
+        form->DrawIslandMap();
+        const QRect cell(24, 40, 8, 8);
+        QCOMPARE(CountColour(form->islandMapPicture(cell), QRect(0, 0, 8, 8), qRgb(200, 0, 0)), 64);
+        dialogs.folderAnswers = {Path("other")};
+        QTest::mouseClick(ui()->TexturePathButton, Qt::LeftButton);
+        QCOMPARE(ui()->TexturePathPanel->text(), Path("other"));
+        QCOMPARE(CountColour(form->islandMapPicture(cell), QRect(0, 0, 8, 8), qRgb(0, 0, 200)), 64);
+        QCOMPARE(MemoLines(ui()->GridMemo).first(), Path("other") + "/1A2C.bmp ok");
+        QVERIFY(ReadAll(Path("Quarnite.ini")).contains(("Textures=" + Path("other") + "\r\n").toUtf8()));
+    }
+
     // Group 33 of the south island picked in its texture list: its cells are marked on the
     // map and nothing else changes, the saved map equals render-map --highlight, and Next
     // steps from cell to cell, naming each in the status line.
@@ -642,12 +725,22 @@ class MapPageTest : public QObject, WindowFixture {
         QCOMPARE(saved, marked);
         QCOMPARE(QImage(Path("cli.png"), "png").convertToFormat(QImage::Format_RGB32), saved);
 
+        // F3 steps forward and Shift+F3 back, whatever has the focus in the window.
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        ui()->InselTexGrid->setFocus();
+        // A button's shortcut clicks it after a short press.
+        QTest::keyClick(form->windowHandle(), Qt::Key_F3);
+        QTRY_COMPARE(form->highlightedCellIndex(), 0);
+        QTest::keyClick(form->windowHandle(), Qt::Key_F3, Qt::ShiftModifier);
+        QTRY_COMPARE(form->highlightedCellIndex(), static_cast<int>(cells.size()) - 1);
+        QTest::keyClick(form->windowHandle(), Qt::Key_F3);
+        QTRY_COMPARE(form->highlightedCellIndex(), 0);
         auto* next = form->findChild<QPushButton*>("NextCellButton");
-        QTest::mouseClick(next, Qt::LeftButton);
         QTest::mouseClick(next, Qt::LeftButton);
         QCOMPARE(form->highlightedCellIndex(), 1);
         const QString expected =
-            QStringLiteral("Cell 2 of 1800 · Row %1, column %2 · tile 0x%3 ")
+            QStringLiteral("Cell 2 of 1800 · x %1, y %2 · tile 0x%3 ")
                 .arg(cells[1].row)
                 .arg(cells[1].column)
                 .arg(QString::number(cells[1].tile, 16).rightJustified(4, u'0').toUpper());

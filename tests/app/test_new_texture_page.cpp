@@ -2,6 +2,8 @@
 #include "scripted_dialogs.h"
 #include "window_test_support.h"
 
+#include "app/text_lines.h"
+
 #include "app/string_grid.h"
 #include "app/tform1.h"
 #include "app/widgets/colour_swatch_grid.h"
@@ -124,46 +126,112 @@ class NewTexturePageTest : public QObject, WindowFixture {
         QCOMPARE(PixelOf(ui()->EditBigImage, 3, 511), DisplayOf(bitmap.colours[bitmap.pixels[1]]));
     }
 
-    void refusedBitmapsAndWrongSizes() {
-        LoadArchive();
-        ImportPlan(QStringLiteral("good.bmp"), Tools::PaletteBitmap(256));
-        QVERIFY(ui()->AppendButton->isEnabled());
-
-        // The picture loader reads it, the header check refuses it: the button goes off.
-        Tools::BitmapPlan trueColour;
+    void refusedBitmapsClearThePreviewsAndSayWhy_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("reason");
+        Tools::BitmapPlan trueColour = Tools::PaletteBitmap(256);
+        trueColour.colours.clear();
         trueColour.bitsPerPixel = 24;
         trueColour.pixels.assign(3 * 65536, 0x30);
-        ImportPlan(QStringLiteral("true.bmp"), trueColour);
-        const QStringList lines = MemoLines(ui()->GenMemo);
-        QCOMPARE(lines.mid(lines.size() - 4),
-                 QStringList{form->MainString(210) + "0"} + Lines({211, 212, 213}));
-        QCOMPARE(lines[5], form->MainString(209) + "24");
-        QVERIFY(!ui()->AppendButton->isEnabled());
-        QCOMPARE(ui()->AnzEditPPanel->text(), QString());
-
-        // A wrong size: line 220; the pending import stays, but the button goes off, so
-        // Append cannot add the earlier bitmap under the name proposed for this one.
-        ImportPlan(QStringLiteral("good.bmp"), Tools::PaletteBitmap(200));
-        QVERIFY(ui()->AppendButton->isEnabled());
+        Tools::BitmapPlan runLength = Tools::PaletteBitmap(256);
+        runLength.compression = 1;
         Tools::BitmapPlan small = Tools::PaletteBitmap(256);
         small.height = 128;
         small.pixels.resize(256 * 128);
-        ImportPlan(QStringLiteral("small.bmp"), small);
-        QCOMPARE(MemoLines(ui()->GenMemo), Lines({219, 220}));
-        QVERIFY(!ui()->AppendButton->isEnabled());
-        QCOMPARE(form->state().NewPalette->RawColours[199], Tools::PaletteBitmap(200).colours[199]);
+        QTest::newRow("24-bit") << ToBytes(Tools::BuildBitmap(trueColour)) << TextLine::ImportNot8Bit;
+        QTest::newRow("run-length 8-bit")
+            << ToBytes(Tools::BuildBitmap(runLength)) << TextLine::ImportCompressed;
+        QTest::newRow("256 x 128") << ToBytes(Tools::BuildBitmap(small)) << 220;
+        QTest::newRow("JPEG") << QByteArray("\xff\xd8\xff\xe0\0\x10JFIF", 10) << TextLine::ImportJpeg;
+        QTest::newRow("text") << QByteArray("no") << TextLine::ImportNotBmp;
+        QTest::newRow("cut short") << ToBytes(Tools::BuildBitmap(Tools::PaletteBitmap(256))).left(2000)
+                                   << TextLine::ImportNotBmp;
+    }
+    // A damaged PNG or GIF, whatever its name, reaches its decoder, which says why; the
+    // page then looks as after a refused bitmap.
+    void damagedPicturesClearThePreviewsAndSayWhy_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("PNG named .bmp") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                        << TextLine::PngDamaged;
+        QTest::newRow("GIF") << QByteArray("GIF89a\x01\0\x01\0", 10) << TextLine::GifDamaged;
+    }
+    void damagedPicturesClearThePreviewsAndSayWhy() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, reason);
+        LoadArchive();
         ui()->NewOwnerEdit->setText(QStringLiteral("Modder"));
-        QTest::mouseClick(ui()->AppendButton, Qt::LeftButton);
-        QCOMPARE(form->state().TextureList.size(), std::size_t{2});
+        ImportPlan(QStringLiteral("good.bmp"), Tools::PaletteBitmap(200));
+        QVERIFY(!ui()->EditImage->pixmap().isNull());
 
-        // Not a picture at all: a message, the import stops, the button stays off.
+        WriteAll(Path("refused.bmp"), bytes);
+        dialogs.openAnswers = {Path("refused.bmp")};
+        QTest::mouseClick(ui()->NewTexButton, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].startsWith(form->MainString(reason)), qPrintable(dialogs.messages[0]));
+        QCOMPARE(ui()->StatusPanel->text(), dialogs.messages[0]);
+        QVERIFY(ui()->EditImage->pixmap().isNull());
+        QVERIFY(ui()->EditBigImage->pixmap().isNull());
+        QVERIFY(!ui()->AppendButton->isEnabled());
+        QCOMPARE(ui()->NewOwnerEdit->text(), QStringLiteral("Modder"));
+    }
+
+    void refusedBitmapsClearThePreviewsAndSayWhy() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, reason);
+        LoadArchive();
+        ui()->NewOwnerEdit->setText(QStringLiteral("Modder"));
         ImportPlan(QStringLiteral("good.bmp"), Tools::PaletteBitmap(200));
         QVERIFY(ui()->AppendButton->isEnabled());
-        Import(QStringLiteral("notes.bmp"), {'n', 'o'});
-        QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY2(dialogs.messages[0].endsWith(QStringLiteral("cannot be read as a picture")),
-                 qPrintable(dialogs.messages[0]));
+        QVERIFY(!ui()->EditImage->pixmap().isNull());
+
+        WriteAll(Path("refused.bmp"), bytes);
+        dialogs.openAnswers = {Path("refused.bmp")};
+        QTest::mouseClick(ui()->NewTexButton, Qt::LeftButton);
+        // The reason in words, in a message and in the memo, without header values.
+        QCOMPARE(dialogs.messages, QStringList{form->MainString(reason)});
+        QCOMPARE(MemoLines(ui()->GenMemo), (QStringList{form->MainString(219), form->MainString(reason)}));
+        QVERIFY(ui()->EditImage->pixmap().isNull());
+        QVERIFY(ui()->EditBigImage->pixmap().isNull());
         QVERIFY(!ui()->AppendButton->isEnabled());
+        QCOMPARE(ui()->AnzEditPPanel->text(), QString());
+        // The owner is kept for the next import; Append cannot add the bitmap before.
+        QCOMPARE(ui()->NewOwnerEdit->text(), QStringLiteral("Modder"));
+        QTest::mouseClick(ui()->AppendButton, Qt::LeftButton);
+        QCOMPARE(form->state().TextureList.size(), std::size_t{2});
+    }
+
+    // Closing after an append asks once, naming the texture and where its files are; No
+    // keeps the window, Yes closes it. Without an append nothing is asked.
+    void closingAfterAnAppendAsksOnce() {
+        LoadArchive();
+        QVERIFY(form->close());
+        QVERIFY(dialogs.questions.isEmpty());
+        form->show();
+        const QString out = Path("out");
+        QDir().mkpath(out);
+        ui()->TexturePathPanel->setText(out);
+        ImportPlan(QStringLiteral("Blume.bmp"), Tools::PaletteBitmap(16));
+        ui()->NewOwnerEdit->setText(QStringLiteral("Modder"));
+        QTest::mouseClick(ui()->AppendButton, Qt::LeftButton);
+        dialogs.askAnswers = {false, true};
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(dialogs.questions, QStringList{form->MainString(TextLine::CloseAppended).arg("7B", out)});
+        QVERIFY(form->close());
+        QCOMPARE(dialogs.questions.size(), 2);
+    }
+
+    // The plant and brush controls do nothing: they are disabled and say why.
+    void editingControlsAreDisabledAndSayWhy() {
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{ui()->NewIslandButton, ui()->BrushBox, ui()->NewNameEdit,
+                                             ui()->VerteilButton, ui()->LoeschButton, ui()->KillAllButton,
+                                             ui()->MitUeberCheck, ui()->PflanzenTrackBar, ui()->NewIDEdit}) {
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+            QCOMPARE(control->toolTip(), form->MainString(TextLine::ReadsIslandsOnlyTip));
+        }
+        QVERIFY(ui()->ExIslandButton->isEnabled());
     }
 
     void tryPaletteShowsArchivePalettesBesideTheImport() {
@@ -237,7 +305,8 @@ class NewTexturePageTest : public QObject, WindowFixture {
         QCOMPARE(MemoLines(ui()->GenMemo), Lines({230, 231, 233, 232, 234}));
         QTableWidget* grid = ui()->StringGrid1;
         QCOMPARE(StringGrid::RowCount(grid), 4);
-        const QStringList row = {"7B", "Blumenwiese", "-1", "-1", "-1", "41", owner.left(32)};
+        // An appended texture has no place in the archive file yet: its offsets read "new".
+        const QStringList row = {"7B", "Blumenwiese", "new", "new", "new", "41", owner.left(32)};
         for (int c = 0; c < 7; ++c) {
             QCOMPARE(StringGrid::Cell(grid, 3, c), row[c]);
         }
@@ -258,10 +327,15 @@ class NewTexturePageTest : public QObject, WindowFixture {
         QCOMPARE(raw.size(), 66614);
         QCOMPARE(raw.mid(1078), QByteArray(reinterpret_cast<const char*>(bitmap.pixels.data()), 65536));
 
-        // The palette selected before stays selected: its rows can still be counted.
+        // The archive page shows the new texture alone: its row, picture, palette and owners.
+        QCOMPARE(grid->currentRow() + 1, 3);
+        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("7B"));
+        QCOMPARE(ui()->CurPalettePanel->text(), QStringLiteral("41"));
+        QCOMPARE(ui()->mbColorPalette1->colours()[15], DisplayOf(bitmap.colours[15]));
+        QCOMPARE(ui()->SelTOwnerPanel->text(), owner.left(32));
         form->RemoveItemClick();
         QCOMPARE(dialogs.messages,
-                 QStringList{"Palette 3" + form->MainString(253) + "1" + form->MainString(254)});
+                 QStringList{"Palette 41" + form->MainString(253) + "1" + form->MainString(254)});
 
         // No second append from one import; the next import proposes the next IDs.
         QTest::mouseClick(ui()->AppendButton, Qt::LeftButton);

@@ -3,8 +3,11 @@
 #include "scripted_dialogs.h"
 #include "window_test_support.h"
 
+#include "app/text_lines.h"
+
 #include "app/string_grid.h"
 #include "app/tform1.h"
+#include "app/widgets/string_grid_table.h"
 #include "ui_tform1.h"
 
 #include "tools/demo_workspace.h"
@@ -109,16 +112,24 @@ class StatisticsPageTest : public QObject, WindowFixture {
         ListIslands();
         ShowPaletteUse(7);
         QVERIFY(dialogs.messages.isEmpty());
-        // Two islands of one name in two folders are both listed.
-        QCOMPARE(MemoLines(ui()->PalResultMemo), (QStringList{"Same.scp", "Same.scp", "c.SCP"}));
+        // Islands are named by their paths: two of one name in two folders are told apart.
+        QCOMPARE(MemoLines(ui()->PalResultMemo),
+                 (QStringList{islands + "/a/Same.scp", islands + "/b/Same.scp", islands + "/c.SCP"}));
         QCOMPARE(ui()->TotalPalettePanel->text(), QStringLiteral("3"));
 
         ShowPaletteUse(3);
-        QCOMPARE(MemoLines(ui()->PalResultMemo), QStringList{"Other.scp"});
+        QCOMPARE(MemoLines(ui()->PalResultMemo), QStringList{islands + "/a/Other.scp"});
         QCOMPARE(ui()->TotalPalettePanel->text(), QStringLiteral("1"));
         ShowPaletteUse(9);
         QVERIFY(MemoLines(ui()->PalResultMemo).isEmpty());
         QCOMPARE(ui()->TotalPalettePanel->text(), QStringLiteral("0"));
+
+        // A palette the archive lacks is refused, as the command line refuses it; the list stays.
+        ShowPaletteUse(3);
+        ShowPaletteUse(31);
+        QCOMPARE(dialogs.messages,
+                 QStringList{form->MainString(TextLine::PaletteNotInArchive).arg(31).arg(30)});
+        QCOMPARE(MemoLines(ui()->PalResultMemo), QStringList{islands + "/a/Other.scp"});
     }
 
     void paletteUseRefusals() {
@@ -134,13 +145,13 @@ class StatisticsPageTest : public QObject, WindowFixture {
 
         ChooseArchive(Archive(30), "Felder30.tex");
         ShowPaletteUse(7);
-        QCOMPARE(MemoLines(ui()->PalResultMemo), QStringList{"a.scp"});
+        QCOMPARE(MemoLines(ui()->PalResultMemo), QStringList{islands + "/a.scp"});
         // A folder text of three characters is refused; the results shown stay.
         dialogs.messages.clear();
         ui()->InselPathPanel->setText(QStringLiteral("C:/"));
         ShowPaletteUse(7);
         QCOMPARE(dialogs.messages, QStringList{form->MainString(192)});
-        QCOMPARE(MemoLines(ui()->PalResultMemo), QStringList{"a.scp"});
+        QCOMPARE(MemoLines(ui()->PalResultMemo), QStringList{islands + "/a.scp"});
         QCOMPARE(ui()->TotalPalettePanel->text(), QStringLiteral("1"));
 
         // An empty list says so and counts 0.
@@ -162,7 +173,7 @@ class StatisticsPageTest : public QObject, WindowFixture {
         ListIslands();
         QVERIFY(QFile::remove(islands + "/3.scp"));
         ShowPaletteUse(7);
-        QCOMPARE(MemoLines(ui()->PalResultMemo), (QStringList{"1.scp", "2.scp"}));
+        QCOMPARE(MemoLines(ui()->PalResultMemo), (QStringList{islands + "/1.scp", islands + "/2.scp"}));
         QCOMPARE(ui()->TotalPalettePanel->text(), QStringLiteral("2"));
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY2(dialogs.messages[0].startsWith(islands + "/3.scp: "), qPrintable(dialogs.messages[0]));
@@ -180,7 +191,7 @@ class StatisticsPageTest : public QObject, WindowFixture {
         poll.stop();
         const qsizetype listed = MemoLines(ui()->PalResultMemo).size();
         QVERIFY2(listed >= 5 && listed < 40, qPrintable(QString::number(listed)));
-        QCOMPARE(MemoLines(ui()->PalResultMemo).first(), QStringLiteral("i00.scp"));
+        QCOMPARE(MemoLines(ui()->PalResultMemo).first(), islands + "/i00.scp");
         QCOMPARE(ui()->TotalPalettePanel->text(), QString::number(listed));
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY2(
@@ -268,12 +279,13 @@ class StatisticsPageTest : public QObject, WindowFixture {
         WriteIsland("a.scp", {TileId(0x0A, 0, 0)});
         WriteIsland("b.scp", {TileId(0x0A, 0, 0), TileId(0x33, 5, 0)});
         ListIslands();
-        // Nothing selected yet: nothing happens, not even the clearing of the grid.
+        // Nothing selected yet: the button says so and clears nothing.
         const QStringList before = ResultRows();
         QCOMPARE(before.size(), 1);
         QTest::mouseClick(ui()->DoItButton1, Qt::LeftButton);
         QCOMPARE(ResultRows(), before);
-        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(dialogs.messages, QStringList{form->MainString(TextLine::NeedSelectedIsland)});
+        dialogs.messages.clear();
 
         ui()->SelectedIslandPanel->setText(islands + "/b.scp");
         for (int run = 0; run < 2; ++run) {
@@ -344,8 +356,49 @@ class StatisticsPageTest : public QObject, WindowFixture {
         // A cell that holds a comma or a quote is quoted.
         StringGrid::SetCell(grid, 1, 0, QStringLiteral("0A,\"x\""));
         dialogs.saveAnswers = {file};
-        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
         QCOMPARE(ReadAll(file), QByteArray("ID,Total,1,2,3,4\n\"0A,\"\"x\"\"\",1,1,0,0,0\n21,2,0,0,0,2\n"));
+    }
+
+    // The visible save button and Ctrl+S on the page save the counts in the order the
+    // run listed them, whatever the sort; the status line names the file. The heading
+    // says what was counted, and the island chooser asks for a texture after a count.
+    void theSaveButtonAndCtrlSSaveTheCountsAndSayWhere() {
+        using Tools::TileId;
+        WriteIsland("a.scp", {TileId(0x0A, 0, 0), TileId(0x21, 3, 3), TileId(0x21, 3, 3)});
+        WriteIsland("b.scp", {TileId(0x0A, 0, 0)});
+        ListIslands();
+        form->show();
+        QTRY_VERIFY(!form->waitingForShow());
+        dialogs.messages.clear();
+        ui()->PageControl1->setCurrentWidget(ui()->InselStatSheet);
+        QTest::mouseClick(ui()->DoItButton, Qt::LeftButton);
+        QCOMPARE(ui()->TexUseLabel->text(), form->MainString(TextLine::CountedAllHeading).arg(2));
+        auto* chooser = form->findChild<QComboBox*>(QStringLiteral("DrillGroupCombo"));
+        QCOMPARE(chooser->placeholderText(), form->MainString(TextLine::ChooseTexture));
+        auto* grid = static_cast<StringGridTable*>(ui()->BRResultGrid);
+        grid->sortRows(0, Qt::DescendingOrder);
+        QCOMPARE(StringGrid::Cell(grid, 1, 0), QStringLiteral("21"));
+
+        auto* save = form->findChild<QPushButton*>(QStringLiteral("SaveCsvButton"));
+        QVERIFY(save != nullptr && save->isVisible());
+        QCOMPARE(save->text(), form->MainString(TextLine::SaveCsvButton));
+        const QByteArray expected("ID,Total,1,2,3,4\n0A,2,2,0,0,0\n21,2,0,0,0,2\n");
+        dialogs.saveAnswers = {Path("counts.csv")};
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(ReadAll(Path("counts.csv")), expected);
+        QCOMPARE(ui()->StatusPanel->text(), form->MainString(TextLine::SavedCsv).arg(Path("counts.csv")));
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        dialogs.saveAnswers = {Path("keys.csv")};
+        QTest::keyClick(form->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(ReadAll(Path("keys.csv")), expected);
+        QVERIFY(dialogs.messages.isEmpty());
+
+        // The selected island alone: the heading names it.
+        ui()->SelectedIslandPanel->setText(islands + "/b.scp");
+        QTest::mouseClick(ui()->DoItButton1, Qt::LeftButton);
+        QCOMPARE(ui()->TexUseLabel->text(), form->MainString(TextLine::CountedOneHeading).arg("b.scp"));
     }
 
 #ifdef QUARNITE_CLI
@@ -364,12 +417,8 @@ class StatisticsPageTest : public QObject, WindowFixture {
                       {"palette-use", Path("demo/Felder.tex"), QString::number(palette), islands});
             QVERIFY(cli.waitForFinished(60000));
             QCOMPARE(cli.exitCode(), 0);
-            // The command line names each island by its path, the window by its file name.
-            QStringList printed = QString::fromUtf8(cli.readAllStandardOutput()).split('\n');
-            for (qsizetype k = 0; k + 2 < printed.size(); ++k) {
-                QVERIFY2(printed[k].startsWith(islands + '/'), qPrintable(printed[k]));
-                printed[k] = QFileInfo(printed[k]).fileName();
-            }
+            // Both name each island by its path.
+            const QStringList printed = QString::fromUtf8(cli.readAllStandardOutput()).split('\n');
             QCOMPARE(printed.join('\n'), expected.join('\n') + '\n');
         }
         QVERIFY(dialogs.messages.isEmpty());

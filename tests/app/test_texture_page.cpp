@@ -8,15 +8,19 @@
 #include "app/widgets/colour_swatch_grid.h"
 #include "ui_tform1.h"
 
+#include "app/widgets/string_grid_table.h"
+
 #include "tools/demo_workspace.h"
 #include "tools/game_file_writer.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -97,8 +101,11 @@ class TexturePageTest : public QObject, WindowFixture {
         QCOMPARE(form->state().CurrentTexture->ID, 0x10);
         QCOMPARE(ui()->SelTOwnerPanel->text(), QStringLiteral("Texture maker"));
         QCOMPARE(ui()->SelPOwnerPanel->text(), QStringLiteral("Palette maker"));
-        QCOMPARE(ui()->blIDPanel->text(), QStringLiteral("$00,20,40 + 0..11"));
-        QCOMPARE(ui()->trIDPanel->text(), QStringLiteral("$6C,8C,AC + 0..11"));
+        // The quarter captions name their quarter; the tile IDs are in the tool tips.
+        QCOMPARE(ui()->blIDPanel->text(), QStringLiteral("Bottom left"));
+        QVERIFY(ui()->blIDPanel->toolTip().contains(QStringLiteral("$00,20,40 + 0..11")));
+        QCOMPARE(ui()->trIDPanel->text(), QStringLiteral("Top right"));
+        QVERIFY(ui()->trIDPanel->toolTip().contains(QStringLiteral("$6C,8C,AC + 0..11")));
 
         // Pixel block byte 0 is the bottom left of the full picture and of blImage.
         const auto& palette = plan.palettes[1].rawColours;
@@ -232,7 +239,12 @@ class TexturePageTest : public QObject, WindowFixture {
     }
 
     void topLeftQuarterLogsClickPositions() {
-        QTest::mouseClick(ui()->tlImage, Qt::LeftButton, {}, QPoint(10, 20));
+        // With room for the quarter at its full size, a widget position is a picture pixel.
+        form->resize(2400, 1600);
+        QCoreApplication::processEvents();
+        QCOMPARE(ui()->tlImage->pictureRect().size(), ui()->tlImage->preferredSize());
+        const QPoint origin = ui()->tlImage->pictureRect().topLeft();
+        QTest::mouseClick(ui()->tlImage, Qt::LeftButton, {}, origin + QPoint(10, 20));
         QCOMPARE(MemoLines(ui()->ProcessingMemo).last(), QStringLiteral("x,y: 10, 20"));
     }
 
@@ -260,9 +272,86 @@ class TexturePageTest : public QObject, WindowFixture {
         const QStringList expected = {form->MainString(27) + out, out + "/05", out + "/12C",
                                       form->MainString(257)};
         QCOMPARE(MemoLines(ui()->ProcessingMemo), expected);
-        // The run leaves the last texture current and shown.
-        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("12C"));
-        QCOMPARE(form->state().CurrentTexture->ID, 0x12C);
+        // Without a selection before, the run leaves the first texture selected and shown.
+        QCOMPARE(ui()->StringGrid1->currentRow(), 0);
+        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("05"));
+        QCOMPARE(form->state().CurrentTexture->ID, 0x05);
+    }
+
+    // After an export the page shows one texture, the one selected before: its row, its
+    // picture, its palette's swatches and its owners. Sorted and filtered, the export
+    // still writes every texture in the archive's order.
+    void exportShowsTheSelectedTextureAgainWhateverTheSortAndFilter() {
+        const QString out = Path("out");
+        QDir().mkpath(out);
+        ui()->TexturePathPanel->setText(out);
+        Load({0x2C, 0x10, 0x05});
+        ClickRow(2);
+        const QImage picture = ui()->FullImage->pixmap().toImage();
+        const QList<QColor> swatches = ui()->mbColorPalette1->colours();
+        auto* grid = static_cast<StringGridTable*>(ui()->StringGrid1);
+        grid->sortRows(0, Qt::AscendingOrder); // 05, 10, 2C
+        QCOMPARE(StringGrid::Cell(grid, 1, 0), QStringLiteral("05"));
+        auto* filter = form->findChild<QLineEdit*>(QStringLiteral("TextureFilterEdit"));
+        filter->setText(QStringLiteral("Tex1"));
+        QVERIFY(grid->isRowHidden(0) && !grid->isRowHidden(1) && grid->isRowHidden(2));
+
+        QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(FilesIn(out).size(), 3 * 37);
+        QCOMPARE(MemoLines(ui()->ProcessingMemo).mid(1, 3),
+                 (QStringList{out + "/2C", out + "/10", out + "/05"}));
+        QCOMPARE(StringGrid::Cell(grid, grid->currentRow() + 1, 0), QStringLiteral("10"));
+        QCOMPARE(ui()->CurIDPanel->text(), QStringLiteral("10"));
+        QCOMPARE(ui()->CurPalettePanel->text(), QStringLiteral("2"));
+        QCOMPARE(form->state().CurrentTexture->ID, 0x10);
+        QCOMPARE(ui()->FullImage->pixmap().toImage(), picture);
+        QCOMPARE(ui()->mbColorPalette1->colours(), swatches);
+        QCOMPARE(ui()->SelPOwnerPanel->text(), QStringLiteral("Palette maker"));
+    }
+
+    // Header clicks sort by the column (numbers as numbers), then back; a click on a row
+    // selects that row's texture whatever its position; Ctrl+C copies the selected rows,
+    // and with every row selected the whole table in the archive's order.
+    void headerClicksSortAndCtrlCCopiesRows() {
+        Load({0x2C, 0x10, 0x05, 0x0A}, {2, 1, 2, 1});
+        auto* grid = static_cast<StringGridTable*>(ui()->StringGrid1);
+        const auto column = [grid](int c) {
+            QStringList cells;
+            for (int r = 1; r < StringGrid::RowCount(grid); ++r) {
+                cells.append(StringGrid::Cell(grid, r, c));
+            }
+            return cells;
+        };
+        const QStringList described = column(0);
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint idHeader(header->sectionViewportPosition(0) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, idHeader);
+        QCOMPARE(column(0), (QStringList{"05", "0A", "10", "2C"}));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, idHeader);
+        QCOMPARE(column(0), (QStringList{"2C", "10", "0A", "05"}));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, idHeader);
+        QCOMPARE(column(0), described);
+        QCOMPARE(header->sortIndicatorSection(), -1);
+        grid->sortRows(0, Qt::DescendingOrder);
+        ClickRow(4); // 05
+        QCOMPARE(form->state().CurrentTexture->ID, 0x05);
+        QCOMPARE(ui()->CurPalettePanel->text(), QStringLiteral("2"));
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text().count('\n'), 1);
+        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("05\tTex2\t")));
+        grid->selectAll();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0].section('\t', 0, 0), StringGrid::Cell(grid, 0, 0));
+        QStringList ids;
+        for (const QString& line : lines.mid(1)) {
+            ids.append(line.section('\t', 0, 0));
+        }
+        QCOMPARE(ids, described);
     }
 
     void cancelledExportSaysSoAndKeepsItsFiles() {
@@ -339,10 +428,10 @@ class TexturePageTest : public QObject, WindowFixture {
         QVERIFY(!lines.contains(form->MainString(257)));
     }
 
-    void exportWithoutArchiveDoesNothing() {
+    void exportWithoutArchiveSaysSo() {
         QTest::mouseClick(ui()->SaveTexturesButton, Qt::LeftButton);
         QVERIFY(MemoLines(ui()->ProcessingMemo).isEmpty());
-        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(dialogs.messages, QStringList{form->MainString(171)});
     }
 
     void paletteUseCountOfTheSelectedPalette() {

@@ -96,7 +96,8 @@ class WindowTest : public QObject, WindowFixture {
         form->show();
         QTRY_COMPARE(dialogs.messages, QStringList{form->MainString(203) + " (" + programDir + "Islands)"});
         QVERIFY(!form->MainString(203).isEmpty());
-        QVERIFY(ui()->InselPathPanel->text().isEmpty());
+        // The saved folder stays in the panel, so no later write of the settings loses it.
+        QCOMPARE(ui()->InselPathPanel->text(), programDir + "Islands");
         QVERIFY(ui()->InselMemo->toPlainText().isEmpty());
 
         // Captions, headers and tab texts come from the text file.
@@ -294,6 +295,33 @@ class WindowTest : public QObject, WindowFixture {
         QHelpEvent help(QEvent::ToolTip, inside, panel->mapToGlobal(inside));
         QApplication::sendEvent(panel, &help);
         QCOMPARE(QToolTip::text(), longFolder);
+    }
+
+    // A two-line path panel breaks a long path after a separator instead of eliding it, and
+    // elides only what two lines cannot hold.
+    void twoLinePathPanelsBreakAtASeparator() {
+        PathPanel panel;
+        panel.setLines(2);
+        const QString path = QStringLiteral("/home/someone/games/islands/south/Suedinsel.scp");
+        panel.setText(path);
+        const QFontMetrics metrics = panel.fontMetrics();
+        const int frame = panel.width() - panel.contentsRect().width();
+        panel.resize(metrics.horizontalAdvance(QStringLiteral("/home/someone/games/islands/")) + frame + 4,
+                     panel.sizeHint().height());
+        QCOMPARE(panel.shownText(), QStringLiteral("/home/someone/games/islands/\nsouth/Suedinsel.scp"));
+        QCOMPARE(panel.sizeHint().height() - frame, 2 * metrics.height());
+
+        // Wide enough: one line, as a one-line panel shows it.
+        panel.resize(metrics.horizontalAdvance(path) + frame + 4, panel.height());
+        QCOMPARE(panel.shownText(), path);
+
+        // A last folder longer than the line: the second line is elided, the first stays whole.
+        const QString deep = QStringLiteral("/home/") + QString(200, QLatin1Char('d')) + QStringLiteral("/x.scp");
+        panel.setText(deep);
+        const QString shown = panel.shownText();
+        QVERIFY2(shown.startsWith(QStringLiteral("/home/\n")) && shown.contains(QChar(0x2026)) &&
+                     shown.endsWith(QStringLiteral("x.scp")),
+                 qPrintable(shown));
     }
 
     void choosingAnIslandFolderListsAndRemembersIt() {

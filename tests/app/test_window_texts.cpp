@@ -191,9 +191,9 @@ class WindowTextsTest : public QObject, WindowFixture {
         QVERIFY(form->textsAreGerman());
         QCOMPARE(form->windowTitle(), germanLines[1]);
         QCOMPARE(ui()->MainControl->tabText(0), germanLines[2]);
-        QCOMPARE(StringGrid::Cell(ui()->StadtListenGrid, 0, 3), QStringLiteral("Groesse"));
+        QCOMPARE(StringGrid::Cell(ui()->StadtListenGrid, 0, 3), QStringLiteral("Größe"));
         QCOMPARE(ui()->NewTypeListBox->item(4)->text(), QStringLiteral("Dschungel"));
-        QCOMPARE(ui()->TexturePathButton->text(), QStringLiteral("Pfad zu Texturen"));
+        QCOMPARE(ui()->TexturePathButton->text(), QStringLiteral("Bitmap-Ordner"));
         // Messages too: the start-up's one about the missing island folder.
         form->show();
         QTRY_COMPARE(dialogs.messages.size(), 1);

@@ -173,6 +173,30 @@ TEST(Buildings, AreCountedOverEveryProd2BeforeHirsch) {
     }
 }
 
+// The entries counted are kept in file order with their codes and positions; a length
+// field that claims more than the file holds keeps only the entries inside the file.
+TEST(Buildings, KeepTheEntriesThatLieInsideTheFile) {
+    IslandPlan plan = Settled();
+    plan.kontorFlag = 1;
+    plan.settlement.kontorId = 5;
+    Bytes chunks;
+    Add(chunks, Tools::BuildingsChunk(3));
+    Add(chunks, Tools::MakeChunkWithLength("PROD2", 0x7FFFFFFF, Bytes(12, 0)));
+    Add(chunks, Tools::AnimalsChunk(2));
+    TexGlobals::State s;
+    const auto report = Read(s, WithBytes(plan, chunks));
+    ASSERT_GE(report.buildings.size(), 3u);
+    for (uint16_t k = 0; k < 3; ++k) {
+        const InselStuff::BuildingEntry& entry = report.buildings[k];
+        EXPECT_EQ(entry.BuildingId(), 1000 + k);
+        EXPECT_EQ(entry.QuarterTurns(), k % 4);
+        EXPECT_EQ(entry.x, k * 3);
+        EXPECT_EQ(entry.y, k * 5);
+    }
+    EXPECT_GT(report.buildingCount, 1000000);
+    EXPECT_LE(static_cast<int64_t>(report.buildings.size()) * 6, s.IslandFileLength);
+}
+
 // The later steps search on from the ANBAU chunk, so without one (the search ends at
 // the end of the file) no animals are found either.
 TEST(Animals, AreTheHirschLengthDividedByEight) {

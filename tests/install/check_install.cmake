@@ -5,7 +5,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(file bin/quarnite bin/quarnite-cli share/quarnite/TMainStrings.txt share/quarnite/Buildings.txt
+foreach(file bin/quarnite bin/quarnite-cli share/quarnite/TMainStrings.txt share/quarnite/Buildings.txt share/quarnite/quarnite-help.md
              share/applications/quarnite.desktop share/icons/hicolor/scalable/apps/quarnite.svg)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")

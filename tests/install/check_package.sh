@@ -46,7 +46,7 @@ echo "package $(basename "$deb"): Depends: $depends"
 [[ -n $(dpkg-deb -f "$deb" Maintainer) && $(dpkg-deb -f "$deb" Section) == graphics ]] ||
   fail "maintainer or section missing"
 
-for file in bin/quarnite bin/quarnite-cli share/quarnite/TMainStrings.txt share/quarnite/TMainStrings.de.txt share/quarnite/Buildings.txt \
+for file in bin/quarnite bin/quarnite-cli share/quarnite/TMainStrings.txt share/quarnite/TMainStrings.de.txt share/quarnite/Buildings.txt share/quarnite/quarnite-help.md \
             share/applications/quarnite.desktop share/icons/hicolor/scalable/apps/quarnite.svg \
             share/man/man1/quarnite.1.gz share/man/man1/quarnite-cli.1.gz \
             share/bash-completion/completions/quarnite-cli share/mime/packages/quarnite.xml \

@@ -197,7 +197,7 @@ TEST_F(IslandMap, LayerMapsFillCellsWithTheirValuesColour) {
     }
 }
 
-TEST_F(IslandMap, NumbersAppearAboveTileSize12FourPixelsIn) {
+TEST_F(IslandMap, NumbersAppearAboveTileSize12OnePixelIn) {
     auto& grid = *s->IslandGrid;
     grid.TileFertility[1][1] = 10;
     const InselStuff::Rgb f10 = InselStuff::IslandColourTables().FertilityColours[10];
@@ -212,13 +212,33 @@ TEST_F(IslandMap, NumbersAppearAboveTileSize12FourPixelsIn) {
             EXPECT_EQ(SpreadOf(map, White).count, 0);
             continue;
         }
-        // "10" starts 4 pixels from the cell's corner; the "0" is cut at the cell's right
-        // edge, where the next cell (showing its own 0 further in) covers it.
+        // "10" in the small digits, one pixel from the cell's corner, whole inside it.
         const Spread white = SpreadOf(map.copy(cell), White);
-        EXPECT_EQ(white.bounds, QRect(QPoint(5, 4), QPoint(12, 10)));
-        EXPECT_EQ(white.count, 10 + 11);
-        EXPECT_EQ(MapTest::CountColour(map, QRect(26, 17, 4, 7), White), 0);
-        EXPECT_GT(MapTest::CountColour(map, QRect(30, 17, 5, 7), White), 0);
+        EXPECT_EQ(white.bounds, QRect(QPoint(1, 1), QPoint(7, 5)));
+        EXPECT_EQ(white.count, 8 + 12);
+    }
+}
+
+// Every height is written whole from the smallest cell that shows numbers: "255" has 33
+// pixels in the small digits (below 21), 48 in the large ones, 4 x 48 at double size.
+TEST_F(IslandMap, ThreeDigitHeightsAreWrittenWhole) {
+    auto& grid = *s->IslandGrid;
+    grid.TileHeight[1][1] = 255;
+    struct Case {
+        int tileSize;
+        int pixels;
+    };
+    for (const Case c :
+         {Case{13, 33}, Case{16, 33}, Case{20, 33}, Case{21, 48}, Case{30, 48}, Case{42, 192}}) {
+        MapStyle style;
+        style.kind = MapKind::Height;
+        style.numberTileSize = c.tileSize;
+        const QImage map = Draw(3, c.tileSize, style);
+        const QRect cell(c.tileSize, c.tileSize, c.tileSize, c.tileSize);
+        const Spread white = SpreadOf(map.copy(cell), White);
+        EXPECT_EQ(white.count, c.pixels) << "tile size " << c.tileSize;
+        EXPECT_LT(white.bounds.right(), c.tileSize) << "tile size " << c.tileSize;
+        EXPECT_LT(white.bounds.bottom(), c.tileSize) << "tile size " << c.tileSize;
     }
 }
 

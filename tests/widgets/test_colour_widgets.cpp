@@ -70,7 +70,11 @@ void ColourWidgetTests::cellAtMapsPositionsToCells_data() {
     QTest::newRow("ten columns") << QSize(100, 300) << 10 << QPoint(15, 25) << 21 << 10;
     QTest::newRow("row 25 start") << QSize(100, 300) << 10 << QPoint(5, 255) << 250 << 10;
     QTest::newRow("past cell 255") << QSize(100, 300) << 10 << QPoint(65, 255) << -1 << 10;
-    QTest::newRow("narrower than a cell") << QSize(5, 300) << 10 << QPoint(2, 15) << 1 << 1;
+    // With less room than all rows need at the natural cell, the cells shrink until they fit.
+    QTest::newRow("narrower than a cell") << QSize(5, 300) << 10 << QPoint(2, 15) << 15 << 2;
+    QTest::newRow("square grid shrinks") << QSize(112, 112) << 24 << QPoint(111, 111) << 255 << 16;
+    QTest::newRow("shrunk second row") << QSize(112, 112) << 24 << QPoint(0, 7) << 16 << 16;
+    QTest::newRow("low grid keeps 16 columns") << QSize(390, 192) << 24 << QPoint(12, 12) << 17 << 16;
 }
 
 void ColourWidgetTests::cellAtMapsPositionsToCells() {

@@ -3,6 +3,7 @@
 
 #include "app/widgets/colour_preview.h"
 #include "app/widgets/colour_swatch_grid.h"
+#include "app/widgets/picture_panel.h"
 #include "ui_tform1.h"
 
 #include <QFile>
@@ -206,7 +207,7 @@ const Control kControls[] = {
     {"AnzEditPPanel", Kind::Panel, "NewStuffSheet", ""},
     {"EditPalettePanel", Kind::Panel, "NewStuffSheet", nullptr},
     {"mbEditColorPalette", Kind::Swatch, "NewStuffSheet", nullptr},
-    {"LblColorUnderCursor1", Kind::Label, "NewStuffSheet", "ColorUnderCursor"},
+    {"LblColorUnderCursor1", Kind::Label, "NewStuffSheet", nullptr},
     {"uc1", Kind::Preview, "NewStuffSheet", nullptr},
     {"TryPaletteButton", Kind::Button, "NewStuffSheet", nullptr},
     {"TryPaletteSpin", Kind::Spin, "NewStuffSheet", nullptr},
@@ -324,7 +325,7 @@ private slots:
     void everyControlHasItsKindPageAndText();
     void tabControlsHaveTheirPagesAndStartPages();
     void paletteSwatchesCarryTagsAndLieOnTheirPages();
-    void fixedSizesOfPicturesSwatchesAndPreviews();
+    void preferredSizesOfPicturesSwatchesAndPreviews();
     void stringGridsHaveColumnsRowsAndHeaders();
     void problemGridHoldsTheReferenceTable();
     void spinEditRanges();
@@ -428,8 +429,7 @@ void FormDescriptionTests::paletteSwatchesCarryTagsAndLieOnTheirPages() {
         QVERIFY2(grid != nullptr, qPrintable(name));
         QCOMPARE(grid->property("tag").toInt(), n - 1);
         QCOMPARE(grid->cellSize(), 7);
-        QCOMPARE(grid->minimumSize(), QSize(112, 112));
-        QCOMPARE(grid->maximumSize(), QSize(112, 112));
+        QCOMPARE(grid->sizeHint(), QSize(112, 112));
         QVERIFY(grid->colours().isEmpty());
         QWidget* page = n <= 36 ? ui_->SystemSheet : ui_->UserSheet;
         QVERIFY2(page->isAncestorOf(grid), qPrintable(name));
@@ -445,40 +445,56 @@ void FormDescriptionTests::paletteSwatchesCarryTagsAndLieOnTheirPages() {
     QVERIFY(window_->findChild<QWidget*>(QStringLiteral("mbColorPalette72")) == nullptr);
 }
 
-void FormDescriptionTests::fixedSizesOfPicturesSwatchesAndPreviews() {
+void FormDescriptionTests::preferredSizesOfPicturesSwatchesAndPreviews() {
+    // The described sizes are preferred sizes: pictures and swatch grids shrink below them
+    // when the window has less room, and never draw larger.
     const struct {
         const char* name;
         QSize size;
-    } cases[] = {
-        {"tlImage", {128, 128}},
-        {"trImage", {128, 128}},
-        {"blImage", {128, 128}},
-        {"brImage", {128, 128}},
-        {"FullImage", {256, 256}},
-        {"EditImage", {256, 256}},
-        {"EditBigImage", {448, 448}},
-        {"PflanzenImage", {64, 64}},
-        {"PflanzenSelectImage", {256, 256}},
-        {"mbColorPalette1", {390, 384}},
-        {"mbEditColorPalette", {288, 292}},
-        {"sc", {80, 80}},
-        {"uc", {80, 80}},
-        {"uc1", {80, 80}},
+    } pictures[] = {
+        {"tlImage", {128, 128}},      {"trImage", {128, 128}},   {"blImage", {128, 128}},
+        {"brImage", {128, 128}},      {"FullImage", {256, 256}}, {"EditImage", {256, 256}},
+        {"EditBigImage", {448, 448}}, {"PflanzenImage", {64, 64}}, {"PflanzenSelectImage", {256, 256}},
     };
-    for (const auto& c : cases) {
-        QWidget* widget = control(c.name);
-        QVERIFY2(widget != nullptr, c.name);
-        QCOMPARE(widget->minimumSize(), c.size);
-        QCOMPARE(widget->maximumSize(), c.size);
+    for (const auto& c : pictures) {
+        auto* picture = window_->findChild<PicturePanel*>(QLatin1String(c.name));
+        QVERIFY2(picture != nullptr, c.name);
+        QCOMPARE(picture->sizeHint(), c.size);
+        QVERIFY2(picture->minimumSizeHint().width() < c.size.width(), c.name);
+        QCOMPARE(picture->minimumSize(), QSize(0, 0));
+    }
+    // A shrunk quarter keeps the picture square and maps mouse positions back to pixels of
+    // the 128-pixel quarter.
+    PicturePanel* quarter = ui_->tlImage;
+    QImage image(128, 128, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    quarter->setPixmap(QPixmap::fromImage(image));
+    quarter->setFixedSize(100, 64);
+    QCOMPARE(quarter->pictureRect().size(), QSize(64, 64));
+    const QPoint corner = quarter->pictureRect().bottomRight();
+    QCOMPARE(quarter->preferredPoint(corner), QPoint(126, 126));
+    QCOMPARE(quarter->preferredPoint(quarter->pictureRect().topLeft()), QPoint(0, 0));
+    quarter->setFixedSize(400, 400);
+    QCOMPARE(quarter->pictureRect().size(), QSize(128, 128));
+
+    const struct {
+        const char* name;
+        int cell;
+    } swatches[] = {{"mbColorPalette1", 24}, {"mbEditColorPalette", 18}};
+    for (const auto& c : swatches) {
+        auto* grid = window_->findChild<ColourSwatchGrid*>(QLatin1String(c.name));
+        QVERIFY2(grid != nullptr, c.name);
+        QCOMPARE(grid->cellSize(), c.cell);
+        QCOMPARE(grid->sizeHint(), QSize(16 * c.cell, 16 * c.cell));
+        QVERIFY(grid->minimumSizeHint().width() < 16 * c.cell);
+    }
+    for (const char* name : {"sc", "uc", "uc1"}) {
+        QWidget* widget = control(name);
+        QVERIFY2(widget != nullptr, name);
+        QCOMPARE(widget->minimumSize(), QSize(80, 80));
+        QCOMPARE(widget->maximumSize(), QSize(80, 80));
     }
     QVERIFY(ui_->EditBigImage->hasScaledContents());
-    // Mouse positions on the quarter picture are picture pixels: no frame, picture at the top left.
-    QCOMPARE(ui_->tlImage->frameWidth(), 0);
-    QVERIFY(ui_->tlImage->alignment() & Qt::AlignTop);
-    QVERIFY(ui_->tlImage->alignment() & Qt::AlignLeft);
-    // 390 / 24 gives 16 columns, as 112 / 7 does.
-    QCOMPARE(ui_->mbColorPalette1->cellSize(), 24);
-    QCOMPARE(ui_->mbEditColorPalette->cellSize() * 16, 288);
     // The map scrolls inside its box and keeps its own size.
     QCOMPARE(ui_->CanvasScroller->widget(), ui_->MyCanvas);
     QVERIFY(!ui_->CanvasScroller->widgetResizable());
@@ -524,7 +540,8 @@ void FormDescriptionTests::stringGridsHaveColumnsRowsAndHeaders() {
         QVERIFY2(grid->verticalHeader()->isHidden(), c.name);
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
-    QCOMPARE(ui_->StringGrid1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // Narrower than its columns, the texture table scrolls sideways rather than cut names.
+    QCOMPARE(ui_->StringGrid1->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(ui_->StadtListenGrid->toolTip(), QStringLiteral("Click on city name to display elements"));
 }
 
@@ -691,21 +708,12 @@ void FormDescriptionTests::windowFitsTheSmallScreen() {
             QCoreApplication::processEvents();
         }
         for (QScrollArea* area : window_->findChildren<QScrollArea*>()) {
-            // The palette pages hold seven swatch grids side by side at their fixed spacing
-            // (840 pixels), more than the right half has at this size: they scroll.
-            const bool swatches = area == ui_->SystemScroller || area == ui_->UserScroller;
-            if (area->isVisible() && area != ui_->CanvasScroller && !swatches) {
+            if (area->isVisible() && area != ui_->CanvasScroller) {
                 QVERIFY2(!area->horizontalScrollBar()->isVisible(),
                          qPrintable(area->objectName() + QStringLiteral(" scrolls sideways")));
             }
         }
     }
-    // The texture table shows its seven columns without a horizontal scroll bar.
-    int columns = 0;
-    for (int c = 0; c < ui_->StringGrid1->columnCount(); ++c) {
-        columns += ui_->StringGrid1->columnWidth(c);
-    }
-    QVERIFY(ui_->StringGrid1->viewport()->width() >= columns);
 }
 
 void FormDescriptionTests::mainStringsFileHasEveryLine() {
@@ -772,7 +780,7 @@ void FormDescriptionTests::mainStringsCaptionsMatchTheDesignTexts() {
         {117, "EditPalettePanel", -1}, {118, "TryPaletteButton", -1}, {120, "AppendButton", -1},
         {121, "EditPalnrPanel", -1},
         {131, "FelderSheet", -1}, {132, "SelTextureLabel", -1}, {133, "TestOnlyCheck", -1},
-        {134, "SelPaletteLabel", -1}, {135, "LblSelectedColor", -1}, {136, "LblColorUnderCursor", -1},
+        {134, "SelPaletteLabel", -1}, {135, "LblSelectedColor", -1}, {136, "LblColorUnderCursor", -1}, {136, "LblColorUnderCursor1", -1},
         {137, "FelderVersionLabel", -1}, {138, "UpgradeButton", -1}, {140, "SaveTexturesButton", -1},
         {142, "UpgradeButton1", -1}, {145, "SelTOwnerLabel", -1}, {145, "SelPOwnerLabel", -1},
         {151, "IslandCheckSheet", -1}, {152, "IslandCheckButton", -1}, {153, "IslandTexLabel", -1},

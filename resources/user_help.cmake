@@ -1,0 +1,21 @@
+# Writes OUTPUT from README: the opening paragraphs and the sections a user reads (the
+# window, the island map, the command line, installing), without the developers' sections
+# and without pictures, whose paths would not resolve beside the program.
+file(STRINGS ${README} lines ENCODING UTF-8)
+set(keep TRUE)
+set(text "")
+set(user_sections "The window" "The island map" "Command line" "Installing")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## (.*)$")
+    list(FIND user_sections "${CMAKE_MATCH_1}" found)
+    if(found EQUAL -1)
+      set(keep FALSE)
+    else()
+      set(keep TRUE)
+    endif()
+  endif()
+  if(keep AND NOT line MATCHES "^!\\[")
+    string(APPEND text "${line}\n")
+  endif()
+endforeach()
+file(WRITE ${OUTPUT} "${text}")
