@@ -1,10 +1,10 @@
 #include "cli_support.h"
 
 #include "islandviews/csv_text.h"
-#include "texglobals/file_buffers.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
 #include "platform/readable_file.h"
+#include "texglobals/file_buffers.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
 
@@ -98,11 +98,11 @@ QString ShownName(const std::filesystem::path& path) {
     return QString::fromStdString(EscapedName(path.native()));
 }
 
-QString JsonName(const std::filesystem::path& path) {
-    return IslandViews::ArgumentText(path.c_str());
+std::string JsonName(const std::filesystem::path& path) {
+    return path.native();
 }
 
-QString JsonName(const QString& argument) {
+std::string JsonName(const QString& argument) {
     return JsonName(LocalPath(argument));
 }
 

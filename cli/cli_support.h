@@ -42,13 +42,12 @@ std::string EscapedName(std::string_view bytes);
 QString ShownName(const QString& text);
 QString ShownName(const std::filesystem::path& path);
 
-// A name in JSON output, kept whole so that a script finds the file from it: UTF-8 as it
-// is, and each byte that is not part of valid UTF-8 as the lone surrogate U+DC00 + byte,
-// which the JSON writer writes as "\udcHH" (as Python's surrogateescape decodes it, so
-// os.fsencode gives the bytes back). The QString form takes a name as typed on the
-// command line (see IslandViews::ArgumentText).
-QString JsonName(const std::filesystem::path& path);
-QString JsonName(const QString& argument);
+// A name for JSON output: its bytes, kept whole so that a script finds the file from it;
+// the JSON printer writes each byte that is not part of valid UTF-8 as "\udcHH" (as
+// Python's surrogateescape decodes it, so os.fsencode gives the bytes back). The QString
+// form takes a name as typed on the command line (see IslandViews::ArgumentText).
+std::string JsonName(const std::filesystem::path& path);
+std::string JsonName(const QString& argument);
 // A name as one comma-separated field: its bytes as they are, quoted where the format
 // needs it (a comma, a double quote, a line break).
 std::string CsvName(const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 // quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 
 #include "islandviews/island_files.h"
 #include "islandviews/texture_cells.h"
@@ -79,31 +80,12 @@ std::string PlainName(const std::filesystem::path& path) {
     return EscapedName(path.native());
 }
 
-// An island's path as a JSON string, quotes included: bytes that are not UTF-8 as
-// "\udcHH", as JsonName keeps them.
+// An island's path as a JSON string, quotes included, its controls as "\u00hh" as the
+// cell lines have always written them.
 std::string JsonIslandName(const std::filesystem::path& path) {
-    const std::string& bytes = path.native();
-    std::string out = "\"";
-    for (std::size_t k = 0; k < bytes.size();) {
-        char32_t code = 0;
-        const std::size_t length = TexGlobals::Utf8SequenceAt(bytes, k, code);
-        const auto u = static_cast<unsigned char>(bytes[k]);
-        char escape[8];
-        if (length == 0) {
-            std::snprintf(escape, sizeof escape, "\\udc%02x", u);
-            out += escape;
-        } else if (u == '"' || u == '\\') {
-            out += '\\';
-            out += bytes[k];
-        } else if (u < 0x20 || u == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
-            out += escape;
-        } else {
-            out.append(bytes, k, length);
-        }
-        k += length == 0 ? 1 : length;
-    }
-    return out + "\"";
+    std::string out;
+    AppendJsonString(out, JsonName(path), JsonControls::Unicode);
+    return out;
 }
 
 // Appends one cell's row, column, tile (four upper-case hex digits) and rotation, each

@@ -1,6 +1,7 @@
 // quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 #include "messages.h"
 
 #include "imaging/export_file_names.h"
@@ -15,8 +16,6 @@
 #include "texglobals/state.h"
 
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <algorithm>
 #include <filesystem>
@@ -81,12 +80,6 @@ std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& opti
                                 : IslandViews::ArgumentText(LocalPath(bitmap).filename().c_str()),
                line.IsSet(json)};
     return std::nullopt;
-}
-
-// text as a JSON string, quotes and escapes included.
-QString JsonString(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 // What a file that is not a BMP is, from its first bytes; empty for a BMP.
@@ -212,16 +205,16 @@ void PrintImported(const ImportOptions& options, const std::string& idText, int6
     }
     const QString id = QString::fromStdString(idText);
     if (options.json) {
-        // Written by hand to keep the keys in the order of the plain lines.
-        QStringList quoted;
+        // The keys in the order of the plain lines.
+        nlohmann::ordered_json names = nlohmann::ordered_json::array();
         for (const QString& file : files) {
-            quoted.append(JsonString(file));
+            names.push_back(file.toStdString());
         }
-        WriteStdout(QStringLiteral("{\n    \"texture\": %1,\n    \"name\": %2,\n    \"palette\": %3,\n"
-                                   "    \"folder\": %4,\n    \"files\": [\n        %5\n    ]\n}\n")
-                        .arg(JsonString(id), JsonString(JsonName(options.name)), QString::number(paletteId),
-                             JsonString(JsonName(options.outDir)), quoted.join(",\n        "))
-                        .toStdString());
+        WriteStdout(JsonDocument(nlohmann::ordered_json{{"texture", idText},
+                                                        {"name", JsonName(options.name)},
+                                                        {"palette", paletteId},
+                                                        {"folder", JsonName(options.outDir)},
+                                                        {"files", names}}));
         return;
     }
     WriteStdout(QStringLiteral("texture %1 %2\npalette %3\nfolder %4\nfiles %5\n")

@@ -1,6 +1,7 @@
 // quarnite-cli island ISLAND [--archive ARCHIVE]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 
 #include "inselstuff/island_file.h"
 #include "inselstuff/settlement_read.h"
@@ -10,10 +11,6 @@
 #include "texglobals/island_tallies.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cerrno>
 #include <cstring>
@@ -51,81 +48,70 @@ std::optional<int> ParseIsland(const QStringList& arguments, IslandOptions& opti
     return std::nullopt;
 }
 
-QJsonArray TexturesJson(const IslandViews::IslandReport& report, bool withArchive) {
-    QJsonArray textures;
+nlohmann::json TexturesJson(const IslandViews::IslandReport& report, bool withArchive) {
+    nlohmann::json textures = nlohmann::json::array();
     for (const IslandViews::IslandTexture& texture : report.textures) {
-        QJsonArray kinds;
-        for (uint32_t k : texture.kinds) {
-            kinds.append(static_cast<qint64>(k));
-        }
-        textures.append(QJsonObject{
-            {"group", QString::fromStdString(texture.groupHex)},
-            {"tiles", static_cast<qint64>(texture.tiles)},
-            {"kinds", kinds},
-            {"name", texture.name
-                         ? QJsonValue(QString::fromStdString(TexGlobals::ToDisplayText(*texture.name)))
-                         : QJsonValue(QJsonValue::Null)},
-            {"inArchive", withArchive ? QJsonValue(texture.inArchive) : QJsonValue(QJsonValue::Null)},
+        textures.push_back({
+            {"group", texture.groupHex},
+            {"tiles", texture.tiles},
+            {"kinds", texture.kinds},
+            {"name",
+             texture.name ? nlohmann::json(TexGlobals::ToDisplayText(*texture.name)) : nlohmann::json()},
+            {"inArchive", withArchive ? nlohmann::json(texture.inArchive) : nlohmann::json()},
         });
     }
     return textures;
 }
 
-QJsonArray MiningSitesJson(const IslandViews::IslandReport& report) {
-    QJsonArray sites;
+nlohmann::json MiningSitesJson(const IslandViews::IslandReport& report) {
+    nlohmann::json sites = nlohmann::json::array();
     for (const TexGlobals::MineRecord& site : report.miningSites) {
-        sites.append(QJsonObject{{"orientation", site.Orientation},
-                                 {"across", static_cast<double>(site.Across)},
-                                 {"down", static_cast<double>(site.Down)}});
+        sites.push_back({{"orientation", site.Orientation},
+                         {"across", static_cast<double>(site.Across)},
+                         {"down", static_cast<double>(site.Down)}});
     }
     return sites;
 }
 
-QJsonArray DepositsJson(const IslandViews::IslandReport& report) {
-    QJsonArray deposits;
+nlohmann::json DepositsJson(const IslandViews::IslandReport& report) {
+    nlohmann::json deposits = nlohmann::json::array();
     for (const TexGlobals::MineRecord& deposit : report.deposits) {
-        deposits.append(
-            QJsonObject{{"name", QString::fromStdString(InselStuff::DepositName(deposit.TypeCode))},
-                        {"type", static_cast<qint64>(deposit.TypeCode)},
-                        {"across", static_cast<double>(deposit.Across)},
-                        {"down", static_cast<double>(deposit.Down)}});
+        deposits.push_back({{"name", InselStuff::DepositName(deposit.TypeCode)},
+                            {"type", deposit.TypeCode},
+                            {"across", static_cast<double>(deposit.Across)},
+                            {"down", static_cast<double>(deposit.Down)}});
     }
     return deposits;
 }
 
-QJsonArray CitiesJson(const IslandViews::IslandReport& report) {
-    QJsonArray cities;
+nlohmann::json CitiesJson(const IslandViews::IslandReport& report) {
+    nlohmann::json cities = nlohmann::json::array();
     for (const TexGlobals::CityRecord& city : report.cities) {
-        cities.append(QJsonObject{{"name", QString::fromStdString(TexGlobals::IslandText(city.Name))},
-                                  {"x", city.XRel},
-                                  {"y", city.YRel},
-                                  {"size", static_cast<qint64>(city.Size)},
-                                  {"offset", city.FilePosition},
-                                  {"player", city.Player}});
+        cities.push_back({{"name", TexGlobals::IslandText(city.Name)},
+                          {"x", city.XRel},
+                          {"y", city.YRel},
+                          {"size", city.Size},
+                          {"offset", city.FilePosition},
+                          {"player", city.Player}});
     }
     return cities;
 }
 
-QJsonObject CropsJson(const IslandViews::IslandReport& report) {
-    QJsonObject crops;
+nlohmann::json CropsJson(const IslandViews::IslandReport& report) {
+    nlohmann::json crops = nlohmann::json::object();
     for (std::size_t c = 0; c < report.crops.size(); ++c) {
-        crops.insert(QString::fromStdString(TexGlobals::IslandText(TexGlobals::CropNames[c])),
-                     report.crops[c]);
+        crops[TexGlobals::IslandText(TexGlobals::CropNames[c])] = report.crops[c];
     }
     return crops;
 }
 
 // The progress lines of the opening, as the window's memo shows them.
-QJsonArray LogJson(const IslandViews::IslandReport& report) {
-    QJsonArray log;
-    for (const std::string& line : report.log) {
-        log.append(QString::fromStdString(line));
-    }
-    return log;
+nlohmann::json LogJson(const IslandViews::IslandReport& report) {
+    return report.log;
 }
 
-QJsonObject ReportJson(const QString& file, const IslandViews::IslandReport& report, bool withArchive) {
-    return QJsonObject{
+nlohmann::json ReportJson(const QString& file, const IslandViews::IslandReport& report, bool withArchive) {
+    return nlohmann::json{
         {"file", JsonName(file)},
         {"width", report.width},
         {"blockCount", report.blockCount},
@@ -181,9 +167,7 @@ int RunIsland(const QStringList& arguments) {
     if (!report) {
         return ExitFileError;
     }
-    WriteStdout(QJsonDocument(ReportJson(options.island, *report, options.archive.has_value()))
-                    .toJson(QJsonDocument::Indented)
-                    .toStdString());
+    WriteStdout(JsonDocument(ReportJson(options.island, *report, options.archive.has_value())));
     return ExitOk;
 }
 

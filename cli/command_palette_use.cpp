@@ -1,15 +1,12 @@
 // quarnite-cli palette-use ARCHIVE PALETTE PATH...
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 
 #include "islandviews/island_files.h"
 #include "islandviews/palette_use.h"
 #include "texarchive/archive_reader.h"
 #include "texglobals/state.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <filesystem>
@@ -107,13 +104,11 @@ int RunPaletteUse(const QStringList& arguments) {
                          QString::fromStdString(result.outcome.failure->reason));
     }
     if (options.json) {
-        QJsonArray files;
+        nlohmann::json files = nlohmann::json::array();
         for (std::size_t index : result.islands) {
-            files.append(JsonName(scan.files[index]));
+            files.push_back(JsonName(scan.files[index]));
         }
-        WriteStdout(QJsonDocument(QJsonObject{{"palette", options.palette}, {"islands", files}})
-                        .toJson(QJsonDocument::Indented)
-                        .toStdString());
+        WriteStdout(JsonDocument(nlohmann::json{{"palette", options.palette}, {"islands", files}}));
         return scan.problems.empty() ? ExitOk : ExitFileError;
     }
     QString out;

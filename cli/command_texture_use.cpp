@@ -1,16 +1,13 @@
 // quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 
 #include "islandviews/csv_text.h"
 #include "islandviews/island_files.h"
 #include "islandviews/texture_use.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <filesystem>
 #include <optional>
@@ -78,42 +75,38 @@ std::vector<std::vector<std::string>> ByIslandCells(const std::vector<std::files
 }
 
 // One JSON object per group row: the group as the table names it, its total and quarters.
-QJsonArray GroupsJson(const std::vector<IslandViews::TextureUseRow>& rows) {
+nlohmann::json GroupsJson(const std::vector<IslandViews::TextureUseRow>& rows) {
     const std::vector<std::vector<std::string>> cells = IslandViews::TextureUseCells(rows);
-    QJsonArray groups;
+    nlohmann::json groups = nlohmann::json::array();
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        QJsonArray quarters;
+        nlohmann::json quarters = nlohmann::json::array();
         for (std::size_t kind = 1; kind <= 4; ++kind) {
-            quarters.append(static_cast<qint64>(rows[r].counts[kind]));
+            quarters.push_back(rows[r].counts[kind]);
         }
-        groups.append(QJsonObject{{"group", QString::fromStdString(cells[r + 1][0])},
-                                  {"total", static_cast<qint64>(rows[r].counts[0])},
-                                  {"quarters", quarters}});
+        groups.push_back({{"group", cells[r + 1][0]}, {"total", rows[r].counts[0]}, {"quarters", quarters}});
     }
     return groups;
 }
 
 // The groups of each island in the form of the totals' JSON.
-QJsonObject ByIslandJson(const std::vector<std::filesystem::path>& islands,
-                         const IslandViews::TextureUseResult& result) {
-    QJsonArray list;
+nlohmann::json ByIslandJson(const std::vector<std::filesystem::path>& islands,
+                            const IslandViews::TextureUseResult& result) {
+    nlohmann::json list = nlohmann::json::array();
     for (std::size_t i = 0; i < result.islandRows.size(); ++i) {
-        list.append(
-            QJsonObject{{"island", JsonName(islands[i])}, {"groups", GroupsJson(result.islandRows[i])}});
+        list.push_back({{"island", JsonName(islands[i])}, {"groups", GroupsJson(result.islandRows[i])}});
     }
-    return QJsonObject{{"islands", list}};
+    return {{"islands", list}};
 }
 
 // The same counts as the table, and the problem islands by the paths they were found under.
-QJsonObject TextureUseJson(const std::vector<std::filesystem::path>& islands,
-                           const IslandViews::TextureUseResult& result) {
-    const QJsonArray groups = GroupsJson(IslandViews::TextureUseRows(result.counts));
-    QJsonArray problems;
+nlohmann::json TextureUseJson(const std::vector<std::filesystem::path>& islands,
+                              const IslandViews::TextureUseResult& result) {
+    const nlohmann::json groups = GroupsJson(IslandViews::TextureUseRows(result.counts));
+    nlohmann::json problems = nlohmann::json::array();
     for (std::size_t index : result.problemIslands) {
-        problems.append(JsonName(islands[index]));
+        problems.push_back(JsonName(islands[index]));
     }
-    return QJsonObject{
-        {"islands", static_cast<qint64>(islands.size())}, {"groups", groups}, {"problemIslands", problems}};
+    return {{"islands", islands.size()}, {"groups", groups}, {"problemIslands", problems}};
 }
 
 // Writes the table into csvFile, which may be none of the islands or the paths they were
@@ -156,9 +149,8 @@ int RunTextureUse(const QStringList& arguments) {
                          QString::fromStdString(result.outcome.failure->reason));
     }
     if (options.json) {
-        const QJsonObject json =
-            options.byIsland ? ByIslandJson(scan.files, result) : TextureUseJson(scan.files, result);
-        WriteStdout(QJsonDocument(json).toJson(QJsonDocument::Indented).toStdString());
+        WriteStdout(JsonDocument(options.byIsland ? ByIslandJson(scan.files, result)
+                                                  : TextureUseJson(scan.files, result)));
         return exitCode;
     }
     QString problems;

@@ -1,14 +1,11 @@
 // quarnite-cli textures ARCHIVE [--json]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 
 #include "texarchive/archive_reader.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <memory>
 #include <optional>
@@ -36,10 +33,6 @@ std::optional<int> ParseTextures(const QStringList& arguments, TexturesOptions& 
     }
     options = {line.Arguments().front(), line.IsSet(json)};
     return std::nullopt;
-}
-
-QString Display(std::string_view raw) {
-    return QString::fromStdString(TexGlobals::ToDisplayText(raw));
 }
 
 // A control character in a name would break the line and column structure of the
@@ -71,55 +64,48 @@ void PrintTable(const std::vector<TexArchive::TextureRow>& rows) {
     }
 }
 
-// The document QJsonDocument writes (indented, keys in order), but each texture object
-// is written on its own as soon as it is made.
+// The whole document, but each texture object is written on its own as soon as it is made.
 void PrintJson(const QString& file, const TexGlobals::State& s,
                const std::vector<TexArchive::TextureRow>& rows) {
-    QJsonArray palettes;
+    nlohmann::json palettes = nlohmann::json::array();
     for (const auto& palette : s.PaletteList) {
-        palettes.append(QJsonObject{{"id", palette->ID}, {"owner", Display(palette->Owner)}});
+        palettes.push_back({{"id", palette->ID}, {"owner", TexGlobals::ToDisplayText(palette->Owner)}});
     }
-    const QJsonObject root{
+    const nlohmann::json root{
         {"file", JsonName(file)},         {"version", s.ArchiveVersion},
         {"textureCount", s.TextureCount}, {"highestTextureId", s.HighestTextureID},
-        {"paletteCount", s.PaletteCount}, {"textures", QJsonArray()},
+        {"paletteCount", s.PaletteCount}, {"textures", nlohmann::json::array()},
         {"palettes", palettes},
     };
-    const QByteArray document = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    const std::string document = JsonDocument(root);
     // Values are escaped, so this line break and indentation occur only around the key.
-    const QByteArray emptyTextures = "\n    \"textures\": [\n    ]";
-    const qsizetype at = document.indexOf(emptyTextures);
-    if (rows.empty() || at < 0) {
-        Print(std::string_view(document.constData(), static_cast<std::size_t>(document.size())));
+    const std::string_view emptyTextures = "\n    \"textures\": [\n    ]";
+    const std::size_t at = document.find(emptyTextures);
+    if (rows.empty() || at == std::string::npos) {
+        Print(document);
         return;
     }
-    QByteArray head = document.left(at) + "\n    \"textures\": [\n";
-    Print(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
+    Print(document.substr(0, at) + "\n    \"textures\": [\n");
+    std::string nested;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const TexArchive::TextureRow& row = rows[k];
-        const QJsonObject texture{
+        const nlohmann::json texture{
             {"id", row.id},
-            {"idText", QString::fromStdString(row.idText)},
-            {"name", Display(row.name)},
+            {"idText", row.idText},
+            {"name", TexGlobals::ToDisplayText(row.name)},
             {"textureOffset", row.textureOffset},
             {"headOffset", row.headOffset},
             {"bodyOffset", row.bodyOffset},
             {"palette", row.palette},
-            {"owner", Display(row.owner)},
+            {"owner", TexGlobals::ToDisplayText(row.owner)},
         };
-        const QByteArray alone = QJsonDocument(texture).toJson(QJsonDocument::Indented);
-        // Inside the array every line of the object is indented by two more levels.
-        QByteArray nested;
-        nested.reserve(alone.size() + 200);
-        for (const QByteArray& line : alone.trimmed().split('\n')) {
-            nested += nested.isEmpty() ? "        " : "\n        ";
-            nested += line;
-        }
+        // An element of the list, two levels in.
+        nested = "        ";
+        AppendJson(nested, texture, 2);
         nested += k + 1 < rows.size() ? ",\n" : "";
-        Print(std::string_view(nested.constData(), static_cast<std::size_t>(nested.size())));
+        Print(nested);
     }
-    const QByteArray tail = "\n    ]" + document.mid(at + emptyTextures.size());
-    Print(std::string_view(tail.constData(), static_cast<std::size_t>(tail.size())));
+    Print("\n    ]" + document.substr(at + emptyTextures.size()));
 }
 
 } // namespace

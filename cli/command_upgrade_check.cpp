@@ -1,15 +1,12 @@
 // quarnite-cli upgrade-check PATH... [--json]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 #include "messages.h"
 
 #include "islandviews/island_files.h"
 #include "platform/io_error.h"
 #include "texarchive/archive_upgrade.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <filesystem>
 #include <optional>
@@ -56,13 +53,13 @@ std::string FindingLines(const std::filesystem::path& path,
     return lines.toStdString();
 }
 
-QJsonObject FindingsJson(const std::filesystem::path& path,
-                         const std::vector<TexArchive::UpgradeFinding>& findings) {
-    QJsonArray names;
+nlohmann::json FindingsJson(const std::filesystem::path& path,
+                            const std::vector<TexArchive::UpgradeFinding>& findings) {
+    nlohmann::json names = nlohmann::json::array();
     for (const TexArchive::UpgradeFinding finding : findings) {
-        names.append(QString::fromLatin1(TexArchive::FindingName(finding)));
+        names.push_back(TexArchive::FindingName(finding));
     }
-    return QJsonObject{{"file", JsonName(path)}, {"findings", names}};
+    return {{"file", JsonName(path)}, {"findings", names}};
 }
 
 } // namespace
@@ -79,7 +76,7 @@ int RunUpgradeCheck(const QStringList& arguments) {
     if (scan.files.empty() && scan.problems.empty()) {
         return CommandError("upgrade-check", "no island files found");
     }
-    QJsonArray results;
+    nlohmann::json results = nlohmann::json::array();
     for (const std::filesystem::path& path : scan.files) {
         std::vector<TexArchive::UpgradeFinding> findings;
         try {
@@ -88,14 +85,13 @@ int RunUpgradeCheck(const QStringList& arguments) {
             return FileError(path, QString::fromStdString(error.reason()));
         }
         if (options.json) {
-            results.append(FindingsJson(path, findings));
+            results.push_back(FindingsJson(path, findings));
         } else {
             WriteStdout(FindingLines(path, findings));
         }
     }
     if (options.json) {
-        WriteStdout(
-            QJsonDocument(QJsonObject{{"islands", results}}).toJson(QJsonDocument::Indented).toStdString());
+        WriteStdout(JsonDocument(nlohmann::json{{"islands", results}}));
     }
     return scan.problems.empty() ? ExitOk : ExitFileError;
 }
