@@ -11,6 +11,7 @@
 #include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "imaging/texture_render.h"
+#include "islandviews/island_files.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/archive_upgrade.h"
 #include "platform/output_file.h"
@@ -207,9 +208,9 @@ void TForm1::SaveTexturesButtonClick() {
     for (int row = 1; row <= last; ++row) {
         const QString idText = StringGrid::Cell(ui->StringGrid1, row, 0);
         const QString paletteText = StringGrid::Cell(ui->StringGrid1, row, 5);
-        const std::string baseName = Imaging::JoinPath(PathOf(folder).string(), idText.toStdString());
+        const std::filesystem::path baseName = PathOf(folder) / idText.toStdString();
         progress.setLabelText(MainString(TextLine::WritingTexture).arg(idText).arg(row).arg(last) +
-                              QLatin1Char('\n') + QString::fromStdString(baseName));
+                              QLatin1Char('\n') + IslandViews::ShownPath(baseName));
         progress.setValue(row - 1);
         if (progress.wasCanceled()) {
             batch.Finish();
@@ -219,11 +220,11 @@ void TForm1::SaveTexturesButtonClick() {
         ui->CurIDPanel->setText(idText);
         ui->CurPalettePanel->setText(paletteText);
         Imaging::SelectArchiveRow(State, idText.toStdString(), paletteText.toStdString());
-        ui->ProcessingMemo->appendPlainText(QString::fromStdString(baseName));
+        ui->ProcessingMemo->appendPlainText(IslandViews::ShownPath(baseName));
         RenderTexture(false);
         ui->FullImage->repaint();
         const Imaging::ExportOutcome outcome =
-            Imaging::ExportCurrentTexture(State, PathOf(folder).string(), idText.toStdString(), batch);
+            Imaging::ExportCurrentTexture(State, PathOf(folder), idText.toStdString(), batch);
         if (outcome == Imaging::ExportOutcome::WrittenGrey) {
             ui->ProcessingMemo->appendPlainText(
                 QStringLiteral(
@@ -300,9 +301,9 @@ void TForm1::UpgradeButtonClick(int mode) {
 }
 
 void TForm1::UpgradeArchive(int mode) {
-    const int refusal = TexArchive::UpgradeRefusalLine(State.ArchiveVersion, mode);
-    if (refusal != 0) {
-        dialogs_.message(this, MainString(refusal));
+    const TexGlobals::Message refusal = TexArchive::UpgradeRefusal(State.ArchiveVersion, mode);
+    if (refusal != TexGlobals::Message::None) {
+        dialogs_.message(this, MessageText(refusal));
         return;
     }
     ui->PageControl1->setCurrentWidget(ui->FelderSheet);
@@ -317,11 +318,11 @@ void TForm1::UpgradeArchive(int mode) {
         // cannot be read ends the run with the version unchanged.
         MemoLines report(ui->ProcessingMemo);
         for (const QString& island : islands) {
-            const std::string name = TexArchive::UpgradeDisplayName(island.toStdString());
-            report.Add(ReportText(TexArchive::IslandCheckStartLine(name)));
+            const std::string name = TexArchive::UpgradeDisplayName(PathOf(island));
+            report.Add(MessageText(TexArchive::IslandCheckStartLine(name)));
             const auto findings = TexArchive::CheckIslandForUpgrade(PathOf(island));
-            for (const TexArchive::ReportLine& line : TexArchive::IslandCheckEndLines(name, findings)) {
-                report.Add(ReportText(line));
+            for (const TexGlobals::MessageLine& line : TexArchive::IslandCheckEndLines(name, findings)) {
+                report.Add(MessageText(line));
             }
         }
     }

@@ -179,7 +179,7 @@ void TForm1::ShowIslandTextures(const IslandViews::IslandReport& report) {
     for (const IslandViews::TextureListRow& row : report.textureList) {
         StringGrid::SetCell(list, r, 0, QString::fromStdString(row.groupHex));
         StringGrid::SetCell(list, r, 1, ArchiveName(row.name));
-        StringGrid::SetCell(list, r, 2, MainString(row.statusLine));
+        StringGrid::SetCell(list, r, 2, MessageText(row.status));
         ++r;
     }
     // The terrain page: this island's groups with their names and tile counts.

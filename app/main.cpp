@@ -2,7 +2,7 @@
 #include "tform1.h"
 
 #include "islandviews/island_files.h"
-#include "platform/output_file.h"
+#include "platform/process_start.h"
 #include "app/shell/program_files.h"
 #include "platform/program_folders.h"
 

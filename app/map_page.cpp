@@ -9,6 +9,8 @@
 #include "app/widgets/map_canvas.h"
 #include "islandmap/map_png.h"
 #include "islandmap/tile_pictures.h"
+#include "islandviews/island_files.h"
+#include "islandviews/tile_size.h"
 #include "texarchive/texture_row.h"
 #include "platform/output_file.h"
 #include "texglobals/text_encoding.h"
@@ -61,7 +63,7 @@ QString TooWideText(const QString& text, int width) {
     return QString(text).arg(width).arg(TexGlobals::IslandGridSize);
 }
 
-// One zoom step: x1.25 rounded, at least one pixel, within the spin's 2..42.
+// One zoom step: x1.25 rounded, at least one pixel, within the sizes the map offers.
 int ZoomedTileSize(int size, int steps) {
     for (; steps > 0; --steps) {
         size = std::max(size + 1, static_cast<int>(std::lround(size * 1.25)));
@@ -69,7 +71,7 @@ int ZoomedTileSize(int size, int steps) {
     for (; steps < 0; ++steps) {
         size = std::min(size - 1, static_cast<int>(std::lround(size / 1.25)));
     }
-    return std::clamp(size, 2, 42);
+    return std::clamp(size, IslandViews::SmallestTileSize, IslandViews::LargestTileSize);
 }
 
 // The window's tile pictures as a list of its own for the worker: the pictures are
@@ -177,14 +179,37 @@ void TForm1::GetTexturesForTheGrid() {
     if (shownWidth == 0) {
         return;
     }
-    const IslandViews::TileCheckTexts texts{MainString(261).toStdString(), MainString(262).toStdString(),
-                                            MainString(263).toStdString(), MainString(264).toStdString(),
-                                            ui->TexturePathButton->text().toStdString()};
-    const IslandViews::TileCheckReport report = IslandViews::GetTexturesForTheGrid(
-        State, ImageDataList, shownWidth, PathOf(ui->TexturePathPanel->text()), texts);
+    const IslandViews::TileCheckReport report =
+        IslandViews::GetTexturesForTheGrid(State, ImageDataList, shownWidth, PathOf(ui->TexturePathPanel->text()));
     MemoLines memo(ui->GridMemo);
-    for (const std::string& line : report.lines) {
-        memo.Add(QString::fromStdString(line));
+    using Kind = IslandViews::TileCheckLine::Kind;
+    for (const IslandViews::TileCheckLine& line : report.lines) {
+        const QString file = IslandViews::ShownPath(line.file);
+        switch (line.kind) {
+        case Kind::NotFound:
+            memo.Add(MainString(263) + file);
+            break;
+        case Kind::Loaded:
+            memo.Add(file + QStringLiteral(" ok"));
+            break;
+        case Kind::Unreadable:
+            memo.Add(file + QStringLiteral(" is no readable bitmap; its tiles stay white"));
+            break;
+        case Kind::LoadedCount:
+            memo.Add(MainString(261) + QString::number(line.count));
+            break;
+        case Kind::MissingCount:
+            memo.Add(MainString(262) + QString::number(line.count));
+            break;
+        case Kind::UnreadableCount:
+            memo.Add(QStringLiteral("Tile files unreadable: ") + QString::number(line.count));
+            break;
+        case Kind::ExportHint:
+            // The hint names the button that chooses the texture folder.
+            memo.Add(MainString(263));
+            memo.Add(MainString(264) + ui->TexturePathButton->text());
+            break;
+        }
     }
     if (MapIslandWidth(ui->IslandSizePanel) == 0) {
         memo.Add(TooWideText(MainString(TextLine::IslandTooWide), shownWidth));
@@ -354,11 +379,9 @@ QString TForm1::MapCellText(int row, int column) const {
 void TForm1::FullViewButtonClick() {
     // The open island's width as shown; the island buffer may hold another island after a
     // statistics run. Without an island the tile size stays.
-    const int width = ShownIslandWidth(ui->IslandSizePanel);
-    if (width == 0) {
-        return;
+    if (const auto size = IslandViews::DefaultTileSize(ShownIslandWidth(ui->IslandSizePanel))) {
+        ui->TileSizeSpin->setValue(*size);
     }
-    ui->TileSizeSpin->setValue(800 / width);
 }
 
 void TForm1::SaveIslandMapClick() {
@@ -399,12 +422,9 @@ void TForm1::SaveIslandMapClick() {
     const IslandViews::MapStyle style = IslandMap.style;
     const std::filesystem::path target = PathOf(fileName);
     // Neither the island nor a tile file that the map reads may be overwritten by it.
-    std::vector<std::filesystem::path> inputs{PathOf(ui->IslandCheckPanel->text())};
-    for (std::string& file : IslandViews::TileFilesInUse(*island, geometry.islandWidth,
-                                                         PathOf(ui->TexturePathPanel->text()).string())) {
-        inputs.emplace_back(std::move(file));
-    }
-    Platform::CheckOutputTarget(target, inputs);
+    Platform::CheckOutputTarget(target, IslandViews::MapSaveInputs(PathOf(ui->IslandCheckPanel->text()), *island,
+                                                                   geometry.islandWidth,
+                                                                   PathOf(ui->TexturePathPanel->text())));
 
     std::atomic<int> rowsDone{0};
     std::atomic<bool> cancelled{false};

@@ -87,15 +87,15 @@ void TForm1::ImportBitmap() {
     const TexArchive::TakenBitmap taken =
         TexArchive::TakeBitmap(State, bytes, PanelNumber(ui->AnzPalettenPanel), PanelNumber(ui->HighTexPanel),
                                ui->TexNameEdit->text().toStdString());
-    for (const TexArchive::ReportLine& line : taken.lines) {
-        memo.Add(ReportText(line));
+    for (const TexGlobals::MessageLine& line : taken.lines) {
+        memo.Add(MessageText(line));
     }
     if (taken.accepted) {
         ui->AnzEditPPanel->setText(QString::number(State.NewPalette->ID));
         ui->AnzEditTPanel->setText(QString::fromStdString(TexArchive::TextureIdText(State.NewTexture->ID)));
         memo.Flush();
         ShowPaletteInEditor(-1);
-        for (const int line : TexArchive::TakenBitmapLines) {
+        for (const int line : TextLine::TakenBitmapLines) {
             memo.Add(MainString(line));
         }
     }
@@ -136,9 +136,9 @@ void TForm1::AppendButtonClick() {
 void TForm1::AppendTexture() {
     const std::string name = ui->TexNameEdit->text().toStdString();
     const std::string owner = ui->NewOwnerEdit->text().toStdString();
-    const int refusal = TexArchive::AppendRefusalLine(name, owner);
-    if (refusal != 0) {
-        dialogs_.message(this, MainString(refusal));
+    const TexGlobals::Message refusal = TexArchive::AppendRefusal(name, owner);
+    if (refusal != TexGlobals::Message::None) {
+        dialogs_.message(this, MessageText(refusal));
         return;
     }
     if (!State.NewPalette || !State.NewTexture) {
@@ -178,8 +178,7 @@ void TForm1::AppendTexture() {
         dialogs_.message(this, MainString(TextLine::NoBitmapFolderAppend));
         return;
     }
-    const std::string baseName = Imaging::JoinPath(PathOf(folder), appended.row.idText);
-    Imaging::ExportTextureFiles(State, baseName, State.NewTexture->Pixels, State.NewPalette->RawColours,
+    Imaging::ExportTextureFiles(State, PathOf(folder) / appended.row.idText, State.NewTexture->Pixels, State.NewPalette->RawColours,
                                 State.NewPalette->DisplayColours);
     memo.Add(MainString(234));
 }

@@ -18,7 +18,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
 #include <QTabWidget>
@@ -341,47 +340,48 @@ void TForm1::ShowArchiveStatus() {
     }
 }
 
-QString TForm1::ProgressLineText(const std::string& line) const {
-    // The library's progress lines are fixed words (the command line prints them as they
-    // are); the window shows each in the user's language.
-    struct Known {
-        const char* text;
-        int line;
-    };
+QString TForm1::ProgressLineText(const TexGlobals::IslandProgress& event) const {
+    // Each step of opening an island in the user's language.
     using namespace TextLine;
-    static const Known exact[] = {
-        {"ProcessBodenTiles", LogProcessBodenTiles},
-        {"GetTexturesForTheGrid", LogGetTexturesForTheGrid},
-        {"ReadIsland", LogReadIsland},
-        {"GetGelaendeData", LogGetGelaendeData},
-        {"GetMinenDetails", LogGetMinenDetails},
-        {"GetPflanzen", LogGetPflanzen},
-        {"GetAnbau", LogGetAnbau},
-        {"GetKontorID", LogGetKontorID},
-        {"Keine Stadt auf Insel", LogNoCity},
-        {"Stadt ist erste Stadt in Inselwelt", LogFirstCity},
-        {"Stadt ist weitere Stadt in Inselwelt", LogFurtherCity},
-        {"The island has no size (width 0); the tile size stays", LogNoSize},
-    };
-    for (const Known& known : exact) {
-        if (line == known.text) {
-            return MainString(known.line);
+    using TexGlobals::IslandStep;
+    switch (event.step) {
+    case IslandStep::ProcessBodenTiles:
+        return MainString(LogProcessBodenTiles);
+    case IslandStep::GetTexturesForTheGrid:
+        return MainString(LogGetTexturesForTheGrid);
+    case IslandStep::ReadIsland:
+        return MainString(LogReadIsland);
+    case IslandStep::UnknownClimate:
+        return MainString(LogUnknownClimate).arg(event.first);
+    case IslandStep::GetGelaendeData:
+        return MainString(LogGetGelaendeData);
+    case IslandStep::GetMinenDetails:
+        return MainString(LogGetMinenDetails);
+    case IslandStep::GetPflanzen:
+        return MainString(LogGetPflanzen);
+    case IslandStep::GetAnbau:
+        return MainString(LogGetAnbau);
+    case IslandStep::GetKontorID:
+        return MainString(LogGetKontorID);
+    case IslandStep::NoCity:
+        return MainString(LogNoCity);
+    case IslandStep::Players:
+        return MainString(LogPlayers).arg(event.first);
+    case IslandStep::CitySearch:
+        // A search that found no byte to name (a range that ends before the file starts)
+        // is shown in the reader's own words.
+        if (event.first < 0 || event.second < 0) {
+            break;
         }
+        return MainString(LogCityData).arg(event.first).arg(event.second);
+    case IslandStep::FirstCity:
+        return MainString(LogFirstCity);
+    case IslandStep::FurtherCity:
+        return MainString(LogFurtherCity);
+    case IslandStep::NoSize:
+        return MainString(LogNoSize);
     }
-    const QString text = QString::fromStdString(line);
-    static const QRegularExpression players(QStringLiteral("^Anzahl Spieler (\\d+)$"));
-    static const QRegularExpression city(QStringLiteral("^STADT2 (\\d+) to (\\d+)$"));
-    static const QRegularExpression climate(QStringLiteral("^Unknown climate type (-?\\d+)$"));
-    if (const auto m = players.match(text); m.hasMatch()) {
-        return MainString(LogPlayers).arg(m.captured(1));
-    }
-    if (const auto m = city.match(text); m.hasMatch()) {
-        return MainString(LogCityData).arg(m.captured(1), m.captured(2));
-    }
-    if (const auto m = climate.match(text); m.hasMatch()) {
-        return MainString(LogUnknownClimate).arg(m.captured(1));
-    }
-    return text;
+    return QString::fromStdString(TexGlobals::IslandProgressLine(event));
 }
 
 void TForm1::WriteSettings(bool panelMode) {
@@ -404,9 +404,19 @@ void TForm1::WriteSettings(bool panelMode) {
         QStringLiteral("Islands=") + islands,   QStringLiteral("Palettes=") + palettes,
         QStringLiteral("Textures=") + textures,
     };
+    // The paths are file names: their bytes go in as they are (a folder whose name is not
+    // UTF-8 included), so they read back as the same names.
     QByteArray bytes;
     for (const QString& line : lines) {
-        bytes += line.toUtf8();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const bool path = line.startsWith(QLatin1String("Felder=")) || line.startsWith(QLatin1String("Islands=")) ||
+                          line.startsWith(QLatin1String("Palettes=")) || line.startsWith(QLatin1String("Textures="));
+        if (path) {
+            bytes += line.left(eq + 1).toUtf8();
+            bytes += QByteArray::fromStdString(IslandViews::LocalPath(line.mid(eq + 1)).native());
+        } else {
+            bytes += line.toUtf8();
+        }
         bytes += "\r\n";
     }
     // A settings file that cannot be written is reported; the program goes on with
@@ -433,10 +443,12 @@ void TForm1::ReadSettings() {
                                        QString::fromStdString(error.reason()));
         }
     }
-    ui->FelderPathPanel->setText(QString::fromStdString(paths.felder));
-    ui->InselPathPanel->setText(QString::fromStdString(paths.islands));
-    ui->PalettePathPanel->setText(QString::fromStdString(paths.palettes));
-    ui->TexturePathPanel->setText(QString::fromStdString(paths.textures));
+    // Bytes that are not UTF-8 stay what they are (see ArgumentText), so the panels' paths
+    // name the same folders.
+    ui->FelderPathPanel->setText(IslandViews::ArgumentText(paths.felder.c_str()));
+    ui->InselPathPanel->setText(IslandViews::ArgumentText(paths.islands.c_str()));
+    ui->PalettePathPanel->setText(IslandViews::ArgumentText(paths.palettes.c_str()));
+    ui->TexturePathPanel->setText(IslandViews::ArgumentText(paths.textures.c_str()));
 }
 
 std::filesystem::path TForm1::PathOf(const QString& shown) const {
@@ -444,8 +456,8 @@ std::filesystem::path TForm1::PathOf(const QString& shown) const {
     return listed != ShownPaths.constEnd() ? *listed : IslandViews::LocalPath(shown);
 }
 
-std::vector<std::string> TForm1::PathsOf(const QStringList& shown) const {
-    std::vector<std::string> paths;
+std::vector<std::filesystem::path> TForm1::PathsOf(const QStringList& shown) const {
+    std::vector<std::filesystem::path> paths;
     paths.reserve(static_cast<std::size_t>(shown.size()));
     for (const QString& text : shown) {
         paths.push_back(PathOf(text));

@@ -8,6 +8,7 @@
 #include "ui_tform1.h"
 
 #include "islandviews/csv_text.h"
+#include "islandviews/island_files.h"
 #include "islandviews/island_run.h"
 #include "islandviews/palette_use.h"
 #include "islandviews/texture_scan.h"
@@ -49,9 +50,9 @@ class IslandRunDialog {
     }
 
     IslandViews::RunProgress Callback() {
-        return [this](std::size_t index, const std::string& path) {
+        return [this](std::size_t index, const std::filesystem::path& path) {
             dialog_.setLabelText(QString(labelText_).arg(index + 1).arg(islands_) + QLatin1Char('\n') +
-                                 QFile::decodeName(QByteArray::fromStdString(path)));
+                                 IslandViews::ShownPath(path));
             // A modal dialog processes events here, so the window stays painted and the
             // cancel button is seen.
             dialog_.setValue(static_cast<int>(index));
@@ -95,12 +96,12 @@ QStringList TForm1::IslandList() const {
 void TForm1::ReportRunEnd(const IslandViews::RunOutcome& outcome, qsizetype islands) {
     if (outcome.failure && outcome.islandsTaken == 0) {
         dialogs_.message(this, QStringLiteral("%1: %2")
-                                   .arg(QFile::decodeName(QByteArray::fromStdString(outcome.failure->file)))
+                                   .arg(IslandViews::ShownPath(outcome.failure->file))
                                    .arg(QString::fromStdString(outcome.failure->reason)));
     } else if (outcome.failure) {
         dialogs_.message(this,
                          QStringLiteral("%1: %2\n")
-                                 .arg(QFile::decodeName(QByteArray::fromStdString(outcome.failure->file)))
+                                 .arg(IslandViews::ShownPath(outcome.failure->file))
                                  .arg(QString::fromStdString(outcome.failure->reason)) +
                              MainString(TextLine::RunStoppedAt).arg(outcome.islandsTaken));
     } else if (outcome.cancelled) {
@@ -133,11 +134,7 @@ void TForm1::BRResultGridClick(QTableWidget* grid) {
     }
     const std::string text = IslandViews::CsvText(rows);
     // The islands the statistics were taken from are this save's inputs.
-    std::vector<std::filesystem::path> inputs;
-    for (const std::string& island : PathsOf(IslandList())) {
-        inputs.emplace_back(island);
-    }
-    Platform::CheckOutputTarget(PathOf(fileName), inputs);
+    Platform::CheckOutputTarget(PathOf(fileName), PathsOf(IslandList()));
     Platform::WriteFileWhole(PathOf(fileName), reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
@@ -188,7 +185,7 @@ void TForm1::DoItButtonClick(const QObject* button) {
         const IslandViews::RunProgress dialogStep = progress.Callback();
         // The panel follows the island being read, as the dialog does.
         const IslandViews::RunProgress step = [this, &dialogStep](std::size_t index,
-                                                                  const std::string& path) {
+                                                                  const std::filesystem::path& path) {
             ui->NumFilesPanel->setText(QString::number(index));
             return dialogStep(index, path);
         };
@@ -204,9 +201,8 @@ void TForm1::DoItButtonClick(const QObject* button) {
 
     QStringList trouble;
     for (std::size_t index : result.problemIslands) {
-        const QString name = QFileInfo(islands[static_cast<qsizetype>(index)]).fileName();
-        trouble.append(QString::fromStdString(
-            IslandViews::ProblemGroupLine(name.toStdString(), MainString(182).toStdString())));
+        trouble.append(QString::fromStdString(IslandViews::ProblemGroupLine(
+            PathOf(islands[static_cast<qsizetype>(index)]), MainString(182).toStdString())));
     }
     ui->TroubleMemo->setPlainText(trouble.join(QLatin1Char('\n')));
 

@@ -90,7 +90,15 @@ constexpr int NoBitmapFolderAppend = 498;
 constexpr int NotListed = 499;
 constexpr int UnexpectedError = 500;
 
+// The lines that close the report of an accepted bitmap import.
+constexpr int TakenBitmapLines[] = {215, 216, 217};
+
+// Lines of the library messages that no earlier line says (see MessageTextLine).
+constexpr int LibraryMessageLinesBase = 519;
+constexpr int BitmapTopDown = LibraryMessageLinesBase + 0;
+constexpr int BitmapTooShort = LibraryMessageLinesBase + 1;
+
 // One past the last line the program reads.
-constexpr int End = 519;
+constexpr int End = LibraryMessageLinesBase + 2;
 
 } // namespace TextLine

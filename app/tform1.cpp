@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "message_text_line.h"
 #include "string_grid.h"
 #include "ui_tform1.h"
 
@@ -51,9 +52,17 @@ QString TForm1::MainString(int line) const {
     return text.isEmpty() ? QStringLiteral("(line %1 of TMainStrings.txt)").arg(line) : text;
 }
 
-QString TForm1::ReportText(const TexArchive::ReportLine& line) const {
-    return QString::fromStdString(
-        TexArchive::ReportLineText(line, [this](int n) { return MainString(n).toStdString(); }));
+QString TForm1::MessageText(const TexGlobals::MessageLine& line) const {
+    const QString words = MainString(MessageTextLine(line.message));
+    // A line that places the values says where; the others are followed by them.
+    if (!words.contains(QLatin1String("%1"))) {
+        return words + QString::fromStdString(TexGlobals::ValuesText(line));
+    }
+    QString text = words;
+    for (const int64_t number : line.numbers) {
+        text = text.arg(number);
+    }
+    return text;
 }
 
 void TForm1::ShowError(const QString& text) {

@@ -8,8 +8,9 @@
 #include "islandmap/island_map_renderer.h"
 #include "islandviews/texture_cells.h"
 #include "islandviews/texture_use.h"
-#include "texarchive/report_line.h"
+#include "texglobals/message_line.h"
 #include "platform/io_error.h"
+#include "texglobals/island_progress.h"
 #include "texglobals/state.h"
 #include "text_lines.h"
 
@@ -63,7 +64,6 @@ class TForm1 : public QMainWindow {
     Ui::TForm1* form() const { return ui.get(); }
     TexGlobals::State& state() { return State; }
     const QStringList& mainStrings() const { return MainStrings; }
-    const QStringList& buildingTable() const { return BuildingTable; }
     // Line `line` of TMainStrings.txt; for a line the file lacks, the program's own
     // (English) text, so no message is ever empty.
     QString MainString(int line) const;
@@ -88,7 +88,12 @@ class TForm1 : public QMainWindow {
     bool waitingForShow() const { return !whenShown_.empty(); }
     bool islandMapDrawn() const { return IslandMap.drawn; }
     // A library's progress line in the user's language.
-    QString ProgressLineText(const std::string& line) const;
+    QString ProgressLineText(const TexGlobals::IslandProgress& event) const;
+    // A library message in the user's language, with its values.
+    QString MessageText(const TexGlobals::MessageLine& line) const;
+    QString MessageText(TexGlobals::Message message) const {
+        return MessageText(TexGlobals::MessageLine{message, {}, {}});
+    }
     // True when the German texts (TMainStrings.de.txt) were read.
     bool textsAreGerman() const { return TextsAreGerman; }
 
@@ -206,8 +211,6 @@ class TForm1 : public QMainWindow {
     void connectStatisticsPages();
     void connectUpgradeButtons();
     void connectNewStuffPage();
-    // A report line as shown: its main string followed by its value, or its own text.
-    QString ReportText(const TexArchive::ReportLine& line) const;
     void connectMapPage();
     void connectIslandPage();
     void connectTextureHighlight();
@@ -228,7 +231,7 @@ class TForm1 : public QMainWindow {
     // window listed under that text (its name may hold bytes that are not UTF-8, shown as
     // U+FFFD), else the text's own bytes.
     std::filesystem::path PathOf(const QString& shown) const;
-    std::vector<std::string> PathsOf(const QStringList& shown) const;
+    std::vector<std::filesystem::path> PathsOf(const QStringList& shown) const;
     // Says why a statistics run over `islands` islands ended early, if it did.
     void ReportRunEnd(const IslandViews::RunOutcome& outcome, qsizetype islands);
     ColourSwatchGrid* SwatchGrid(int number) const;

@@ -1,7 +1,9 @@
-// Loading a 250-texture archive against the floor of reading its bytes into memory, and
-// how the load grows with the number of textures: files of back-to-back texture entries
-// (the tags TEXTURE, HEAD, BODY, NAME and COLOR, 33 bytes an entry) of 8,000 and 32,000
-// entries (1 MiB). Prints the ratio load / read and the growth after the runs.
+// Loading a 250-texture archive against the floor of reading its bytes into a warm,
+// page-aligned block, and how the load grows with the number of textures: files of
+// back-to-back texture entries (the tags TEXTURE, HEAD, BODY, NAME and COLOR, 33 bytes an
+// entry) of 8,000 and 32,000 entries (1 MiB). The load is timed warm (one state for every
+// run, as the window keeps one) and fresh (a new state with new blocks from the system
+// each time, what a new window or CLI process pays). Prints the ratios after the runs.
 #include "bench_support.h"
 #include "texarchive/archive_reader.h"
 #include "texglobals/state.h"
@@ -14,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -72,24 +73,20 @@ void BM_ReadFileBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
 
-// The same bytes read into two buffers in turn, as a load must do: the block that the
+// The same bytes read into two warm blocks in turn, as a load must do: the block that the
 // textures of the archive read last still view cannot take the new bytes, so each load
 // writes into memory that the cache no longer holds.
 void BM_ReadFileBytesTwoBuffers(benchmark::State& state) {
     const std::string& path = ArchivePath();
-    std::vector<char> buffers[2];
-    for (auto& buffer : buffers) {
-        buffer.resize(std::filesystem::file_size(path));
+    BenchSupport::PageBlock blocks[2];
+    for (auto& block : blocks) {
+        BenchSupport::ReadWhole(path, block);
     }
     int turn = 0;
     for (auto _ : state) {
-        std::vector<char>& bytes = buffers[turn];
+        benchmark::DoNotOptimize(BenchSupport::ReadWhole(path, blocks[turn]));
+        benchmark::ClobberMemory();
         turn = 1 - turn;
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-        benchmark::DoNotOptimize(got);
-        benchmark::DoNotOptimize(bytes.data());
     }
 }
 BENCHMARK(BM_ReadFileBytesTwoBuffers)->Unit(benchmark::kMillisecond);
@@ -106,6 +103,23 @@ void BM_LoadArchive(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadArchive)->Unit(benchmark::kMillisecond);
 
+// A new state for every load: its blocks come fresh from the system, whose pages fault in
+// as the file is read. The old state goes outside the timing.
+void BM_LoadArchiveFresh(benchmark::State& state) {
+    const std::string& path = ArchivePath();
+    const BenchSupport::FreshLargeBlocks fresh;
+    for (auto _ : state) {
+        auto s = std::make_unique<TexGlobals::State>();
+        auto rows = TexArchive::LoadArchive(*s, path);
+        benchmark::DoNotOptimize(rows.data());
+        state.PauseTiming();
+        rows.clear();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadArchiveFresh)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,10 +127,13 @@ int main(int argc, char** argv) {
     BenchSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const auto ratio = reporter.Ratio("BM_LoadArchive", "BM_ReadFileBytes")) {
-        std::printf("ratio LoadArchive / read bytes: %.2f\n", *ratio);
+        std::printf("ratio archive load / read bytes, warm: %.2f\n", *ratio);
+    }
+    if (const auto ratio = reporter.Ratio("BM_LoadArchiveFresh", "BM_ReadFileBytes")) {
+        std::printf("ratio archive load / read bytes, fresh state: %.2f\n", *ratio);
     }
     if (const auto ratio = reporter.Ratio("BM_LoadArchive", "BM_ReadFileBytesTwoBuffers")) {
-        std::printf("ratio LoadArchive / read bytes into two buffers in turn: %.2f\n", *ratio);
+        std::printf("ratio archive load / read bytes into two blocks in turn, warm: %.2f\n", *ratio);
     }
     if (const auto growth = reporter.Ratio("BM_LoadEntries/32000", "BM_LoadEntries/8000")) {
         std::printf("ratio archive load, 32,000 / 8,000 back-to-back entries: %.2f\n", *growth);

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -96,13 +95,12 @@ int main(int argc, char** argv) {
             "figure find-texture problems --csv FILE seconds (synced), 400 islands, all cores: %.3f\n",
             findCsvBest.wall);
         std::printf("figure texture-use seconds, 400 islands, all cores: %.3f\n", useBest.wall);
-        std::printf(
-            "ratio find-texture problems / texture-use, 400 islands, all cores: %.2f (goal at most 1.5)\n",
-            findBest.wall / useBest.wall);
+        std::printf("ratio find-texture problems / texture-use, time: %.2f (goal at most 1.5)\n",
+                    findBest.wall / useBest.wall);
         std::printf("ratio find-texture problems --csv FILE / texture-use, 400 islands, all cores: %.2f\n",
                     findCsvBest.wall / useBest.wall);
         // Processor time: what the work costs whatever else the machine runs.
-        std::printf("ratio find-texture problems / texture-use, processor time: %.2f\n",
+        std::printf("ratio find-texture problems / texture-use, processor time: %.2f (goal at most 1.5)\n",
                     findBest.cpu / useBest.cpu);
     }
     benchmark::Shutdown();

@@ -114,8 +114,9 @@ int main(int argc, char** argv) {
     for (const auto& file : files) {
         const std::string arg = std::string("/") + file[0];
         for (const auto& scan : scans) {
+            // Named as hostile-file rows, apart from the statistics' ratios over real islands.
             if (const auto ratio = reporter.Ratio(scan[0] + arg, "BM_Read" + arg)) {
-                std::printf("ratio %s / read bytes, %s: %.2f\n", scan[1], file[1], *ratio);
+                std::printf("ratio hostile file (%s): %s / read bytes: %.2f\n", file[1], scan[1], *ratio);
             }
         }
     }

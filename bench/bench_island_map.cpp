@@ -159,9 +159,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     for (const auto& [tileSize, f] : figures) {
         if (f.fill > 0 && f.map > 0) {
-            const char* what = tileSize == 2 ? "whole 800 x 800 map" : "visible 800 x 800 of the map";
-            std::printf("ratio map draw / one-colour fill, tile size %d, %s: %.2f%s\n", tileSize, what,
-                        f.map / f.fill, tileSize == 2 ? " (goal at most 5)" : "");
+            // Tile size 2 draws the whole 800 x 800 map, 42 the visible 800 x 800 of it.
+            std::printf("ratio map draw / one-colour fill, tile size %d: %.2f%s\n", tileSize, f.map / f.fill,
+                        tileSize == 2 ? " (goal at most 5)" : "");
             std::printf("ratio per-cell scaled draws / map draw, tile size %d: %.1f%s\n", tileSize,
                         f.perCell / f.map, tileSize == 2 ? " (goal at least 10)" : "");
         }

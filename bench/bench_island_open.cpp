@@ -1,5 +1,7 @@
 // Opening a 400 x 400 island (load, reset, every reader, no drawing) against the floor
-// of reading its bytes into memory. Prints the ratio open / read after the runs.
+// of reading its bytes into a warm, page-aligned block, warm (one state for every run, as
+// the window keeps one) and fresh (a new state with new blocks each time, what a new
+// process pays for its first island). Prints the ratios open / read after the runs.
 #include "bench_support.h"
 #include "inselstuff/island_file.h"
 #include "islandviews/island_open.h"
@@ -107,6 +109,24 @@ void BM_OpenIsland(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenIsland)->Unit(benchmark::kMicrosecond);
 
+// A new state for every open, its island block and layers fresh from the system; the old
+// state goes outside the timing.
+void BM_OpenIslandFresh(benchmark::State& state) {
+    const std::string& path = IslandPath();
+    const BenchSupport::FreshLargeBlocks fresh;
+    for (auto _ : state) {
+        auto s = std::make_unique<TexGlobals::State>();
+        TexGlobals::ResetIslandState(*s);
+        InselStuff::LoadIslandFile(*s, path);
+        const IslandViews::IslandReport report = IslandViews::OpenIsland(*s, path, true);
+        benchmark::DoNotOptimize(report.log.data());
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenIslandFresh)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,7 +134,10 @@ int main(int argc, char** argv) {
     BenchSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const auto ratio = reporter.Ratio("BM_OpenIsland", "BM_ReadFileBytes")) {
-        std::printf("ratio OpenIsland / read bytes: %.2f\n", *ratio);
+        std::printf("ratio OpenIsland / read bytes, warm: %.2f\n", *ratio);
+    }
+    if (const auto ratio = reporter.Ratio("BM_OpenIslandFresh", "BM_ReadFileBytes")) {
+        std::printf("ratio OpenIsland / read bytes, fresh state: %.2f\n", *ratio);
     }
     std::filesystem::remove(IslandPath());
     benchmark::Shutdown();

@@ -1,15 +1,20 @@
 // Texture use and palette use over 400 generated islands (about 100 MB) against a floor
 // measured in the same run: reading the same files' bytes whole, one after the other, into
-// one reused buffer. Argument "workers": 1 runs the statistics on one thread, 0 on one
-// worker per core (the results and their order are the same either way). The phases
+// one warm page-aligned block. Argument "workers": 1 runs the statistics on one thread, 0
+// on one worker per core the process may use (the results and their order are the same
+// either way). The phases
 // rotate their order between iterations so none always runs first. Each ratio is given
 // in wall-clock time and in processor time of all threads.
 #include "bench_islands.h"
+#include "bench_support.h"
 
 #include "islandviews/palette_use.h"
 #include "islandviews/texture_use.h"
+#include "platform/cores.h"
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,21 +32,12 @@ using BenchIslandSet::AskedPalette;
 using BenchIslandSet::BenchIslands;
 using BenchIslandSet::Islands;
 
-std::size_t ReadFloor(const std::vector<std::string>& paths, std::vector<uint8_t>& buffer) {
+// The floor: the files read whole, one after the other, into one warm page-aligned block,
+// as a statistics worker reads its islands.
+std::size_t ReadFloor(const std::vector<std::string>& paths, BenchSupport::PageBlock& block) {
     std::size_t total = 0;
     for (const std::string& path : paths) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr) {
-            throw std::runtime_error("cannot open " + path);
-        }
-        std::fseek(file, 0, SEEK_END);
-        const auto size = static_cast<std::size_t>(std::ftell(file));
-        std::rewind(file);
-        if (buffer.size() < size + 1) {
-            buffer.resize(size + 1);
-        }
-        total += std::fread(buffer.data(), 1, size, file);
-        std::fclose(file);
+        total += BenchSupport::ReadWhole(path, block);
     }
     return total;
 }
@@ -77,9 +73,10 @@ template <typename Work> Timing Measure(Work work) {
 void BM_IslandStatistics(benchmark::State& st) {
     BenchIslands& islands = Islands();
     const auto workers = static_cast<unsigned>(st.range(0));
-    std::vector<uint8_t> buffer;
-    // The files lie in the page cache for every phase.
+    BenchSupport::PageBlock buffer;
+    // The files lie in the page cache for every phase, and the floor's block is warm.
     ReadFloor(islands.paths, buffer);
+    const std::vector<std::filesystem::path> paths(islands.paths.begin(), islands.paths.end());
 
     Timing floorTotal;
     Timing textureTotal;
@@ -95,7 +92,7 @@ void BM_IslandStatistics(benchmark::State& st) {
                 break;
             case 1:
                 textureTime = Measure([&] {
-                    const auto result = IslandViews::CountTextureUse(islands.paths, {}, workers);
+                    const auto result = IslandViews::CountTextureUse(paths, {}, workers);
                     if (!result.outcome.Complete(islands.paths.size())) {
                         throw std::runtime_error("texture use stopped early");
                     }
@@ -105,7 +102,7 @@ void BM_IslandStatistics(benchmark::State& st) {
             default:
                 paletteTotal += Measure([&] {
                     const auto result =
-                        IslandViews::FindPaletteUse(islands.paths, AskedPalette, islands.table, {}, workers);
+                        IslandViews::FindPaletteUse(paths, AskedPalette, islands.table, {}, workers);
                     listed = result.islands.size();
                 });
                 break;
@@ -127,9 +124,17 @@ void BM_IslandStatistics(benchmark::State& st) {
     // machine is doing (on a busy machine the wall-clock ratios mostly measure the others).
     st.counters["texture_cpu_ratio"] = textureTotal.cpu / floorTotal.cpu;
     st.counters["palette_cpu_ratio"] = paletteTotal.cpu / floorTotal.cpu;
-    const char* threads = workers == 1 ? "one thread" : "all cores";
-    std::printf("ratio texture use / read bytes, %s: %.2f\n", threads, textureTotal.wall / floorTotal.wall);
-    std::printf("ratio palette use / read bytes, %s: %.2f\n", threads, paletteTotal.wall / floorTotal.wall);
+    // "all cores" is the cores this process may use, as the statistics count them.
+    const std::string threads =
+        workers == 1 ? std::string("one thread") : std::to_string(Platform::UsableCores()) + " cores";
+    std::printf("ratio texture use / read bytes, %s: %.2f\n", threads.c_str(),
+                textureTotal.wall / floorTotal.wall);
+    std::printf("ratio palette use / read bytes, %s: %.2f\n", threads.c_str(),
+                paletteTotal.wall / floorTotal.wall);
+    std::printf("ratio texture use / read bytes, processor time, %s: %.2f\n", threads.c_str(),
+                textureTotal.cpu / floorTotal.cpu);
+    std::printf("ratio palette use / read bytes, processor time, %s: %.2f\n", threads.c_str(),
+                paletteTotal.cpu / floorTotal.cpu);
 }
 BENCHMARK(BM_IslandStatistics)
     ->ArgName("workers")

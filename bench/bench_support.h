@@ -1,22 +1,29 @@
 #pragma once
 // What the benchmarks that compare a job with reading its file share: the workload file
-// in the temporary folder, the read floor, a reporter that keeps each benchmark's time
-// per iteration so main can print the ratios, and running a whole program and timing it.
+// in the temporary folder, the read floor (into a page-aligned, warm block), a reporter that keeps each
+// benchmark's time per iteration so main can print the ratios, and running a whole program and timing it.
 #include "tools/game_file_writer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,18 +83,80 @@ inline std::string TempFile(const std::string& name, const Tools::Bytes& bytes) 
     return file;
 }
 
-// The floor: reading the whole file into a buffer that every iteration reuses.
-inline void ReadFileBytes(benchmark::State& state, const std::string& path) {
-    std::vector<char> bytes(std::filesystem::file_size(path));
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-        benchmark::DoNotOptimize(got);
-        benchmark::DoNotOptimize(bytes.data());
+// A block of bytes that starts on a page boundary, as the program's file blocks do
+// (ChunkBuffer): the system copies a file into a page-aligned block three to four times
+// faster than into one 16 bytes past a page, where the C library puts large blocks, so a
+// floor read anywhere else is no floor. It only grows, and keeps its pages warm.
+class PageBlock {
+  public:
+    static constexpr std::size_t Alignment = 4096;
+
+    uint8_t* Room(std::size_t size) {
+        if (size > size_) {
+            bytes_.reset(static_cast<uint8_t*>(::operator new[](size, std::align_val_t{Alignment})));
+            size_ = size;
+            // Touched once here, so the timed reads find the pages already there.
+            std::memset(bytes_.get(), 0, size_);
+        }
+        return bytes_.get();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+
+  private:
+    struct Free {
+        void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t{Alignment}); }
+    };
+    std::unique_ptr<uint8_t[], Free> bytes_;
+    std::size_t size_ = 0;
+};
+
+// Reads the whole file at path into block (made large enough) with plain read calls;
+// returns the bytes read. A failure ends the benchmark.
+inline std::size_t ReadWhole(const std::string& path, PageBlock& block) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw std::runtime_error("cannot open " + path);
+    }
+    struct stat info {};
+    ::fstat(fd, &info);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    uint8_t* target = block.Room(size + 1);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, target + got, size - got);
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return got;
 }
+
+// The floor: reading the whole file into a page-aligned block that every iteration
+// reuses (warm).
+inline void ReadFileBytes(benchmark::State& state, const std::string& path) {
+    PageBlock block;
+    ReadWhole(path, block);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = ReadWhole(path, block);
+        benchmark::DoNotOptimize(bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+// While one lives, large blocks come fresh from the system for every allocation, as in
+// a new process: otherwise the C library raises its threshold after the first frees and
+// keeps a freed large block's memory for the next one, and a "fresh state" would find
+// warm pages. Afterwards the threshold is where the library's own one ends up (32 MiB).
+class FreshLargeBlocks {
+  public:
+    FreshLargeBlocks() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+    ~FreshLargeBlocks() { mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); }
+    FreshLargeBlocks(const FreshLargeBlocks&) = delete;
+    FreshLargeBlocks& operator=(const FreshLargeBlocks&) = delete;
+};
 
 // Remembers each benchmark's time per iteration, by function name and by full name.
 class RatioReporter : public benchmark::ConsoleReporter {

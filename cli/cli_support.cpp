@@ -4,6 +4,7 @@
 #include "platform/io_error.h"
 #include "platform/output_file.h"
 #include "platform/readable_file.h"
+#include "platform/standard_output.h"
 #include "texglobals/file_buffers.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
@@ -22,13 +23,28 @@ namespace Cli {
 
 namespace {
 
-// The first failure to write standard output, as an errno value.
-int stdoutError = 0;
+// The first failure to write standard output, as its reason; once there is one, nothing
+// more is written there.
+std::string stdoutError;
+// Bytes given to WriteStdout and not yet written; whether it was ever called.
+std::string stdoutPending;
+bool stdoutUsed = false;
 
-void NoteStdoutError() {
-    if (stdoutError == 0) {
-        stdoutError = errno != 0 ? errno : EIO;
+void NoteStdoutError(const std::string& reason) {
+    if (stdoutError.empty()) {
+        stdoutError = reason;
     }
+}
+
+void FlushStdout() {
+    if (stdoutError.empty()) {
+        try {
+            Platform::WriteStandardOutput(stdoutPending.data(), stdoutPending.size());
+        } catch (const Platform::IoError& error) {
+            NoteStdoutError(error.reason());
+        }
+    }
+    stdoutPending.clear();
 }
 
 bool EndsWithCaseless(const std::string& name, std::string_view suffix) {
@@ -122,7 +138,9 @@ int FileError(const QString& file, const QString& reason) {
 }
 
 int FileError(const std::filesystem::path& file, const QString& reason) {
-    WriteStderr("quarnite-cli: " + ShownName(file) + ": " + reason + "\n");
+    // "-" is standard output wherever a command takes a name to write.
+    const QString shown = file.native() == "-" ? QStringLiteral("standard output") : ShownName(file);
+    WriteStderr("quarnite-cli: " + shown + ": " + reason + "\n");
     return ExitFileError;
 }
 
@@ -286,30 +304,31 @@ std::optional<std::vector<TexArchive::TextureRow>> LoadArchiveOrReport(TexGlobal
 }
 
 void WriteStdout(std::string_view text, bool flush) {
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
-        NoteStdoutError();
-    }
-    if (flush && std::fflush(stdout) != 0) {
-        NoteStdoutError();
+    stdoutUsed = true;
+    stdoutPending.append(text);
+    // Held back in blocks, so a long table costs few writes.
+    if (flush || stdoutPending.size() >= (std::size_t{1} << 16)) {
+        FlushStdout();
     }
 }
 
 void CheckStdoutAtExit() {
-    errno = 0;
-    if (std::fflush(stdout) != 0) {
-        NoteStdoutError();
+    if (stdoutUsed) {
+        FlushStdout();
     }
-    if (std::ferror(stdout) != 0) {
-        NoteStdoutError();
+    // What went through the C library (the option parser's version line) goes too.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        NoteStdoutError(std::strerror(errno != 0 ? errno : EIO));
     }
     // Closing reports what only the close finds (a full disk behind NFS, for one).
-    errno = 0;
-    if (std::fclose(stdout) != 0) {
-        NoteStdoutError();
+    try {
+        Platform::CloseStandardOutput();
+    } catch (const Platform::IoError& error) {
+        NoteStdoutError(error.reason());
     }
-    if (stdoutError != 0) {
-        std::fprintf(stderr, "quarnite-cli: standard output: %s\n", std::strerror(stdoutError));
+    if (!stdoutError.empty()) {
+        std::fprintf(stderr, "quarnite-cli: standard output: %s\n", stdoutError.c_str());
         std::_Exit(ExitFileError);
     }
 }

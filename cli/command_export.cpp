@@ -63,7 +63,7 @@ bool OutFolderReady(const ExportOptions& options, const std::vector<TexArchive::
 std::size_t ExportRows(TexGlobals::State& s, const ExportOptions& options,
                        const std::vector<TexArchive::TextureRow>& rows) {
     const bool showProgress = Platform::StandardErrorIsTerminal();
-    const std::string folder = LocalPath(options.outDir).native();
+    const std::filesystem::path folder = LocalPath(options.outDir);
     std::size_t grey = 0;
     Imaging::ExportBatch batch;
     for (std::size_t i = 0; i < rows.size(); ++i) {

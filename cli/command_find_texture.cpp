@@ -191,9 +191,8 @@ int RunFindTexture(const QStringList& arguments) {
     if (scan.files.empty() && !scan.problems.empty()) {
         return ExitFileError; // every name was refused, each with its message: no result to print
     }
-    const std::vector<std::string> paths(scan.files.begin(), scan.files.end());
     const IslandViews::TextureCellsResult found =
-        IslandViews::FindTextureCellsInIslands(paths, options.groups);
+        IslandViews::FindTextureCellsInIslands(scan.files, options.groups);
     if (found.outcome.failure) {
         return FileError(std::filesystem::path(found.outcome.failure->file),
                          QString::fromStdString(found.outcome.failure->reason));
@@ -209,6 +208,14 @@ int RunFindTexture(const QStringList& arguments) {
         return exitCode;
     }
     const QString csvFile = options.csvFile;
+    // No scanned island, by any name, is overwritten by the cells (as texture-use refuses).
+    std::vector<std::filesystem::path> inputs(scan.files.begin(), scan.files.end());
+    for (const QString& path : options.paths) {
+        inputs.push_back(LocalPath(path));
+    }
+    if (OutputRefused(csvFile, inputs)) {
+        return ExitFileError;
+    }
     try {
         Platform::OutputFile file(LocalPath(csvFile));
         WriteCells(scan.files, found, options.form,

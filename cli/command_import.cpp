@@ -187,7 +187,7 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
     }
     const TexGlobals::PaletteRecord& palette = *s.NewPalette;
     try {
-        Imaging::ExportTextureFiles(s, Imaging::JoinPath(folder.native(), idText), s.NewTexture->Pixels,
+        Imaging::ExportTextureFiles(s, folder / idText, s.NewTexture->Pixels,
                                     palette.RawColours, palette.DisplayColours);
     } catch (const Platform::IoError& error) {
         FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
@@ -199,9 +199,9 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
 // The four lines, or the JSON object, that say what the import made.
 void PrintImported(const ImportOptions& options, const std::string& idText, int64_t paletteId) {
     // The files as ExportTextureFiles names them: the raw bitmap, then the tiles.
-    QStringList files{QString::fromStdString(idText + "raw.bmp")};
-    for (const Imaging::TileCut& cut : Imaging::TileCuts()) {
-        files.append(QString::fromStdString(idText + cut.label + ".bmp"));
+    QStringList files;
+    for (const std::filesystem::path& file : Imaging::ExportFileNames(idText)) {
+        files.append(IslandViews::ShownPath(file));
     }
     const QString id = QString::fromStdString(idText);
     if (options.json) {
@@ -231,9 +231,9 @@ int RunImport(const QStringList& arguments) {
         return *done;
     }
     // The window checks these when the texture is appended; nothing is read before.
-    const int refusal =
-        TexArchive::AppendRefusalLine(LocalPath(options.name).native(), LocalPath(options.owner).native());
-    if (refusal != 0) {
+    const TexGlobals::Message refusal =
+        TexArchive::AppendRefusal(LocalPath(options.name).string(), LocalPath(options.owner).string());
+    if (refusal != TexGlobals::Message::None) {
         return CommandError("import", AppendRefusalText(refusal));
     }
     if (const QString problem = OutFolderProblem(LocalPath(options.outDir)); !problem.isEmpty()) {
@@ -252,7 +252,7 @@ int RunImport(const QStringList& arguments) {
         *state, *bytes, state->PaletteCount, state->HighestTextureID, LocalPath(options.name).native());
     if (!taken.accepted) {
         QString report;
-        for (const TexArchive::ReportLine& line : taken.lines) {
+        for (const TexGlobals::MessageLine& line : taken.lines) {
             if (const QString text = ImportReportText(line); !text.isEmpty()) {
                 report += text + QLatin1Char('\n');
             }

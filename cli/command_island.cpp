@@ -107,7 +107,11 @@ nlohmann::json CropsJson(const IslandViews::IslandReport& report) {
 
 // The progress lines of the opening, as the window's memo shows them.
 nlohmann::json LogJson(const IslandViews::IslandReport& report) {
-    return report.log;
+    nlohmann::json log = nlohmann::json::array();
+    for (const TexGlobals::IslandProgress& event : report.log) {
+        log.push_back(TexGlobals::IslandProgressLine(event));
+    }
+    return log;
 }
 
 nlohmann::json ReportJson(const QString& file, const IslandViews::IslandReport& report, bool withArchive) {

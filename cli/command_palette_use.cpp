@@ -96,9 +96,8 @@ int RunPaletteUse(const QStringList& arguments) {
     if (scan.files.empty() && !scan.problems.empty()) {
         return ExitFileError; // every name was refused, each with its message: no result to print
     }
-    const std::vector<std::string> paths(scan.files.begin(), scan.files.end());
     const IslandViews::PaletteUseResult result =
-        IslandViews::FindPaletteUse(paths, options.palette, state->TexturePaletteTable);
+        IslandViews::FindPaletteUse(scan.files, options.palette, state->TexturePaletteTable);
     if (result.outcome.failure) {
         return FileError(std::filesystem::path(result.outcome.failure->file),
                          QString::fromStdString(result.outcome.failure->reason));

@@ -11,6 +11,7 @@
 #include "islandmap/map_png.h"
 #include "islandmap/tile_pictures.h"
 #include "islandviews/island_open.h"
+#include "islandviews/tile_size.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
 #include "texglobals/state.h"
@@ -82,7 +83,8 @@ QString ReadStyle(const CliParser& line, const RenderMapSwitches& switches, Rend
     if (line.IsSet(switches.tileSize)) {
         bool ok = false;
         options.tileSize = line.Value(switches.tileSize).toInt(&ok);
-        if (!ok || options.tileSize < 2 || options.tileSize > 42) {
+        if (!ok || options.tileSize < IslandViews::SmallestTileSize ||
+            options.tileSize > IslandViews::LargestTileSize) {
             return QStringLiteral("--tile-size takes a number from 2 to 42");
         }
     }
@@ -215,8 +217,7 @@ std::optional<int> OpenForMapOrReport(TexGlobals::State& s, const RenderMapOptio
         IslandViews::OpenIslandHooks hooks;
         if (options.style.kind == IslandViews::MapKind::Texture) {
             hooks.getTexturesForTheGrid = [&](const IslandViews::IslandReport& sofar) {
-                tileCheck = IslandViews::GetTexturesForTheGrid(s, pictures, sofar.width,
-                                                               LocalPath(options.tiles).native(), {});
+                tileCheck = IslandViews::GetTexturesForTheGrid(s, pictures, sofar.width, LocalPath(options.tiles));
             };
         }
         report = IslandViews::OpenIsland(s, island, true, hooks);
@@ -232,19 +233,6 @@ std::optional<int> OpenForMapOrReport(TexGlobals::State& s, const RenderMapOptio
         return std::nullopt;
     }
     return report.width;
-}
-
-// What the picture must not overwrite: the island and, for the texture map, every tile
-// file it reads.
-std::vector<std::filesystem::path> MapInputs(const TexGlobals::State& s, const RenderMapOptions& options,
-                                             int width) {
-    std::vector<std::filesystem::path> inputs{LocalPath(options.island)};
-    if (options.style.kind == IslandViews::MapKind::Texture) {
-        for (std::string& file : IslandViews::TileFilesInUse(s, width, LocalPath(options.tiles).native())) {
-            inputs.emplace_back(std::move(file));
-        }
-    }
-    return inputs;
 }
 
 // Draws the map into the PNG file; prints the message and returns false when it fails.
@@ -287,7 +275,7 @@ int RunRenderMap(const QStringList& arguments) {
         return ExitFileError;
     }
     if (options.tileSize == 0) {
-        options.tileSize = std::clamp(800 / *width, 2, 42);
+        options.tileSize = *IslandViews::DefaultTileSize(*width);
     }
     if (const QString refusal = TileFolderRefusal(tileCheck); !refusal.isEmpty()) {
         // Not one tile could be drawn: the folder is the wrong one.
@@ -296,7 +284,7 @@ int RunRenderMap(const QStringList& arguments) {
     for (const QString& warning : TileCheckWarnings(tileCheck)) {
         FileWarning(options.tiles, warning);
     }
-    if (OutputRefused(options.output, MapInputs(*state, options, *width))) {
+    if (OutputRefused(options.output, IslandViews::MapSaveInputs(LocalPath(options.island), *state, *width, LocalPath(options.tiles)))) {
         return ExitFileError;
     }
     const IslandViews::MapGeometry geometry{*width * options.tileSize, *width};

@@ -141,8 +141,7 @@ int RunTextureUse(const QStringList& arguments) {
     if (scan.files.empty() && !scan.problems.empty()) {
         return ExitFileError; // every name was refused, each with its message: no result to print
     }
-    std::vector<std::string> paths(scan.files.begin(), scan.files.end());
-    const IslandViews::TextureUseResult result = IslandViews::CountTextureUse(paths);
+    const IslandViews::TextureUseResult result = IslandViews::CountTextureUse(scan.files);
     const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;
     if (result.outcome.failure) {
         return FileError(std::filesystem::path(result.outcome.failure->file),

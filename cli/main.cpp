@@ -4,7 +4,7 @@
 #include "cli_parser.h"
 
 #include "islandviews/island_files.h"
-#include "platform/output_file.h"
+#include "platform/process_start.h"
 
 #include <QCoreApplication>
 
@@ -85,6 +85,9 @@ int main(int argc, char* argv[]) {
     // An interrupted write leaves no temporary file, and one over the size limit fails
     // with a message instead of killing the program.
     Platform::HandleOutputSignals();
+    // Every file the command reads is one of its inputs, which no output may overwrite,
+    // whatever name or descriptor reaches it.
+    Platform::CountReadFilesAsInputs();
     // Output that never reached standard output is a failure, found at the latest here.
     std::atexit(Cli::CheckStdoutAtExit);
     // File names are bytes: the arguments are taken as they are, not through the locale.

@@ -11,11 +11,11 @@ namespace {
 
 // "7B00.bmp, 7B01.bmp, ..." for the first five files of a list, by their names alone
 // (the folder leads the message).
-QString FirstNames(const std::vector<std::string>& files) {
+QString FirstNames(const std::vector<std::filesystem::path>& files) {
     constexpr std::size_t Shown = 5;
     QStringList names;
     for (std::size_t k = 0; k < files.size() && k < Shown; ++k) {
-        names.append(ShownName(std::filesystem::path(files[k]).filename()));
+        names.append(ShownName(files[k].filename()));
     }
     if (files.size() > Shown) {
         names.append(QStringLiteral("..."));
@@ -29,35 +29,43 @@ QString FileCount(std::size_t count) {
 
 } // namespace
 
-QString ImportReportText(const TexArchive::ReportLine& line) {
-    const QString value = QString::fromStdString(line.text);
-    switch (line.mainString) {
-    case 204:
+QString ImportReportText(const TexGlobals::MessageLine& line) {
+    using TexGlobals::Message;
+    const QString value = QString::fromStdString(TexGlobals::ValuesText(line));
+    switch (line.message) {
+    case Message::BitmapSignature:
         return QStringLiteral("Signature: BM");
-    case 205:
+    case Message::BitmapNoSignature:
         return QStringLiteral("Signature: not BM");
-    case 206:
+    case Message::BitmapPixelOffset:
         return "Pixel data offset (low half): " + value;
-    case 207:
+    case Message::BitmapInfoHeaderSize:
         return "Info header size: " + value;
-    case 208:
+    case Message::BitmapSize:
         return "Width, height: " + value;
-    case 209:
+    case Message::BitmapBitsPerPixel:
         return "Bits per pixel: " + value;
-    case 210:
+    case Message::BitmapCompression:
         return "Compression: " + value;
-    case -1:
-        return value;
+    case Message::BitmapTopDown:
+        return QStringLiteral("The bitmap stores its rows from the top down (height -256); save it with the rows "
+                              "from the bottom up, as most editors do by default.");
+    case Message::BitmapTooShort:
+        return QStringLiteral("The file is too short: it holds %1 bytes, but its colour table and 65,536 pixels "
+                              "need %2.")
+            .arg(line.numbers.at(0))
+            .arg(line.numbers.at(1));
     default:
+        // The refusal's closing sentences; the error line says the same.
         return {};
     }
 }
 
-QString AppendRefusalText(int refusalLine) {
-    switch (refusalLine) {
-    case 0:
+QString AppendRefusalText(TexGlobals::Message refusal) {
+    switch (refusal) {
+    case TexGlobals::Message::None:
         return {};
-    case 201:
+    case TexGlobals::Message::NameTooShort:
         return QStringLiteral("the texture name needs at least 2 characters");
     default:
         return QStringLiteral("the owner needs at least 2 characters");

@@ -7,7 +7,7 @@
 #include "imaging/texture_export.h"
 #include "islandmap/tile_pictures.h"
 #include "texarchive/archive_upgrade.h"
-#include "texarchive/report_line.h"
+#include "texglobals/message_line.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,10 +18,10 @@ namespace Cli {
 
 // import: one line of the bitmap's header report; empty for the refusal's closing
 // sentences, which the error line says in its own words.
-QString ImportReportText(const TexArchive::ReportLine& line);
-// import: why the texture name or the owner is refused (TexArchive::AppendRefusalLine's
-// answer); empty for 0, neither refused.
-QString AppendRefusalText(int refusalLine);
+QString ImportReportText(const TexGlobals::MessageLine& line);
+// import: why the texture name or the owner is refused (TexArchive::AppendRefusal's
+// answer); empty for Message::None, neither refused.
+QString AppendRefusalText(TexGlobals::Message refusal);
 
 // upgrade-check: one finding, as the line after the island's path.
 QString UpgradeFindingText(TexArchive::UpgradeFinding finding);

@@ -5,8 +5,8 @@
 // folder that does not exist, so every file is missing). Checks that what it found stays
 // within what the input can claim: mining sites and deposits within their 16-bit length
 // fields, a STADT2 tag of its own for every city, cities inside the file and belonging
-// to a player that was read, no tile picture loaded. Inputs run up to the size of a whole
-// 400 x 400 island.
+// to a player that was read, no tile picture loaded. Inputs run up to 16 KiB unless
+// -max_len says more; the test command gives a share of its time to whole islands.
 #include "inselstuff/island_file.h"
 #include "inselstuff/island_header.h"
 #include "inselstuff/terrain_layers.h"
@@ -36,7 +36,7 @@ void CheckAt(bool condition, int line) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    FuzzSupport::DefaultMaxLength(argc, argv, FuzzSupport::WholeIslandBytes);
+    FuzzSupport::DefaultMaxLength(argc, argv, FuzzSupport::SmallIslandBytes);
     return 0;
 }
 
@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             return;
         }
         tileCheck =
-            IslandViews::GetTexturesForTheGrid(s, pictures, sofar.width, "/nonexistent-quarnite-fuzz-tiles",
-                                               {"loaded ", "missing ", "not found ", "export ", "folder"});
+            IslandViews::GetTexturesForTheGrid(s, pictures, sofar.width, "/nonexistent-quarnite-fuzz-tiles");
     };
     s.TextureUseCounts = {};
     const IslandViews::IslandReport report = IslandViews::OpenIsland(s, "fuzz.scp", true, hooks);

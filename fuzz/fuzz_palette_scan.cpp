@@ -1,11 +1,10 @@
 // Feeds arbitrary bytes to the palette scan of one island. The scan buffer is reused
-// across inputs as a run reuses it, so bytes of a longer earlier input stay behind the
-// file's end and must never be read.
+// across inputs as a run reuses it (its block kept from a longer earlier input), so the
+// scan must go by the file's length, never by the block's.
 #include "islandviews/palette_use.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -13,14 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
     static IslandViews::IslandScanBuffer buffer;
-    if (buffer.bytes.size() < size + 1) {
-        buffer.bytes.resize(size + 1);
-    }
-    if (size > 0) {
-        std::memcpy(buffer.bytes.data(), data, size);
-    }
-    buffer.bytes[size] = 0;
-    buffer.fileLength = static_cast<int32_t>(size);
+    IslandViews::CopyIntoScanBuffer(buffer, data, size);
 
     // Palette 1 for every odd texture, so hits and misses both happen.
     IslandViews::TexturePaletteTableType table{};

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the texture scan of one island, with and without storing the
 // tile layers, then lists the island's textures. The scan's two ways of counting the
-// claimed tiles must agree on the counts and on every layer cell. Inputs run up to the
-// size of a whole 400 x 400 island.
+// claimed tiles must agree on the counts and on every layer cell. Inputs run up to
+// 16 KiB unless -max_len says more; the test command gives a share of its time to whole
+// islands.
 #include "inselstuff/island_file.h"
 #include "islandviews/texture_scan.h"
 #include "max_length.h"
@@ -23,7 +24,7 @@ void Check(bool condition) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    FuzzSupport::DefaultMaxLength(argc, argv, FuzzSupport::WholeIslandBytes);
+    FuzzSupport::DefaultMaxLength(argc, argv, FuzzSupport::SmallIslandBytes);
     return 0;
 }
 

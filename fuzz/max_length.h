@@ -27,6 +27,13 @@ inline void DefaultMaxLength(int* argc, char*** argv, std::size_t bytes) {
     *argv = arguments.data();
 }
 
+// The island targets' own limit: room for a header, a settlement and a few dozen tile
+// chunks. Every input pays for the island layers and their checks, which dominate
+// below this size; a whole island is tried in a run of its own (the seeds in
+// <corpus>/<target>-whole, with -max_len=WholeIslandBytes), since mutating 650 KB
+// inputs runs a few dozen inputs a second.
+inline constexpr std::size_t SmallIslandBytes = std::size_t{16} << 10;
+
 // A whole 400 x 400 island (tiles, heights and fertility, about 650 KB) and room to grow.
 inline constexpr std::size_t WholeIslandBytes = std::size_t{1} << 20;
 

@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets with the fixture writer:
 //   quarnite-fuzz-seeds <folder>
 // makes <folder>/<target>/ for every target, holding small well-formed files that
-// reach the chunks each reader looks for.
+// reach the chunks each reader looks for, and <folder>/<target>-whole/ with a whole
+// 400 x 400 island for the island and texture-scan targets.
 #include "tools/bitmap_file_writer.h"
 #include "tools/game_file_writer.h"
 
@@ -128,9 +129,10 @@ int main(int argc, char** argv) {
              {"fuzz_island", "fuzz_palette_scan", "fuzz_texture_scan", "fuzz_upgrade_check"}) {
             write(target, Islands());
         }
-        // The island and texture-scan targets also start from a whole island.
+        // The island and texture-scan targets also start from a whole island, in a corpus
+        // of its own: its runs take a -max_len large enough for it.
         for (const char* target : {"fuzz_island", "fuzz_texture_scan"}) {
-            Tools::WriteBytes(folder + "/" + target + "/whole-island", WholeIsland());
+            Tools::WriteBytes(folder + "/" + target + "-whole/whole-island", WholeIsland());
         }
         write("fuzz_bitmap_import", Bitmaps());
         write("fuzz_text_lines", TextFiles());

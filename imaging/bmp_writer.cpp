@@ -56,7 +56,7 @@ std::vector<uint8_t> EncodeBmp24(const QImage& picture) {
     return out;
 }
 
-void WriteBmp24File(const std::string& fileName, const QImage& picture) {
+void WriteBmp24File(const std::filesystem::path& fileName, const QImage& picture) {
     const std::vector<uint8_t> bytes = EncodeBmp24(picture);
     Platform::WriteFileWhole(fileName, bytes.data(), bytes.size());
 }

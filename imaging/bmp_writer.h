@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,6 @@ namespace Imaging {
 std::vector<uint8_t> EncodeBmp24(const QImage& picture);
 
 // Throws Platform::IoError naming fileName when it cannot be written.
-void WriteBmp24File(const std::string& fileName, const QImage& picture);
+void WriteBmp24File(const std::filesystem::path& fileName, const QImage& picture);
 
 } // namespace Imaging

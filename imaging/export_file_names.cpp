@@ -2,26 +2,33 @@
 
 #include "imaging/tile_cuts.h"
 
-#include <cstring>
 
 namespace Imaging {
 
-bool IsExportFileName(const std::string& name, const std::unordered_set<std::string>& idTexts) {
-    const auto stemBefore = [&name](const char* ending, std::string& stem) {
-        const std::size_t n = std::strlen(ending);
-        if (name.size() <= n || name.compare(name.size() - n, n, ending) != 0) {
-            return false;
+const std::vector<std::string>& ExportFileEndings() {
+    static const std::vector<std::string> endings = [] {
+        std::vector<std::string> all{"raw.bmp"};
+        for (const TileCut& cut : TileCuts()) {
+            all.push_back(std::string(cut.label) + ".bmp");
         }
-        stem = name.substr(0, name.size() - n);
-        return true;
-    };
-    std::string stem;
-    if (stemBefore("raw.bmp", stem) && idTexts.count(stem) != 0) {
-        return true;
+        return all;
+    }();
+    return endings;
+}
+
+std::vector<std::filesystem::path> ExportFileNames(const std::string& idText) {
+    std::vector<std::filesystem::path> names;
+    for (const std::string& ending : ExportFileEndings()) {
+        names.push_back(idText + ending);
     }
-    for (const TileCut& cut : TileCuts()) {
-        const std::string ending = std::string(cut.label) + ".bmp";
-        if (stemBefore(ending.c_str(), stem) && idTexts.count(stem) != 0) {
+    return names;
+}
+
+bool IsExportFileName(const std::string& name, const std::unordered_set<std::string>& idTexts) {
+    for (const std::string& ending : ExportFileEndings()) {
+        const std::size_t n = ending.size();
+        if (name.size() > n && name.compare(name.size() - n, n, ending) == 0 &&
+            idTexts.count(name.substr(0, name.size() - n)) != 0) {
             return true;
         }
     }

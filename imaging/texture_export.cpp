@@ -1,6 +1,7 @@
 #include "texture_export.h"
 
 #include "bmp_writer.h"
+#include "export_file_names.h"
 #include "tile_cuts.h"
 
 #include "texglobals/file_buffers.h"
@@ -14,24 +15,6 @@
 namespace Imaging {
 
 namespace {
-
-#ifdef _WIN32
-constexpr char Separator = '\\';
-#else
-constexpr char Separator = '/';
-#endif
-
-bool EndsWithSeparator(const std::string& folder) {
-    if (folder.empty()) {
-        return false;
-    }
-    const char last = folder.back();
-#ifdef _WIN32
-    return last == '\\' || last == '/';
-#else
-    return last == Separator;
-#endif
-}
 
 int64_t ParseNumber(const std::string& text, int base) {
     std::string_view view(text);
@@ -50,21 +33,20 @@ int64_t ParseNumber(const std::string& text, int base) {
     return value;
 }
 
-constexpr int32_t RawBitmapFileSize = 66614;
 constexpr int32_t RawPixelOffset = 1078;
 
 } // namespace
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty()) {
-        return name;
-    }
-    return EndsWithSeparator(folder) ? folder + name : folder + Separator + name;
-}
-
 namespace {
 
-void AddRawBitmap(TexGlobals::State& s, Platform::OutputBatch& batch, const std::string& fileName,
+// baseName with suffix appended to its last part: "out/05" + "raw.bmp" is "out/05raw.bmp".
+std::filesystem::path WithSuffix(const std::filesystem::path& baseName, std::string_view suffix) {
+    std::filesystem::path file = baseName;
+    file += suffix;
+    return file;
+}
+
+void AddRawBitmap(TexGlobals::State& s, Platform::OutputBatch& batch, const std::filesystem::path& fileName,
                   PixelView pixels, const ColourTable& rawColours) {
     using namespace TexGlobals;
     // Room for the whole file up front, so the buffer never grows in between.
@@ -100,7 +82,7 @@ void AddRawBitmap(TexGlobals::State& s, Platform::OutputBatch& batch, const std:
 
 } // namespace
 
-void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView pixels,
+void WriteRawBitmap(TexGlobals::State& s, const std::filesystem::path& fileName, PixelView pixels,
                     const ColourTable& rawColours) {
     Platform::OutputBatch batch;
     AddRawBitmap(s, batch, fileName, pixels, rawColours);
@@ -111,13 +93,15 @@ namespace {
 
 // Adds the 37 files of a texture to batch. A file that cannot be written stops there:
 // the files added before it are committed (they are whole), then the error goes on.
-void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const std::string& baseName,
+void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const std::filesystem::path& baseName,
                      PixelView pixels, const ColourTable& rawColours, const ColourTable& displayColours) {
     try {
-        AddRawBitmap(s, batch, baseName + "raw.bmp", pixels, rawColours);
+        const std::vector<std::string>& endings = ExportFileEndings();
+        AddRawBitmap(s, batch, WithSuffix(baseName, endings[0]), pixels, rawColours);
+        std::size_t ending = 1;
         for (const TileCut& cut : TileCuts()) {
             const std::vector<uint8_t> bytes = EncodeBmp24(RenderTile(pixels, displayColours, cut));
-            batch.Add(baseName + cut.label + ".bmp", bytes.data(), bytes.size());
+            batch.Add(WithSuffix(baseName, endings[ending++]), bytes.data(), bytes.size());
         }
     } catch (const Platform::IoError&) {
         batch.Commit();
@@ -127,7 +111,7 @@ void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const s
 
 } // namespace
 
-void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+void ExportTextureFiles(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
                         const ColourTable& rawColours, const ColourTable& displayColours) {
     // The 37 files of a texture are committed together: one sync for all of them.
     Platform::OutputBatch batch;
@@ -154,7 +138,7 @@ void ExportBatch::Finish() {
     files_.Commit();
 }
 
-void ExportBatch::Add(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+void ExportBatch::Add(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
                       const ColourTable& rawColours, const ColourTable& displayColours) {
     try {
         AddTextureFiles(s, files_, baseName, pixels, rawColours, displayColours);
@@ -172,14 +156,14 @@ void SelectArchiveRow(TexGlobals::State& s, const std::string& idText, const std
     TexGlobals::FindPalette(s, ParseNumber(paletteText, 10));
 }
 
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
-                                   ExportBatch& batch) {
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
+                                   const std::string& idText, ExportBatch& batch) {
     const TexGlobals::TextureRecord* texture = s.CurrentTexture;
     if (texture == nullptr) {
         return ExportOutcome::NoTexture;
     }
     const TexGlobals::PaletteRecord* palette = s.CurColorPtr;
-    const std::string baseName = JoinPath(folder, idText);
+    const std::filesystem::path baseName = folder / idText;
     if (palette == nullptr) {
         batch.Add(s, baseName, texture->Pixels, GreyRawColours(), GreyDisplayColours());
         return ExportOutcome::WrittenGrey;
@@ -188,7 +172,7 @@ ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& fold
     return ExportOutcome::Written;
 }
 
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder,
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
                                    const std::string& idText) {
     ExportBatch batch;
     const ExportOutcome outcome = ExportCurrentTexture(s, folder, idText, batch);

@@ -10,21 +10,19 @@
 #include "platform/output_file.h"
 #include "texglobals/state.h"
 
+#include <filesystem>
 #include <string>
 
 namespace Imaging {
 
-// folder + the platform's separator + name; no separator is doubled when the folder
-// already ends with one, and an empty folder gives name alone.
-std::string JoinPath(const std::string& folder, const std::string& name);
-
 // The 66,614-byte 8-bit BMP of the whole texture, assembled in the OutputBuffer
 // (which keeps it afterwards) and written whole.
-void WriteRawBitmap(TexGlobals::State& s, const std::string& fileName, PixelView pixels,
+void WriteRawBitmap(TexGlobals::State& s, const std::filesystem::path& fileName, PixelView pixels,
                     const ColourTable& rawColours);
 
-// baseName + "raw.bmp", then the 36 tiles as baseName + label + ".bmp".
-void ExportTextureFiles(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+// baseName + "raw.bmp", then the 36 tiles as baseName + label + ".bmp" (baseName is a
+// folder joined with a texture's ID text).
+void ExportTextureFiles(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
                         const ColourTable& rawColours, const ColourTable& displayColours);
 
 // FindTexture with idText read as hexadecimal and FindPalette with paletteText read as
@@ -57,7 +55,7 @@ class ExportBatch {
     ~ExportBatch();
 
     // The 37 files of one texture, as ExportTextureFiles writes them.
-    void Add(TexGlobals::State& s, const std::string& baseName, PixelView pixels,
+    void Add(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
              const ColourTable& rawColours, const ColourTable& displayColours);
     void Finish(); // throws IoError
 
@@ -66,12 +64,12 @@ class ExportBatch {
     int pendingTextures_ = 0;
 };
 
-// Exports CurrentTexture through CurColorPtr to JoinPath(folder, idText) + ..., and
-// commits its files at once.
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder,
+// Exports CurrentTexture through CurColorPtr to folder / idText + ..., and commits its
+// files at once.
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
                                    const std::string& idText);
 // The same into batch: the files are in place once the batch commits them.
-ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::string& folder, const std::string& idText,
-                                   ExportBatch& batch);
+ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
+                                   const std::string& idText, ExportBatch& batch);
 
 } // namespace Imaging

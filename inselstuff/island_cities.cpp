@@ -9,6 +9,7 @@ namespace InselStuff {
 
 using Detail::ChunkCursor;
 using TexGlobals::IslandSlot;
+using TexGlobals::IslandStep;
 using TexGlobals::ReadValue;
 using TexGlobals::State;
 
@@ -70,7 +71,7 @@ CitiesReport ReadCities(State& s) {
 
     const std::vector<PlayerRange> players = FindPlayers(s);
     report.playerCount = static_cast<int32_t>(players.size());
-    report.log.push_back("Anzahl Spieler " + std::to_string(players.size()));
+    report.log.push_back({IslandStep::Players, static_cast<int64_t>(players.size())});
 
     const int64_t length = s.IslandFileLength;
     ChunkCursor heads(s, "HEAD", length);
@@ -83,7 +84,7 @@ CitiesReport ReadCities(State& s) {
         int64_t p = players[k].start;
         while (true) {
             p = cities.Find(p);
-            report.log.push_back("STADT2 " + std::to_string(p) + " to " + std::to_string(end));
+            report.log.push_back({IslandStep::CitySearch, p, end});
             // A STADT2 chunk at end - 10 or later is not read; the search ends there
             // (searching on from it would find the same chunk forever).
             if (p >= end - 10) {
@@ -111,8 +112,7 @@ CitiesReport ReadCities(State& s) {
             p = goods.Find(p);
             p = sales.Find(p);
             p = purchases.Find(p);
-            report.log.push_back(s.CityList.empty() ? "Stadt ist erste Stadt in Inselwelt"
-                                                    : "Stadt ist weitere Stadt in Inselwelt");
+            report.log.push_back({s.CityList.empty() ? IslandStep::FirstCity : IslandStep::FurtherCity});
             s.CityList.push_back(std::move(city));
             if (p > end - 10) {
                 break;

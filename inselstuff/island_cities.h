@@ -1,5 +1,6 @@
 #pragma once
 // The players and cities of the island in IslandBuffer.
+#include "texglobals/island_progress.h"
 #include "texglobals/state.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ constexpr int MaxPlayers = 32;
 
 struct CitiesReport {
     int32_t playerCount = 0;      // players read (at most MaxPlayers)
-    std::vector<std::string> log; // progress lines, in order
+    std::vector<TexGlobals::IslandProgress> log; // progress events, in order
 };
 
 // Empties CityList (and CurrentCity), then reads every player's cities into it.

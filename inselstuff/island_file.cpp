@@ -13,7 +13,7 @@ namespace InselStuff {
 using TexGlobals::IslandSlot;
 using TexGlobals::State;
 
-bool LoadIslandFile(State& s, const std::string& fileName) {
+bool LoadIslandFile(State& s, const std::filesystem::path& fileName) {
     std::error_code ec;
     const auto status = std::filesystem::status(fileName, ec);
     // Only a plain "not there" means false; anything stranger goes to the loader,

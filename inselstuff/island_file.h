@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace InselStuff {
@@ -11,7 +12,7 @@ namespace InselStuff {
 // Reads the whole file into IslandBuffer (capacity length + 1) and sets IslandFileLength.
 // Returns false and changes nothing when no such file exists; any other failure
 // throws Platform::IoError and may leave part of the file in the buffer.
-bool LoadIslandFile(TexGlobals::State& s, const std::string& fileName);
+bool LoadIslandFile(TexGlobals::State& s, const std::filesystem::path& fileName);
 
 // Puts island bytes held in memory into IslandBuffer by the same rule as a file load.
 void LoadIslandBytes(TexGlobals::State& s, const uint8_t* data, std::size_t size);

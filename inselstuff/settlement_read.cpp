@@ -11,6 +11,7 @@ namespace InselStuff {
 using Detail::EffectiveLimit;
 using Detail::FindFrom;
 using TexGlobals::IslandSlot;
+using TexGlobals::IslandStep;
 using TexGlobals::ReadValue;
 using TexGlobals::State;
 
@@ -169,21 +170,21 @@ SettlementReport ReadIsland(State& s, uint16_t blockCount) {
 
     report.header = ReadIslandHeader(s);
     if (report.header.climate >= ClimateCount) {
-        report.log.push_back("Unknown climate type " + std::to_string(report.header.climate));
+        report.log.push_back({IslandStep::UnknownClimate, report.header.climate});
     }
     // One search position runs through the steps: each starts where the one before left it.
     int64_t p = report.header.infoPosition;
-    report.log.emplace_back("GetGelaendeData");
+    report.log.push_back({IslandStep::GetGelaendeData});
     p = SkipTerrainObjects(s, length, p, blockCount);
-    report.log.emplace_back("GetMinenDetails");
+    report.log.push_back({IslandStep::GetMinenDetails});
     p = ReadMiningSites(s, length, p, report);
     p = ReadDeposits(s, length, p, report);
-    report.log.emplace_back("GetPflanzen");
+    report.log.push_back({IslandStep::GetPflanzen});
     ReadCropFlags(s, length, p);
-    report.log.emplace_back("GetAnbau");
+    report.log.push_back({IslandStep::GetAnbau});
     p = FindDiscover(s, length, p, report);
     if (report.header.kontorFlag != 0) {
-        report.log.emplace_back("GetKontorID");
+        report.log.push_back({IslandStep::GetKontorID});
         p = CountBuildings(s, length, p, report);
     }
     CountAnimals(s, length, p, report);
@@ -194,7 +195,7 @@ SettlementReport ReadIsland(State& s, uint16_t blockCount) {
         report.playerCount = cities.playerCount;
         report.log.insert(report.log.end(), cities.log.begin(), cities.log.end());
     } else {
-        report.log.emplace_back("Keine Stadt auf Insel");
+        report.log.push_back({IslandStep::NoCity});
     }
     return report;
 }

@@ -8,6 +8,7 @@
 // lines come back in the report. Nothing is read outside the buffer, and the work is
 // linear in the size of the file whatever its length fields claim.
 #include "island_header.h"
+#include "texglobals/island_progress.h"
 #include "texglobals/state.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct SettlementReport {
     int64_t animalCount = 0;
     bool citiesRead = false; // ReadCities ran (the island has buildings)
     int32_t playerCount = 0; // 0 when the cities were not read
-    std::vector<std::string> log;
+    std::vector<TexGlobals::IslandProgress> log; // progress events, in order
 };
 
 // The name of a deposit type code, "What?" for an unknown one.

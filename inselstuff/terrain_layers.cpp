@@ -4,6 +4,8 @@
 #include "texglobals/file_buffers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -22,50 +24,54 @@ int32_t ClampPosition(int64_t p) {
     return static_cast<int32_t>(std::min<int64_t>(p, std::numeric_limits<int32_t>::max()));
 }
 
-// Tracks, per row of one layer, the runs of columns already written. Painting blocks
-// from the last to the first and filling only unwritten cells gives the same layer as
-// writing them in file order, with work bounded by rows visited plus cells written,
-// however many blocks overlap. A row holds at most 201 runs (they never touch).
+// Tracks, per row of one layer, the columns already written, a bit a cell. Painting
+// blocks from the last to the first and filling only unwritten cells gives the same layer
+// as writing them in file order. A span of a block row covers at most 255 columns, so a
+// call looks at no more than five words besides the runs it fills: the work stays linear
+// in the rows visited however many blocks overlap.
 class WrittenRuns {
   public:
-    WrittenRuns() : rows_(static_cast<std::size_t>(GridCells)) {}
-
     // Calls fill(from, to) for each run of unwritten columns within [first, last] and
     // records them as written.
     template <typename Fill> void WriteRuns(int64_t row, int64_t first, int64_t last, Fill fill) {
-        std::vector<Run>& runs = rows_[static_cast<std::size_t>(row)];
+        uint64_t* words = bits_.data() + static_cast<std::size_t>(row) * Words;
         const int64_t end = last + 1;
-        // Runs are sorted and disjoint: the first that ends at or after first is where
-        // the new span starts to meet them.
-        auto low = std::lower_bound(runs.begin(), runs.end(), first,
-                                    [](const Run& run, int64_t column) { return run.to < column; });
-        int64_t column = first;
-        auto high = low;
-        for (; high != runs.end() && high->from <= end; ++high) {
-            if (high->from > column) {
-                fill(column, std::min<int64_t>(high->from, end));
-            }
-            column = std::max<int64_t>(column, high->to);
+        for (int64_t column = NextColumn(words, first, end, false); column < end;) {
+            const int64_t stop = NextColumn(words, column, end, true);
+            fill(column, stop);
+            Mark(words, column, stop);
+            column = NextColumn(words, stop, end, false);
         }
-        if (column < end) {
-            fill(column, end);
-        }
-        // Merge the span with every run it overlaps or touches.
-        Run merged{static_cast<uint16_t>(first), static_cast<uint16_t>(end)};
-        if (low != high) {
-            merged.from = std::min(merged.from, low->from);
-            merged.to = std::max(merged.to, std::prev(high)->to);
-        }
-        const auto at = runs.erase(low, high);
-        runs.insert(at, merged);
     }
 
   private:
-    struct Run {
-        uint16_t from; // first written column
-        uint16_t to;   // one past the last
-    };
-    std::vector<std::vector<Run>> rows_;
+    static constexpr std::size_t Words = (GridCells + 63) / 64;
+
+    // The first column in [from, end) whose bit is `written`; end when there is none.
+    static int64_t NextColumn(const uint64_t* words, int64_t from, int64_t end, bool written) {
+        for (int64_t column = from; column < end;) {
+            const auto w = static_cast<std::size_t>(column / 64);
+            const uint64_t here = (written ? words[w] : ~words[w]) & (~uint64_t{0} << (column % 64));
+            if (here != 0) {
+                return std::min<int64_t>(end, static_cast<int64_t>(w) * 64 + std::countr_zero(here));
+            }
+            column = static_cast<int64_t>(w + 1) * 64;
+        }
+        return end;
+    }
+
+    static void Mark(uint64_t* words, int64_t from, int64_t to) {
+        for (int64_t column = from; column < to;) {
+            const auto w = static_cast<std::size_t>(column / 64);
+            const int64_t wordEnd = std::min<int64_t>(to, static_cast<int64_t>(w + 1) * 64);
+            const int bits = static_cast<int>(wordEnd - column);
+            const uint64_t run = bits == 64 ? ~uint64_t{0} : ((uint64_t{1} << bits) - 1);
+            words[w] |= run << (column % 64);
+            column = wordEnd;
+        }
+    }
+
+    std::vector<uint64_t> bits_ = std::vector<uint64_t>(static_cast<std::size_t>(GridCells) * Words, 0);
 };
 
 // Copies count bytes from offset on into out; bytes outside the buffer read as 0.
@@ -73,6 +79,10 @@ void CopyBytes(const TexGlobals::ChunkBuffer& buffer, int64_t offset, int64_t co
     const auto size = static_cast<int64_t>(buffer.Capacity());
     const int64_t from = std::clamp<int64_t>(offset, 0, size);
     const int64_t to = std::clamp<int64_t>(offset + count, 0, size);
+    if (from == offset && to == offset + count) {
+        std::memcpy(out, buffer.Data() + from, static_cast<std::size_t>(count));
+        return;
+    }
     std::fill(out, out + count, uint8_t{0});
     if (from < to) {
         std::copy(buffer.Data() + from, buffer.Data() + to, out + (from - offset));

@@ -51,7 +51,7 @@ void PutBigEndian(uint8_t* out, uint32_t v) {
 
 class PngFile {
   public:
-    explicit PngFile(const std::string& fileName) : file_(fileName) {}
+    explicit PngFile(const std::filesystem::path& fileName) : file_(fileName) {}
 
     // Writes the chunk's length and type, its data straight from where it lies, and the CRC.
     void Chunk(const char (&type)[5], const uint8_t* data, std::size_t size) {
@@ -324,7 +324,7 @@ void PackRows(const QImage& strip, int rows, Piece& piece) {
 
 } // namespace
 
-bool WritePngInStrips(const std::string& fileName, int width, int height,
+bool WritePngInStrips(const std::filesystem::path& fileName, int width, int height,
                       const std::function<void(QImage& strip, int top)>& drawStrip, int stripRows,
                       const PngProgress& progress) {
     if (width <= 0 || height <= 0) {
@@ -421,7 +421,7 @@ bool WritePngInStrips(const std::string& fileName, int width, int height,
     return true;
 }
 
-bool WriteMapPng(const std::string& fileName, IslandMapRenderer& renderer, const TexGlobals::State& s,
+bool WriteMapPng(const std::filesystem::path& fileName, IslandMapRenderer& renderer, const TexGlobals::State& s,
                  const ImageDataList& pictures, const MapGeometry& geometry, const MapStyle& style,
                  const PngProgress& progress) {
     return WritePngInStrips(

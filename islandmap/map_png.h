@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -20,12 +21,12 @@ namespace IslandViews {
 // returns false the write stops, nothing new is left under fileName, and the call
 // returns false. It returns true when the file is in place.
 using PngProgress = std::function<bool(int rowsDone, int rowsTotal)>;
-bool WritePngInStrips(const std::string& fileName, int width, int height,
+bool WritePngInStrips(const std::filesystem::path& fileName, int width, int height,
                       const std::function<void(QImage& strip, int top)>& drawStrip, int stripRows = 0,
                       const PngProgress& progress = {});
 
 // The whole map of the given geometry and style as a PNG file (see WritePngInStrips).
-bool WriteMapPng(const std::string& fileName, IslandMapRenderer& renderer, const TexGlobals::State& s,
+bool WriteMapPng(const std::filesystem::path& fileName, IslandMapRenderer& renderer, const TexGlobals::State& s,
                  const ImageDataList& pictures, const MapGeometry& geometry, const MapStyle& style,
                  const PngProgress& progress = {});
 

@@ -1,6 +1,5 @@
 #include "tile_pictures.h"
 
-#include "imaging/texture_export.h"
 #include "texglobals/file_buffers.h"
 #include "platform/io_error.h"
 #include "platform/readable_file.h"
@@ -11,19 +10,24 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 
 namespace IslandViews {
 
 namespace {
 
-QImage ReadTilePicture(const std::string& fileName) {
+// folder, when given, holds the file: it is opened relative to it by its last name, so a
+// folder path of any length works.
+QImage ReadTilePicture(const std::filesystem::path& fileName, const Platform::ReadableFolder* folder = nullptr) {
     // The name's bytes go to the file system as they are; no text conversion can lose a
     // byte of a folder whose name is not UTF-8. A FIFO or a device is refused by the
     // reader, so nothing blocks.
     QByteArray bytes;
     try {
-        const Platform::ReadableFile file(fileName);
+        const Platform::ReadableFile file =
+            folder != nullptr ? Platform::ReadableFile(*folder, fileName.filename())
+                              : Platform::ReadableFile(fileName);
         // A tile file is a few kilobytes; anything far larger is no tile.
         constexpr int64_t Largest = 64 << 20;
         if (file.Size() > Largest) {
@@ -58,15 +62,15 @@ enum class FileState { Missing, Unreadable, Present };
 
 } // namespace
 
-std::string TileFileName(const std::string& textureFolder, uint16_t id) {
+std::filesystem::path TileFileName(const std::filesystem::path& textureFolder, uint16_t id) {
     char name[16];
     std::snprintf(name, sizeof name, "%04X.bmp", static_cast<unsigned>(id));
-    return Imaging::JoinPath(textureFolder, name);
+    return textureFolder / name;
 }
 
-std::vector<std::string> TileFilesInUse(const TexGlobals::State& s, int islandWidth,
-                                        const std::string& textureFolder) {
-    std::vector<std::string> files;
+std::vector<std::filesystem::path> TileFilesInUse(const TexGlobals::State& s, int islandWidth,
+                                                  const std::filesystem::path& textureFolder) {
+    std::vector<std::filesystem::path> files;
     std::vector<bool> seen(65536, false);
     const int n = std::min(islandWidth, TexGlobals::IslandGridSize);
     for (int c = 0; c < n; ++c) {
@@ -81,8 +85,37 @@ std::vector<std::string> TileFilesInUse(const TexGlobals::State& s, int islandWi
     return files;
 }
 
+namespace {
+
+TilePicture FindOrLoadIn(TexGlobals::State& s, ImageDataList& pictures, uint16_t id, int row, int column,
+                         const std::filesystem::path& fileName, const Platform::ReadableFolder* folder) {
+    auto& tileImage = s.IslandGrid->TileImage[row][column];
+    const int found = pictures.Find(id);
+    if (found >= 0) {
+        tileImage = static_cast<uint16_t>(found);
+        return TilePicture::Cached;
+    }
+    QImage picture = ReadTilePicture(fileName, folder);
+    if (picture.isNull()) {
+        return TilePicture::Unreadable;
+    }
+    tileImage = static_cast<uint16_t>(pictures.Append(id, std::move(picture)));
+    return TilePicture::Loaded;
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> MapSaveInputs(const std::filesystem::path& island, const TexGlobals::State& s,
+                                                 int islandWidth, const std::filesystem::path& textureFolder) {
+    std::vector<std::filesystem::path> inputs{island};
+    for (std::filesystem::path& file : TileFilesInUse(s, islandWidth, textureFolder)) {
+        inputs.push_back(std::move(file));
+    }
+    return inputs;
+}
+
 TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures, uint16_t id, int row,
-                                  int column, const std::string& fileName) {
+                                  int column, const std::filesystem::path& fileName) {
     auto& tileImage = s.IslandGrid->TileImage[row][column];
     const int found = pictures.Find(id);
     if (found >= 0) {
@@ -98,7 +131,8 @@ TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures,
 }
 
 TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictures, int islandWidth,
-                                      const std::string& textureFolder, const TileCheckTexts& texts) {
+                                      const std::filesystem::path& textureFolder) {
+    using Kind = TileCheckLine::Kind;
     TileCheckReport report;
     if (islandWidth <= 0) {
         return report;
@@ -109,9 +143,16 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
     // and each file asked for once per check, not once per cell.
     struct TileFile {
         FileState state;
-        std::string name;
+        std::filesystem::path name;
     };
     std::unordered_map<uint16_t, TileFile> files;
+    // The folder is opened once and each tile file relative to it (a path past the
+    // system's length limit still works); a folder that cannot be opened holds no file.
+    std::optional<Platform::ReadableFolder> folder;
+    try {
+        folder.emplace(textureFolder);
+    } catch (const Platform::IoError&) {
+    }
     for (int c = 0; c < n; ++c) {
         for (int r = 0; r < n; ++r) {
             const uint16_t id = grid.TileTexture[r][c];
@@ -121,9 +162,9 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
             }
             auto known = files.find(id);
             if (known == files.end()) {
-                std::string name = TileFileName(textureFolder, id);
-                std::error_code ec;
-                const bool exists = std::filesystem::exists(name, ec);
+                std::filesystem::path name = TileFileName(textureFolder, id);
+                const bool exists =
+                    folder && folder->Holds(name.filename());
                 if (!exists) {
                     report.missingFiles.push_back(name);
                 }
@@ -132,42 +173,41 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
                                                   std::move(name)})
                             .first;
             }
-            const std::string& fileName = known->second.name;
+            const std::filesystem::path& fileName = known->second.name;
             if (known->second.state == FileState::Missing) {
                 ++report.missing;
-                report.lines.push_back(texts.notFound + fileName);
+                report.lines.push_back({Kind::NotFound, fileName, 0});
                 continue;
             }
             if (known->second.state == FileState::Unreadable) {
                 ++report.unreadable;
                 continue;
             }
-            switch (FindOrLoadTilePicture(s, pictures, id, r, c, fileName)) {
+            switch (FindOrLoadIn(s, pictures, id, r, c, fileName, folder ? &*folder : nullptr)) {
             case TilePicture::Cached:
                 break;
             case TilePicture::Loaded:
                 ++report.loaded;
-                report.lines.push_back(fileName + " ok");
+                report.lines.push_back({Kind::Loaded, fileName, 0});
                 break;
             case TilePicture::Unreadable:
                 ++report.unreadable;
                 known->second.state = FileState::Unreadable;
                 report.unreadableFiles.push_back(fileName);
-                report.lines.push_back(fileName + " is no readable bitmap; its tiles stay white");
+                report.lines.push_back({Kind::Unreadable, fileName, 0});
                 break;
             }
         }
     }
-    report.lines.push_back(texts.loaded + std::to_string(report.loaded));
-    report.lines.push_back(texts.missing + std::to_string(report.missing));
+    report.lines.push_back({Kind::LoadedCount, {}, report.loaded});
+    report.lines.push_back({Kind::MissingCount, {}, report.missing});
     // Cells whose file is there but no bitmap show white as missing ones do; without
     // this line the two counts above would not account for them.
     if (report.unreadable > 0) {
-        report.lines.push_back(UnreadableCountText + std::to_string(report.unreadable));
+        report.lines.push_back({Kind::UnreadableCount, {}, report.unreadable});
     }
     if (report.missing > 1) {
-        report.lines.push_back(texts.notFound);
-        report.lines.push_back(texts.exportHint + texts.folderButton);
+        report.lines.push_back({Kind::ExportHint, {}, 0});
     }
     return report;
 }

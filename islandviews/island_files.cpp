@@ -1,5 +1,6 @@
 #include "island_files.h"
 
+#include "platform/path_text.h"
 #include "texglobals/text_encoding.h"
 
 #include <algorithm>
@@ -86,8 +87,7 @@ IslandFileScan FindIslandFiles(const std::vector<std::filesystem::path>& paths) 
 }
 
 QString ShownPath(const std::filesystem::path& path) {
-    const std::string& bytes = path.native();
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return QString::fromStdString(Platform::DisplayText(path));
 }
 
 QString ShownText(const QString& text) {
@@ -105,7 +105,7 @@ QString ShownText(const QString& text) {
 }
 
 QString ArgumentText(const char* argument) {
-    const std::string_view bytes(argument);
+    const std::string bytes = Platform::ArgumentPath(argument).native();
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (std::size_t k = 0; k < bytes.size();) {

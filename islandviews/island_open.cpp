@@ -4,16 +4,16 @@
 #include "inselstuff/settlement_read.h"
 #include "inselstuff/terrain_layers.h"
 #include "texarchive/texture_row.h"
+#include "tile_size.h"
 
 #include <algorithm>
 
 namespace IslandViews {
 
+using TexGlobals::IslandStep;
 using TexGlobals::State;
 
 namespace {
-
-constexpr int MapSide = 800; // pixels the island map should fill
 
 // This island's groups: the difference the scan made to the counters.
 std::vector<IslandTexture> IslandTextures(const State& s, const decltype(State::TextureUseCounts)& before) {
@@ -38,14 +38,14 @@ std::vector<IslandTexture> IslandTextures(const State& s, const decltype(State::
 
 } // namespace
 
-IslandReport OpenIsland(State& s, const std::string& fileName, bool showResults,
+IslandReport OpenIsland(State& s, const std::filesystem::path& fileName, bool showResults,
                         const OpenIslandHooks& hooks) {
     IslandReport report;
     report.fileName = fileName;
     const uint16_t blockCount = InselStuff::GetBlockCount(s);
     report.blockCount = blockCount;
 
-    report.log.emplace_back("ProcessBodenTiles");
+    report.log.push_back({IslandStep::ProcessBodenTiles});
     report.width = InselStuff::GetIslandWidth(s);
     const auto before = s.TextureUseCounts;
     report.scan = ProcessBodenTiles(s, showResults);
@@ -67,7 +67,7 @@ IslandReport OpenIsland(State& s, const std::string& fileName, bool showResults,
     if (hooks.createIslandMap) {
         hooks.createIslandMap(report);
     }
-    report.log.emplace_back("GetTexturesForTheGrid");
+    report.log.push_back({IslandStep::GetTexturesForTheGrid});
     if (hooks.getTexturesForTheGrid) {
         hooks.getTexturesForTheGrid(report);
     }
@@ -75,7 +75,7 @@ IslandReport OpenIsland(State& s, const std::string& fileName, bool showResults,
     InselStuff::ReadFertility(s);
     InselStuff::ReadHeights(s);
 
-    report.log.emplace_back("ReadIsland");
+    report.log.push_back({IslandStep::ReadIsland});
     InselStuff::SettlementReport settlement = InselStuff::ReadIsland(s, blockCount);
     report.climate = settlement.header.climate;
     report.miningSiteCount = settlement.miningSiteCount;
@@ -104,9 +104,9 @@ IslandReport OpenIsland(State& s, const std::string& fileName, bool showResults,
     }
 
     if (report.width == 0) {
-        report.log.emplace_back("The island has no size (width 0); the tile size stays");
+        report.log.push_back({IslandStep::NoSize});
     } else {
-        report.tileSize = MapSide / report.width;
+        report.tileSize = DefaultTileSize(report.width);
     }
     return report;
 }

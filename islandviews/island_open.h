@@ -4,11 +4,13 @@
 // memo, quarnite-cli prints it, and both see the same numbers because they make the
 // same call. Standard library only; the map steps are the caller's, run in their
 // place of the sequence through the hooks.
+#include "texglobals/island_progress.h"
 #include "texglobals/state.h"
 #include "texture_scan.h"
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,7 +29,7 @@ struct IslandTexture {
 };
 
 struct IslandReport {
-    std::string fileName;
+    std::filesystem::path fileName;
     uint16_t width = 0;
     uint16_t blockCount = 0;
     uint8_t climate = 0; // as read; 6 or more names no climate
@@ -44,8 +46,8 @@ struct IslandReport {
     int32_t players = 0;                             // 0 when the cities were not read
     std::vector<TexGlobals::CityRecord> cities;      // CityList after the read
     std::array<bool, TexGlobals::CropCount> crops{}; // the crop check found the name
-    std::optional<int> tileSize;                     // 800 / width; none for width 0
-    std::vector<std::string> log;                    // the progress lines, in order
+    std::optional<int> tileSize;                     // DefaultTileSize(width); none for width 0
+    std::vector<TexGlobals::IslandProgress> log;     // the progress events, in order
 };
 
 // The caller's steps between the scan and the terrain read. Each sees the report as
@@ -62,7 +64,7 @@ struct OpenIslandHooks {
 // island state and returns the report. An island without buildings, whose cities are
 // not read, also leaves no cities of an island opened before in CityList.
 // Exceptions come only from the hooks; what was done before stays.
-IslandReport OpenIsland(TexGlobals::State& s, const std::string& fileName, bool showResults,
+IslandReport OpenIsland(TexGlobals::State& s, const std::filesystem::path& fileName, bool showResults,
                         const OpenIslandHooks& hooks = {});
 
 } // namespace IslandViews

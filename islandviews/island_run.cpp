@@ -1,5 +1,6 @@
 #include "island_run.h"
 
+#include "platform/cores.h"
 #include "platform/io_error.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ constexpr std::size_t LookAheadPerWorker = 3;
 
 // What reading an island threw, as the failure that ends the run. Anything other than a
 // file that cannot be read (or held) is a fault of the program and goes on up.
-RunFailure AsFailure(const std::exception_ptr& error, const std::string& path) {
+RunFailure AsFailure(const std::exception_ptr& error, const std::filesystem::path& path) {
     try {
         std::rethrow_exception(error);
     } catch (const Platform::IoError& e) {
@@ -30,7 +31,7 @@ RunFailure AsFailure(const std::exception_ptr& error, const std::string& path) {
     }
 }
 
-RunOutcome RunInOrder(const std::vector<std::string>& paths,
+RunOutcome RunInOrder(const std::vector<std::filesystem::path>& paths,
                       const std::function<void(unsigned worker, std::size_t index)>& work,
                       const std::function<void(std::size_t index)>& take, const RunProgress& progress) {
     RunOutcome outcome;
@@ -134,7 +135,9 @@ class Workers {
 } // namespace
 
 unsigned WorkersPerCore() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, MaxWorkers);
+    // The cores this process may use, not the machine's: more workers than cores only
+    // wait on each other.
+    return std::clamp(Platform::UsableCores(), 1u, MaxWorkers);
 }
 
 unsigned WorkerCount(unsigned workers, std::size_t islands) {
@@ -142,7 +145,7 @@ unsigned WorkerCount(unsigned workers, std::size_t islands) {
     return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(workers, islands)));
 }
 
-RunOutcome RunOverIslands(const std::vector<std::string>& paths, unsigned workers,
+RunOutcome RunOverIslands(const std::vector<std::filesystem::path>& paths, unsigned workers,
                           const std::function<void(unsigned worker, std::size_t index)>& work,
                           const std::function<void(std::size_t index)>& take, const RunProgress& progress) {
     const unsigned count = WorkerCount(workers, paths.size());

@@ -5,6 +5,7 @@
 // run that stops (cancelled, or at a file that cannot be read) has taken exactly the
 // islands before that point, whichever thread read them.
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,10 +16,10 @@ namespace IslandViews {
 // Called on the calling thread before island `index` is taken, in list order, so a
 // window can name the island being read and keep itself painted. Returning false
 // cancels the run: island `index` and the ones after it are not taken.
-using RunProgress = std::function<bool(std::size_t index, const std::string& path)>;
+using RunProgress = std::function<bool(std::size_t index, const std::filesystem::path& path)>;
 
 struct RunFailure {
-    std::string file;
+    std::filesystem::path file;
     std::string reason;
 };
 
@@ -35,12 +36,12 @@ struct RunOutcome {
 // throw Platform::IoError (or std::bad_alloc) for a file it cannot read, which ends
 // the run at that island. take(index) runs on the calling thread in list order.
 // workers = 0 chooses one per core (at most WorkerCount(0, paths.size())).
-RunOutcome RunOverIslands(const std::vector<std::string>& paths, unsigned workers,
+RunOutcome RunOverIslands(const std::vector<std::filesystem::path>& paths, unsigned workers,
                           const std::function<void(unsigned worker, std::size_t index)>& work,
                           const std::function<void(std::size_t index)>& take, const RunProgress& progress);
 
-// One worker per core, at least 1 and at most 8: what a run over many pieces of work
-// (islands, strips of a map picture) uses.
+// One worker per core this process may use (Platform::UsableCores), at least 1 and at
+// most 8: what a run over many pieces of work (islands, strips of a map picture) uses.
 unsigned WorkersPerCore();
 
 // The number of workers a run over `islands` islands uses for a request of `workers`

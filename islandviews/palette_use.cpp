@@ -9,7 +9,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 
 namespace IslandViews {
 
@@ -39,9 +41,23 @@ bool AnyTileUses(const std::array<uint8_t, 256>& usesPalette, const uint8_t* til
 
 } // namespace
 
-void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::string& fileName) {
+void ReadIntoScanBuffer(IslandScanBuffer& buffer, const std::filesystem::path& fileName) {
     buffer.fileLength = 0;
-    buffer.fileLength = TexGlobals::ReadWholeFile(fileName, buffer.bytes);
+    buffer.fileLength = TexGlobals::LoadPrivateCopy(buffer.bytes, fileName);
+}
+
+void CopyIntoScanBuffer(IslandScanBuffer& buffer, const uint8_t* data, std::size_t size) {
+    // Positions in island files are 32-bit signed, as for a file load.
+    if (size >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+        throw std::length_error("island data of 2 GB or more");
+    }
+    buffer.bytes.SetCapacity(size + 1);
+    uint8_t* bytes = buffer.bytes.Data();
+    if (size > 0) {
+        std::memcpy(bytes, data, size);
+    }
+    bytes[size] = 0;
+    buffer.fileLength = static_cast<int32_t>(size);
 }
 
 void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, int32_t& pos) {
@@ -49,7 +65,7 @@ void FindTagInScanBuffer(const IslandScanBuffer& buffer, std::string_view tag, i
     if (tag.empty() || pos >= limit) {
         return;
     }
-    pos = static_cast<int32_t>(TexGlobals::FindTagInBytes(buffer.bytes.data(), buffer.fileLength, tag,
+    pos = static_cast<int32_t>(TexGlobals::FindTagInBytes(buffer.bytes.Data(), buffer.fileLength, tag,
                                                           std::max<int64_t>(pos, 0), limit));
 }
 
@@ -66,7 +82,7 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
     if (!any || length <= HeaderRoom) {
         return false;
     }
-    const uint8_t* data = buffer.bytes.data();
+    const uint8_t* data = buffer.bytes.Data();
     // Tiles handed over before held no tile of the palette (else the scan would have
     // stopped), so looking at them again cannot change the answer: each chunk is read from
     // the first tile no earlier chunk claimed, and the scan stays linear in the file's size. After a
@@ -82,13 +98,13 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
     return false;
 }
 
-bool IslandUsesPalette(const std::string& fileName, int palette, const TexturePaletteTableType& table) {
-    IslandScanBuffer buffer;
+bool IslandUsesPalette(IslandScanBuffer& buffer, const std::filesystem::path& fileName, int palette,
+                       const TexturePaletteTableType& table) {
     ReadIntoScanBuffer(buffer, fileName);
     return ScanBufferUsesPalette(buffer, palette, table);
 }
 
-PaletteUseResult FindPaletteUse(const std::vector<std::string>& paths, int palette,
+PaletteUseResult FindPaletteUse(const std::vector<std::filesystem::path>& paths, int palette,
                                 const TexturePaletteTableType& table, const RunProgress& progress,
                                 unsigned workers) {
     const unsigned count = WorkerCount(workers, paths.size());
@@ -99,8 +115,7 @@ PaletteUseResult FindPaletteUse(const std::vector<std::string>& paths, int palet
     result.outcome = RunOverIslands(
         paths, count,
         [&](unsigned worker, std::size_t index) {
-            ReadIntoScanBuffer(buffers[worker], paths[index]);
-            uses[index] = ScanBufferUsesPalette(buffers[worker], palette, table) ? 1 : 0;
+            uses[index] = IslandUsesPalette(buffers[worker], paths[index], palette, table) ? 1 : 0;
         },
         [&](std::size_t index) {
             if (uses[index] != 0) {

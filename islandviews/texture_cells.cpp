@@ -4,6 +4,7 @@
 
 #include "inselstuff/island_file.h"
 #include "texglobals/file_buffers.h"
+#include "texglobals/problem_groups.h"
 #include "texglobals/state.h"
 
 #include <algorithm>
@@ -65,10 +66,13 @@ bool CountsCannotWrap(const TexGlobals::State& s) {
     if ((length / 5 + 1) * perChunk < Wrap) {
         return true;
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(s.IslandBuffer.Data()), length);
+    // The tags counted with the vector search: island tiles hold a "G" every hundred
+    // bytes or so, where a byte-by-byte search stops each time.
+    const uint8_t* data = s.IslandBuffer.Data();
+    const auto end = static_cast<int64_t>(length);
     uint64_t tags = 0;
-    for (std::size_t at = bytes.find("GFXID"); at != std::string_view::npos;
-         at = bytes.find("GFXID", at + 1)) {
+    for (int64_t at = TexGlobals::FindTagInBytes(data, end, "GFXID", 0, end); at < end;
+         at = TexGlobals::FindTagInBytes(data, end, "GFXID", at + 1, end)) {
         if (++tags * perChunk >= Wrap) {
             return false;
         }
@@ -80,8 +84,8 @@ bool CountsCannotWrap(const TexGlobals::State& s) {
 
 GroupSet ProblemGroups() {
     GroupSet groups;
-    for (int g : {0x33, 0x36, 0x37, 0x74}) {
-        groups.set(static_cast<std::size_t>(g));
+    for (const TexGlobals::ProblemGroup& problem : TexGlobals::ProblemGroups) {
+        groups.set(problem.group);
     }
     return groups;
 }
@@ -138,7 +142,7 @@ std::vector<TextureCell> FindTextureCells(const TexGlobals::IslandGrid& grid, in
     return cells;
 }
 
-TextureCellsResult FindTextureCellsInIslands(const std::vector<std::string>& paths, const GroupSet& groups,
+TextureCellsResult FindTextureCellsInIslands(const std::vector<std::filesystem::path>& paths, const GroupSet& groups,
                                              const RunProgress& progress, unsigned workers) {
     const unsigned count = WorkerCount(workers, paths.size());
     // Each worker loads, scans and fills its layers in a state of its own.
@@ -163,9 +167,9 @@ TextureCellsResult FindTextureCellsInIslands(const std::vector<std::string>& pat
                     return;
                 }
             }
+            // The cells come from the layers alone: the tiles are not counted again.
             ClearTileLayers(*s.IslandGrid, width);
-            s.TextureUseCounts = {};
-            ProcessBodenTiles(s, true);
+            StoreTileLayers(s);
             found[index] = FindTextureCells(*s.IslandGrid, width, groups);
         },
         [&](std::size_t index) { result.islands.push_back(std::move(found[index])); }, progress);

@@ -10,6 +10,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ namespace IslandViews {
 // A set of texture groups 0..255.
 using GroupSet = std::bitset<256>;
 
-// The four groups whose textures are identical with another one: 0x33, 0x36, 0x37, 0x74.
+// The four problem groups (TexGlobals::ProblemGroups).
 GroupSet ProblemGroups();
 
 // "GG[,GG...]" (one or two hexadecimal digits each, either case) or "problems" (the four
@@ -52,7 +53,7 @@ struct TextureCellsResult {
 // Loads each island of paths, fills its tile layers as opening it does and lists its
 // cells of groups (see RunOverIslands for the progress, the cancel, a file that cannot
 // be read and the workers).
-TextureCellsResult FindTextureCellsInIslands(const std::vector<std::string>& paths, const GroupSet& groups,
+TextureCellsResult FindTextureCellsInIslands(const std::vector<std::filesystem::path>& paths, const GroupSet& groups,
                                              const RunProgress& progress = {}, unsigned workers = 0);
 
 } // namespace IslandViews

@@ -3,6 +3,7 @@
 #include "texarchive/texture_row.h"
 #include "texglobals/file_buffers.h"
 #include "texglobals/little_endian.h"
+#include "texglobals/problem_groups.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 #include "texglobals/tile_chunk_walker.h"
@@ -15,6 +16,10 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace IslandViews {
 
 using TexGlobals::IslandGridSize;
@@ -26,9 +31,7 @@ namespace {
 constexpr int32_t HighestCountedId = 0x9FFF; // higher IDs count as 0xA000
 constexpr int32_t HighestStoredId = 40500;   // higher IDs are stored as 0
 
-bool IsProblemGroup(int32_t group) {
-    return group == 0x33 || group == 0x36 || group == 0x37 || group == 0x74;
-}
+using TexGlobals::IsProblemGroup;
 
 // A GFXID chunk as the scan uses it: where its tag lies and how many of its tiles lie in
 // the file.
@@ -68,7 +71,12 @@ void StoreCell(TexGlobals::IslandGrid& grid, int64_t row, int64_t column, int32_
 }
 
 // Writes all tiles of a chunk into the layers. The walk steps through the rows instead of
-// dividing, and leaves out the cells beyond the layers.
+// dividing, and leaves out the cells beyond the layers. Each row's cells go to the three
+// layers in separate loops over local row pointers, which the compiler turns into vector
+// code (one loop writing bytes and words at once could alias the tile bytes).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
 void StoreBlock(State& s, const ClaimedTiles& chunk, const uint8_t* data) {
     const BlockPlace place(chunk, data);
     if (!place.ReachesTheLayers()) {
@@ -76,12 +84,30 @@ void StoreBlock(State& s, const ClaimedTiles& chunk, const uint8_t* data) {
     }
     TexGlobals::IslandGrid& grid = *s.IslandGrid;
     const int64_t columns = std::min<int64_t>(place.rowWidth, IslandGridSize - place.x0);
+    std::array<uint16_t, 256> ids{}; // a row holds at most 255 tiles
     for (int64_t row = place.y0, i = 0; i < chunk.tileCount && row < IslandGridSize;
          ++row, i += place.rowWidth) {
         const int64_t inside = std::min(columns, chunk.tileCount - i);
         const uint8_t* tiles = data + chunk.TileOffset(i);
+        const auto r = static_cast<std::size_t>(row);
+        const auto c = static_cast<std::size_t>(place.x0);
         for (int64_t k = 0; k < inside; ++k) {
-            StoreCell(grid, row, place.x0 + k, TexGlobals::LittleEndian16(tiles + 2 * k));
+            // IDs above 40500 are stored as 0.
+            const uint16_t id = TexGlobals::LittleEndian16(tiles + 2 * k);
+            ids[static_cast<std::size_t>(k)] = id > HighestStoredId ? uint16_t{0} : id;
+        }
+        uint16_t* texture = grid.TileTexture[r].data() + c;
+        uint16_t* image = grid.TileImage[r].data() + c;
+        uint8_t* rotation = grid.TileRotation[r].data() + c;
+        // The zeros go with the textures: a fill of their own (which GCC would make of this
+        // loop unless told not to) becomes a string store, whose start-up costs more than
+        // a row of 32 cells.
+        for (int64_t k = 0; k < inside; ++k) {
+            texture[k] = static_cast<uint16_t>(ids[static_cast<std::size_t>(k)] & ~3u);
+            image[k] = 0;
+        }
+        for (int64_t k = 0; k < inside; ++k) {
+            rotation[k] = static_cast<uint8_t>(ids[static_cast<std::size_t>(k)] & 3u);
         }
     }
 }
@@ -202,35 +228,58 @@ const CountSlots& Slots() {
     return slots;
 }
 
+// The kind of a tile's own (0 for none) by its low byte.
+struct LowByteKinds {
+    std::array<uint8_t, 256> kind{};
+    LowByteKinds() {
+        for (int low = 0; low < 256; ++low) {
+            kind[static_cast<std::size_t>(low)] = static_cast<uint8_t>(TileKind(static_cast<uint8_t>(low)));
+        }
+    }
+};
+
+const LowByteKinds& OwnKinds() {
+    static const LowByteKinds kinds;
+    return kinds;
+}
+
 // One scan's tile counts per group and kind (0 = no kind yet), in four interleaved copies:
 // neighbouring tiles mostly share group and kind, and four copies let their increments run
 // side by side instead of each waiting for the one before.
+//
+// A tile counts at group times 8 plus its kind: its own, or else the one carried from the
+// tiles before it. Eight tiles at a time, vector code works out each one's place: the
+// clamp to 0xA000, the group, the kind of its own from the low byte's column and row, and
+// the carried kind, spread to the tiles without one by a prefix fill in three shifts. Only
+// the increments are left one by one, with no chain from tile to tile.
 class ScanCounts {
   public:
-    static constexpr std::size_t Kinds = 5;
-
     // Counts n tile IDs read little-endian from tiles; kind is the kind carried in from the
     // tile before, and the one carried out is returned.
     int CountTiles(const uint8_t* tiles, int64_t n, int kind) {
-        const std::array<uint16_t, 65536>& slot = Slots().slot;
         uint32_t carried = static_cast<uint32_t>(kind);
-        auto countOne = [&](std::size_t copy, uint32_t id) {
-            const uint32_t entry = slot[id];
-            const uint32_t own = entry & 7;
-            carried = own != 0 ? own : carried;
-            ++copies_[copy][(entry & ~7u) + carried];
-        };
         int64_t i = 0;
-        // Four tiles per 8-byte read: fewer loads leave the load ports to the counters.
-        for (; i + 4 <= n; i += 4) {
-            const uint64_t four = TexGlobals::LittleEndian64(tiles + 2 * i);
-            countOne(0, static_cast<uint32_t>(four & 0xFFFF));
-            countOne(1, static_cast<uint32_t>((four >> 16) & 0xFFFF));
-            countOne(2, static_cast<uint32_t>((four >> 32) & 0xFFFF));
-            countOne(3, static_cast<uint32_t>(four >> 48));
+#if defined(__SSE2__)
+        if constexpr (std::endian::native == std::endian::little) {
+            alignas(16) uint16_t places[8];
+            for (; i + 8 <= n; i += 8) {
+                carried = PlacesOfEight(tiles + 2 * i, carried, places);
+                for (std::size_t t = 0; t < 8; t += 4) {
+                    ++copies_[0][places[t]];
+                    ++copies_[1][places[t + 1]];
+                    ++copies_[2][places[t + 2]];
+                    ++copies_[3][places[t + 3]];
+                }
+            }
         }
+#endif
+        const std::array<uint8_t, 256>& kinds = OwnKinds().kind;
         for (; i < n; ++i) {
-            countOne(0, TexGlobals::LittleEndian16(tiles + 2 * i));
+            const uint32_t counted =
+                std::min<uint32_t>(TexGlobals::LittleEndian16(tiles + 2 * i), HighestCountedId + 1);
+            const uint32_t own = kinds[counted & 0xFF];
+            carried = own != 0 ? own : carried;
+            ++copies_[0][(counted >> 8) * 8 + carried];
         }
         return static_cast<int>(carried);
     }
@@ -245,6 +294,51 @@ class ScanCounts {
     }
 
   private:
+#if defined(__SSE2__)
+    // The counter places of the eight tiles at tiles (little-endian words on a
+    // little-endian machine); returns the kind carried out of them.
+    static uint32_t PlacesOfEight(const uint8_t* tiles, uint32_t carried, uint16_t (&places)[8]) {
+        const __m128i ids = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles));
+        // min(id, 0xA000) as id - max(id - 0xA000, 0), with SSE2's saturating subtraction.
+        const __m128i counted =
+            _mm_sub_epi16(ids, _mm_subs_epu16(ids, _mm_set1_epi16(static_cast<short>(0xA000))));
+        const __m128i group8 = _mm_and_si128(_mm_srli_epi16(counted, 5), _mm_set1_epi16(0x7F8));
+        const __m128i column = _mm_and_si128(_mm_srli_epi16(counted, 5), _mm_set1_epi16(7));
+        const __m128i row = _mm_and_si128(_mm_srli_epi16(counted, 2), _mm_set1_epi16(7));
+        const __m128i two = _mm_set1_epi16(2);
+        const __m128i five = _mm_set1_epi16(5);
+        // Kind 1 + (column >= 3) + 2 (row >= 3) where column and row are at most 5, else 0
+        // (a compare gives -1 where it holds).
+        const __m128i inside = _mm_andnot_si128(
+            _mm_or_si128(_mm_cmpgt_epi16(column, five), _mm_cmpgt_epi16(row, five)), _mm_set1_epi16(-1));
+        const __m128i own = _mm_and_si128(
+            inside, _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(1), _mm_cmpgt_epi16(column, two)),
+                                  _mm_add_epi16(_mm_cmpgt_epi16(row, two), _mm_cmpgt_epi16(row, two))));
+        // Tiles of an island nearly all have a kind of their own: when all eight do, they
+        // count under it and carry the last one out.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i kindless = _mm_cmpeq_epi16(own, zero);
+        if (_mm_movemask_epi8(kindless) == 0) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_add_epi16(group8, own));
+            return static_cast<uint32_t>(places[7] & 7);
+        }
+        // Each tile without a kind takes the last kind before it among the eight, then the
+        // carried one.
+        __m128i kind = own;
+        kind = _mm_or_si128(kind, _mm_and_si128(kindless, _mm_slli_si128(kind, 2)));
+        kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_slli_si128(kind, 4)));
+        kind = _mm_or_si128(kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_slli_si128(kind, 8)));
+        // The kind carried out comes from the eight alone where one of them has a kind, so
+        // the carried kind passes from step to step through one scalar select, not
+        // through the vector code.
+        const auto last = static_cast<uint32_t>(_mm_extract_epi16(kind, 7));
+        kind = _mm_or_si128(
+            kind, _mm_and_si128(_mm_cmpeq_epi16(kind, zero), _mm_set1_epi16(static_cast<short>(carried))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_add_epi16(group8, kind));
+        return last != 0 ? last : carried;
+    }
+#endif
+
     // Each copy padded by a cache line, so the same counter in two copies does not share
     // its address bits below 4 KB (which would make the processor wait between them).
     std::array<std::array<uint32_t, 256 * 8 + 16>, 4> copies_{};
@@ -410,15 +504,17 @@ int TileKind(uint8_t lowByte) {
     return 1 + (column >= 3 ? 1 : 0) + (row >= 3 ? 2 : 0);
 }
 
-TextureScanResult ProcessBodenTiles(State& s, bool showResults, TileClaimMethod method) {
-    TextureScanResult result;
-    const TexGlobals::ChunkBuffer& buffer = s.IslandBuffer;
-    // The file's bytes as far as the buffer really holds them.
-    const int64_t fileLength =
-        std::min<int64_t>(std::max<int32_t>(s.IslandFileLength, 0), static_cast<int64_t>(buffer.Capacity()));
-    const uint8_t* data = buffer.Data();
+namespace {
 
-    // After a chunk the search resumes 5 bytes behind its tag.
+// The file's bytes as far as the buffer really holds them.
+int64_t ScannedLength(const State& s) {
+    return std::min<int64_t>(std::max<int32_t>(s.IslandFileLength, 0),
+                             static_cast<int64_t>(s.IslandBuffer.Capacity()));
+}
+
+// The chunks of the island in walk order (after a chunk the search resumes 5 bytes
+// behind its tag), and the way to read their claims.
+std::vector<ClaimedTiles> WalkChunks(const uint8_t* data, int64_t fileLength, TileClaimMethod& method) {
     std::vector<ClaimedTiles> chunks;
     int64_t claimed = 0;
     TexGlobals::TileChunkWalker walk(data, fileLength, 5);
@@ -431,6 +527,29 @@ TextureScanResult ProcessBodenTiles(State& s, bool showResults, TileClaimMethod 
         method = claimed <= ChunkByChunkClaimLimit(fileLength) ? TileClaimMethod::ChunkByChunk
                                                                : TileClaimMethod::ByClaimCounts;
     }
+    return chunks;
+}
+
+} // namespace
+
+void StoreTileLayers(State& s) {
+    const uint8_t* data = s.IslandBuffer.Data();
+    TileClaimMethod method = TileClaimMethod::Automatic;
+    const std::vector<ClaimedTiles> chunks = WalkChunks(data, ScannedLength(s), method);
+    if (method == TileClaimMethod::ChunkByChunk) {
+        for (const ClaimedTiles& c : chunks) {
+            StoreBlock(s, c, data);
+        }
+    } else {
+        StoreBlocksFromTheLast(s, chunks, data);
+    }
+}
+
+TextureScanResult ProcessBodenTiles(State& s, bool showResults, TileClaimMethod method) {
+    TextureScanResult result;
+    const int64_t fileLength = ScannedLength(s);
+    const uint8_t* data = s.IslandBuffer.Data();
+    const std::vector<ClaimedTiles> chunks = WalkChunks(data, fileLength, method);
 
     std::vector<uint64_t> counts(256 * 8, 0);
     if (method == TileClaimMethod::ChunkByChunk) {
@@ -479,8 +598,11 @@ int64_t ChunkByChunkClaimLimit(int64_t fileLength) {
                              int64_t{1} << 31);
 }
 
-std::string ProblemGroupLine(const std::string& fileName, const std::string& text) {
-    return TexGlobals::PadToCharacters(fileName, 40) + text;
+std::string ProblemGroupLine(const std::filesystem::path& fileName, const std::string& text) {
+    const std::u8string name = fileName.filename().u8string();
+    return TexGlobals::PadToCharacters(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()),
+                                       40) +
+           text;
 }
 
 std::vector<TextureListRow> TextureListRows(State& s, int32_t maxGroup) {
@@ -495,15 +617,15 @@ std::vector<TextureListRow> TextureListRows(State& s, int32_t maxGroup) {
         row.groupHex = TexArchive::TextureIdText(g);
         row.name = "-";
         if (g == 0) {
-            row.statusLine = 167;
+            row.status = TexGlobals::Message::GroupZero;
         } else {
             TexGlobals::FindTexture(s, g);
             if (s.CurrentTexture != nullptr) {
                 row.name = s.CurrentTexture->Name;
                 row.inArchive = true;
-                row.statusLine = 165;
+                row.status = TexGlobals::Message::GroupInArchive;
             } else {
-                row.statusLine = 166;
+                row.status = TexGlobals::Message::GroupNotInArchive;
             }
         }
         rows.push_back(std::move(row));

@@ -1,9 +1,11 @@
 #pragma once
 // The scan of an island's GFXID chunks: texture use per group and tile kind, and
 // (when the island is shown) the tile layers. Also the rows of the island's texture list.
+#include "texglobals/message_line.h"
 #include "texglobals/state.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,13 @@ int64_t ChunkByChunkClaimLimit(int64_t fileLength);
 TextureScanResult ProcessBodenTiles(TexGlobals::State& s, bool showResults,
                                     TileClaimMethod method = TileClaimMethod::Automatic);
 
-// The line naming a problem island: the file name (UTF-8, no folder) padded with spaces
-// to 40 characters, then text.
-std::string ProblemGroupLine(const std::string& fileName, const std::string& text);
+// Stores the tiles into the layers exactly as ProcessBodenTiles with showResults does,
+// without counting them (for a caller that has the counts already).
+void StoreTileLayers(TexGlobals::State& s);
+
+// The line naming a problem island: its file name without the folder, as UTF-8 text,
+// padded with spaces to 40 characters, then text.
+std::string ProblemGroupLine(const std::filesystem::path& fileName, const std::string& text);
 
 // One row of the island's texture list.
 struct TextureListRow {
@@ -56,7 +62,8 @@ struct TextureListRow {
     std::string groupHex;   // two upper-case hex digits
     std::string name;       // raw archive bytes of the texture's name; "-" for group 0 or a missing texture
     bool inArchive = false; // the archive holds the group (never for group 0)
-    int statusLine = 0;     // main string for the status column: 167 group 0, 165 found, 166 missing
+    // The status column: GroupZero, GroupInArchive or GroupNotInArchive.
+    TexGlobals::Message status = TexGlobals::Message::GroupZero;
 };
 
 // Groups 0..maxGroup with a tile count, ascending. Looks each group up with FindTexture,

@@ -21,13 +21,15 @@ struct IslandCounts {
 
 } // namespace
 
-TextureUseResult CountTextureUse(const std::vector<std::string>& paths, const RunProgress& progress,
+TextureUseResult CountTextureUse(const std::vector<std::filesystem::path>& paths, const RunProgress& progress,
                                  unsigned workers) {
     const unsigned count = WorkerCount(workers, paths.size());
-    // Each worker loads and scans in a state of its own.
+    // Each worker loads and scans in a state of its own, which keeps its island block
+    // from island to island; the count never fills the layers, so no worker holds them.
     std::vector<std::unique_ptr<TexGlobals::State>> states;
     for (unsigned w = 0; w < count; ++w) {
         states.push_back(std::make_unique<TexGlobals::State>());
+        states.back()->IslandGrid.reset();
     }
     std::vector<IslandCounts> islands(paths.size());
     TextureUseResult result;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct TextureUseResult {
 
 // Counts the islands of paths (see RunOverIslands for the progress, the cancel, a file
 // that cannot be read and the workers).
-TextureUseResult CountTextureUse(const std::vector<std::string>& paths, const RunProgress& progress = {},
+TextureUseResult CountTextureUse(const std::vector<std::filesystem::path>& paths, const RunProgress& progress = {},
                                  unsigned workers = 0);
 
 // The groups with tiles, in ascending group order.

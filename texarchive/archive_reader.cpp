@@ -57,7 +57,7 @@ void ResetRegistry(State& s) {
     TexGlobals::ClearTexturePaletteTable(s);
 }
 
-void ReadArchiveFile(State& s, const std::string& fileName) {
+void ReadArchiveFile(State& s, const std::filesystem::path& fileName) {
     TexGlobals::LoadWholeFile(s, TextureSlot, fileName);
     PrepareArchiveBuffer(s);
 }
@@ -194,7 +194,7 @@ void ShowTextureOwners(State& s, std::vector<TextureRow>& rows) {
     }
 }
 
-std::vector<TextureRow> LoadArchive(State& s, const std::string& fileName) {
+std::vector<TextureRow> LoadArchive(State& s, const std::filesystem::path& fileName) {
     // The tags whose searches pass over long stretches: the NAME behind each body, the
     // next TEXTURE and the version anywhere in the file.
     TagIndex index({"TEXTURE", "TEXVERSION", "NAME"});

@@ -10,6 +10,7 @@
 #include "texglobals/state.h"
 #include "texglobals/tag_index.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ void ResetRegistry(TexGlobals::State& s);
 // Reads the whole file into TextureBuffer (setting TextureFileLength) and reads its
 // version. Bytes of an earlier, longer archive behind the new data are zeroed so that
 // no search or read sees them.
-void ReadArchiveFile(TexGlobals::State& s, const std::string& fileName);
+void ReadArchiveFile(TexGlobals::State& s, const std::filesystem::path& fileName);
 
 // The part of ReadArchiveFile after the bytes are in TextureBuffer and TextureFileLength
 // is set: zeroes the buffer behind the data and reads the version. For callers that
@@ -45,6 +46,6 @@ void ShowTextureOwners(TexGlobals::State& s, std::vector<TextureRow>& rows);
 // The whole load: file, reset, palettes, textures, owner names, owner column.
 // The file is read before the registry is touched, so a file that cannot be opened
 // leaves the archive loaded before as it was.
-std::vector<TextureRow> LoadArchive(TexGlobals::State& s, const std::string& fileName);
+std::vector<TextureRow> LoadArchive(TexGlobals::State& s, const std::filesystem::path& fileName);
 
 } // namespace TexArchive

@@ -2,6 +2,7 @@
 
 #include "texglobals/file_buffers.h"
 #include "texglobals/little_endian.h"
+#include "texglobals/problem_groups.h"
 #include "texglobals/text_encoding.h"
 #include "texglobals/texture_registry.h"
 #include "texglobals/tile_chunk_walker.h"
@@ -12,14 +13,14 @@ namespace TexArchive {
 
 using TexGlobals::ChunkBuffer;
 
-int UpgradeRefusalLine(uint16_t archiveVersion, int mode) {
+TexGlobals::Message UpgradeRefusal(uint16_t archiveVersion, int mode) {
     if (archiveVersion == 2) {
-        return 256;
+        return TexGlobals::Message::ArchiveAtVersion2;
     }
     if (archiveVersion == 1 && mode == 1) {
-        return 255;
+        return TexGlobals::Message::ArchiveAtVersion1;
     }
-    return 0;
+    return TexGlobals::Message::None;
 }
 
 void CompleteUpgrade(TexGlobals::State& s, int mode) {
@@ -29,8 +30,9 @@ void CompleteUpgrade(TexGlobals::State& s, int mode) {
     }
 }
 
-int FindingLine(UpgradeFinding finding) {
-    return finding == UpgradeFinding::Moved ? 225 : 224;
+TexGlobals::Message FindingMessage(UpgradeFinding finding) {
+    return finding == UpgradeFinding::Moved ? TexGlobals::Message::IslandTilesMove
+                                            : TexGlobals::Message::IslandValueCleared;
 }
 
 const char* FindingName(UpgradeFinding finding) {
@@ -43,17 +45,7 @@ constexpr uint16_t ClearedValue = 52685; // 0xCDCD
 
 // The group a tile of this group moves to in version 2, or 0 when it stays.
 constexpr uint8_t MovedGroup(uint8_t group) {
-    switch (group) {
-    case 0x33:
-        return 0x32;
-    case 0x36:
-    case 0x37:
-        return 0x35;
-    case 0x74:
-        return 0x73;
-    default:
-        return 0;
-    }
+    return TexGlobals::SameAsGroup(group);
 }
 
 // True for the high byte of 52685 and of every group that moves.
@@ -138,33 +130,29 @@ std::vector<UpgradeFinding> CheckIslandCopyForUpgrade(ChunkBuffer& copy, int32_t
     return std::move(scan).Findings();
 }
 
-std::vector<UpgradeFinding> CheckIslandForUpgrade(const std::string& fileName) {
+std::vector<UpgradeFinding> CheckIslandForUpgrade(const std::filesystem::path& fileName) {
     ChunkBuffer copy;
     const int32_t length = TexGlobals::LoadPrivateCopy(copy, fileName);
     return CheckIslandCopyForUpgrade(copy, length);
 }
 
-std::string UpgradeDisplayName(const std::string& fileName) {
-#ifdef _WIN32
-    const std::size_t slash = fileName.find_last_of("/\\");
-#else
-    const std::size_t slash = fileName.find_last_of('/');
-#endif
-    return TexGlobals::PadToCharacters(slash == std::string::npos ? fileName : fileName.substr(slash + 1),
+std::string UpgradeDisplayName(const std::filesystem::path& fileName) {
+    const std::u8string text = fileName.filename().u8string();
+    return TexGlobals::PadToCharacters(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
                                        50);
 }
 
-ReportLine IslandCheckStartLine(const std::string& displayName) {
-    return ReportLine{222, displayName};
+TexGlobals::MessageLine IslandCheckStartLine(const std::string& displayName) {
+    return {TexGlobals::Message::IslandCheckStarts, {}, displayName};
 }
 
-std::vector<ReportLine> IslandCheckEndLines(const std::string& displayName,
-                                            const std::vector<UpgradeFinding>& findings) {
-    std::vector<ReportLine> lines;
+std::vector<TexGlobals::MessageLine> IslandCheckEndLines(const std::string& displayName,
+                                                         const std::vector<UpgradeFinding>& findings) {
+    std::vector<TexGlobals::MessageLine> lines;
     for (const UpgradeFinding finding : findings) {
-        lines.push_back(ReportLine{FindingLine(finding), {}});
+        lines.push_back({FindingMessage(finding), {}, {}});
     }
-    lines.push_back(ReportLine{226, displayName});
+    lines.push_back({TexGlobals::Message::IslandCheckEnds, {}, displayName});
     return lines;
 }
 

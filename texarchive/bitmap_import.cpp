@@ -30,16 +30,19 @@ int64_t Unsigned32(std::span<const uint8_t> bytes, int64_t offset) {
     return static_cast<uint32_t>(Value(bytes, offset, 4));
 }
 
-ReportLine Line(int mainString, std::string text = {}) {
-    return ReportLine{mainString, std::move(text)};
+using TexGlobals::Message;
+using TexGlobals::MessageLine;
+
+MessageLine Line(Message message, std::vector<int64_t> numbers = {}) {
+    return MessageLine{message, std::move(numbers), {}};
 }
 
-// Every refusal ends the header report with these three lines; an own line saying
-// why may follow.
-void AddRefusalLines(std::vector<ReportLine>& lines) {
-    lines.push_back(Line(211));
-    lines.push_back(Line(212));
-    lines.push_back(Line(213));
+// Every refusal ends the header report with these three lines; a line saying why may
+// follow.
+void AddRefusalLines(std::vector<MessageLine>& lines) {
+    lines.push_back(Line(Message::BitmapRefused));
+    lines.push_back(Line(Message::BitmapRefusedSize));
+    lines.push_back(Line(Message::BitmapRefusedFormat));
 }
 
 } // namespace
@@ -49,17 +52,17 @@ BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
     auto& lines = check.lines;
     bool accepted = true;
     if (Value(bytes, 0, 2) == Signature) {
-        lines.push_back(Line(204));
+        lines.push_back(Line(Message::BitmapSignature));
     } else {
-        lines.push_back(Line(205));
+        lines.push_back(Line(Message::BitmapNoSignature));
         accepted = false;
     }
     const int64_t infoHeaderSize = Value(bytes, 14, 4);
-    lines.push_back(Line(206, std::to_string(Value(bytes, 10, 2))));
-    lines.push_back(Line(207, std::to_string(infoHeaderSize)));
+    lines.push_back(Line(Message::BitmapPixelOffset, {Value(bytes, 10, 2)}));
+    lines.push_back(Line(Message::BitmapInfoHeaderSize, {infoHeaderSize}));
     const int64_t width = Value(bytes, 18, 4);
     const int64_t height = Value(bytes, 22, 4);
-    lines.push_back(Line(208, std::to_string(width) + ", " + std::to_string(height)));
+    lines.push_back(Line(Message::BitmapSize, {width, height}));
     if (width != Side || height != Side) {
         accepted = false;
     }
@@ -69,13 +72,12 @@ BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
     if (bitsAndCompression != 8) {
         accepted = false;
     }
-    lines.push_back(Line(209, std::to_string(bitsAndCompression)));
-    lines.push_back(Line(210, std::to_string(Value(bytes, 30, 4))));
+    lines.push_back(Line(Message::BitmapBitsPerPixel, {bitsAndCompression}));
+    lines.push_back(Line(Message::BitmapCompression, {Value(bytes, 30, 4)}));
     if (!accepted) {
         AddRefusalLines(lines);
         if (height == -Side) {
-            lines.push_back(Line(-1, "The bitmap stores its rows from the top down (height -256); save it "
-                                     "with the rows from the bottom up, as most editors do by default."));
+            lines.push_back(Line(Message::BitmapTopDown));
         }
         return check;
     }
@@ -99,9 +101,7 @@ BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
     const auto length = static_cast<int64_t>(bytes.size());
     if (length < needed) {
         AddRefusalLines(lines);
-        lines.push_back(Line(-1, "The file is too short: it holds " + std::to_string(length) +
-                                     " bytes, but its colour table and 65,536 pixels need " +
-                                     std::to_string(needed) + "."));
+        lines.push_back(Line(Message::BitmapTooShort, {length, needed}));
         return check;
     }
 
@@ -130,7 +130,7 @@ TakenBitmap TakeBitmap(TexGlobals::State& s, std::span<const uint8_t> bytes, int
     palette->ID = static_cast<uint16_t>(paletteCount + 1);
     palette->RawColours = check.rawColours;
     palette->DisplayColours = check.displayColours;
-    taken.lines.push_back(Line(214, std::to_string(palette->ID)));
+    taken.lines.push_back(Line(Message::BitmapNewPalette, {palette->ID}));
 
     auto texture = TexGlobals::NewTextureRecord();
     texture->ID = static_cast<int32_t>(highestTextureId + 1);

@@ -8,8 +8,7 @@
 // "colours used" says, or as fit between its start and the pixels when that is more
 // (at most 256; the rest stay black). Every read stays inside the bytes given; a file
 // too short for its colour table and 65,536 pixels is refused.
-#include "report_line.h"
-
+#include "texglobals/message_line.h"
 #include "texglobals/state.h"
 
 #include <array>
@@ -22,9 +21,9 @@ namespace TexArchive {
 
 struct BitmapCheck {
     bool accepted = false;
-    // The header report (main strings 204 to 210 with their values), then, for a
-    // refused bitmap, the lines that say why (211 to 213 and own texts).
-    std::vector<ReportLine> lines;
+    // The header report (signature, pixel offset, header size, size, bits, compression,
+    // with their values), then, for a refused bitmap, the lines that say why.
+    std::vector<TexGlobals::MessageLine> lines;
     // Only when accepted.
     std::array<uint32_t, 256> rawColours{};     // blue, green, red, 0
     std::array<uint32_t, 256> displayColours{}; // red, green, blue, 0
@@ -36,17 +35,14 @@ BitmapCheck CheckBitmap(std::span<const uint8_t> bytes);
 
 // CheckBitmap, and when the bitmap passes: fills the pending import (NewPalette with
 // ID paletteCount + 1, NewTexture with ID highestTextureId + 1, its palette, pixels and
-// name) and adds main string 214 with the new palette ID to the lines. A refused
+// name) and adds BitmapNewPalette with the new palette's ID to the lines. A refused
 // bitmap leaves the pending import as it was. name is UTF-8 and is kept as archive
 // text of at most 255 bytes.
 struct TakenBitmap {
     bool accepted = false;
-    std::vector<ReportLine> lines;
+    std::vector<TexGlobals::MessageLine> lines;
 };
 TakenBitmap TakeBitmap(TexGlobals::State& s, std::span<const uint8_t> bytes, int64_t paletteCount,
                        int64_t highestTextureId, const std::string& name);
-
-// The lines that close the report of an accepted bitmap.
-inline constexpr std::array<int, 3> TakenBitmapLines = {215, 216, 217};
 
 } // namespace TexArchive

@@ -5,20 +5,20 @@
 
 namespace TexArchive {
 
-int AppendRefusalLine(const std::string& name, const std::string& owner) {
+TexGlobals::Message AppendRefusal(const std::string& name, const std::string& owner) {
     if (TexGlobals::Utf8Characters(name) < 2) {
-        return 201;
+        return TexGlobals::Message::NameTooShort;
     }
     if (TexGlobals::Utf8Characters(owner) < 2) {
-        return 227;
+        return TexGlobals::Message::OwnerTooShort;
     }
-    return 0;
+    return TexGlobals::Message::None;
 }
 
 AppendedTexture AppendNewTexture(TexGlobals::State& s, const std::string& name, const std::string& owner) {
     AppendedTexture appended;
-    appended.refusalLine = AppendRefusalLine(name, owner);
-    if (appended.refusalLine != 0 || !s.NewPalette || !s.NewTexture) {
+    appended.refusal = AppendRefusal(name, owner);
+    if (appended.refusal != TexGlobals::Message::None || !s.NewPalette || !s.NewTexture) {
         return appended;
     }
     auto palette = TexGlobals::NewPaletteRecord();

@@ -5,18 +5,19 @@
 // texture's exported bitmap files.
 #include "texture_row.h"
 
+#include "texglobals/message_line.h"
 #include "texglobals/state.h"
 
 #include <string>
 
 namespace TexArchive {
 
-// The main string that refuses a name or owner (UTF-8) shorter than 2 characters
-// (201 for the name, checked first; 227 for the owner), or 0.
-int AppendRefusalLine(const std::string& name, const std::string& owner);
+// What refuses a name or owner (UTF-8) shorter than 2 characters (NameTooShort, the
+// name checked first; OwnerTooShort), or Message::None.
+TexGlobals::Message AppendRefusal(const std::string& name, const std::string& owner);
 
 struct AppendedTexture {
-    int refusalLine = 0; // nonzero: nothing was changed
+    TexGlobals::Message refusal = TexGlobals::Message::None; // another: nothing was changed
     TextureRow row;      // the new row of the texture table: offsets -1, the new palette's ID
 };
 
@@ -24,7 +25,7 @@ struct AppendedTexture {
 // is named and owned as given, kept as archive text of at most 255 and 32 bytes. The
 // registry's counters stay; NewTexture and NewPalette keep their contents; the selected
 // texture and palette (CurrentTexture, CurColorPtr) stay selected. Refused
-// (line 0 and nothing changed) too when there is no pending import.
+// (no refusal, and nothing changed) too when there is no pending import.
 AppendedTexture AppendNewTexture(TexGlobals::State& s, const std::string& name, const std::string& owner);
 
 } // namespace TexArchive

@@ -11,11 +11,18 @@
 // texture's 65,536 pixels that starts inside the buffer never leaves the block: a body
 // cut short by the end of the file reads zeros past it, as At() does, and needs no
 // block of its own.
+//
+// Blocks start on a page boundary: the system copies a file into a page-aligned block
+// three to four times faster than into one 16 bytes past a page, where the C library
+// puts large blocks. A buffer that is not shared keeps its block for the next load or
+// resize that fits (RefillBlock), and zeroes only the bytes behind the new content that
+// earlier content may have left, not the whole padding.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace TexGlobals {
@@ -23,6 +30,9 @@ namespace TexGlobals {
 class ChunkBuffer {
   public:
     static constexpr std::size_t PaddingBytes = 65536;
+    // The page size of the systems the program runs on (4 KiB); a block aligned to it
+    // is also aligned to any cache line.
+    static constexpr std::size_t BlockAlignment = 4096;
 
     // Capacity - 1, or -1 while the buffer is empty.
     int64_t HighestIndex() const { return static_cast<int64_t>(size_) - 1; }
@@ -37,6 +47,11 @@ class ChunkBuffer {
             Release();
             return;
         }
+        if (!IsShared() && HasRoomFor(capacity)) {
+            ClearFrom(std::min(size_, capacity), capacity);
+            size_ = capacity;
+            return;
+        }
         std::shared_ptr<uint8_t[]> block = Allocate(capacity);
         const std::size_t kept = std::min(size_, capacity);
         if (kept > 0) {
@@ -45,11 +60,12 @@ class ChunkBuffer {
         std::memset(block.get() + kept, 0, capacity + PaddingBytes - kept);
         block_ = std::move(block);
         size_ = blockSize_ = capacity;
+        zeroFrom_ = kept;
     }
 
     uint8_t At(int64_t index) const {
         return (index >= 0 && index < static_cast<int64_t>(size_)) ? block_[static_cast<std::size_t>(index)]
-                                                                    : uint8_t{0};
+                                                                   : uint8_t{0};
     }
 
     const uint8_t* Data() const { return block_.get(); }
@@ -58,6 +74,7 @@ class ChunkBuffer {
         if (IsShared()) {
             SetCapacity(size_);
         }
+        zeroFrom_ = std::max(zeroFrom_, size_);
         return block_.get();
     }
 
@@ -73,20 +90,36 @@ class ChunkBuffer {
         }
         std::shared_ptr<uint8_t[]> old = std::move(block_);
         const std::size_t oldSize = blockSize_;
+        const std::size_t oldZeroFrom = zeroFrom_;
         // A much larger spare is not worth holding on to for a small file.
         if (spare_ && spare_.use_count() == 1 && spareSize_ >= capacity && spareSize_ / 2 <= capacity) {
             block_ = std::move(spare_);
             blockSize_ = spareSize_;
+            zeroFrom_ = spareZeroFrom_;
         } else {
             block_ = Allocate(capacity);
             blockSize_ = capacity;
+            zeroFrom_ = capacity + PaddingBytes; // nothing in a new block is zero yet
         }
         spare_ = std::move(old);
         spareSize_ = oldSize;
+        spareZeroFrom_ = oldZeroFrom;
         sizeBeforeFreshBlock_ = size_;
         size_ = capacity;
-        const std::size_t from = std::min(length, capacity);
-        std::memset(block_.get() + from, 0, capacity + PaddingBytes - from);
+        ClearFrom(std::min(length, capacity), capacity);
+        return block_.get();
+    }
+
+    // As TakeFreshBlock, but a block that no view shares and that has room is refilled in
+    // place: its old content is gone (UndoFreshBlock cannot bring it back). For loads
+    // that go one after another into the same buffer, such as a statistics worker's.
+    uint8_t* RefillBlock(std::size_t capacity, std::size_t length) {
+        if (capacity == 0 || IsShared() || !HasRoomFor(capacity)) {
+            return TakeFreshBlock(capacity, length);
+        }
+        sizeBeforeFreshBlock_ = size_;
+        size_ = capacity;
+        ClearFrom(std::min(length, capacity), capacity);
         return block_.get();
     }
 
@@ -95,6 +128,7 @@ class ChunkBuffer {
     void UndoFreshBlock() {
         std::swap(block_, spare_);
         std::swap(blockSize_, spareSize_);
+        std::swap(zeroFrom_, spareZeroFrom_);
         size_ = block_ ? sizeBeforeFreshBlock_ : 0;
     }
 
@@ -108,19 +142,50 @@ class ChunkBuffer {
         block_.reset();
         spare_.reset();
         size_ = blockSize_ = spareSize_ = 0;
+        zeroFrom_ = spareZeroFrom_ = 0;
     }
 
   private:
+    // A block kept for a smaller content: up to this size always, beyond it only while
+    // the content fills at least half of it.
+    static constexpr std::size_t AlwaysKeptBytes = std::size_t{8} << 20;
+
     // Uninitialised on purpose: every caller fills or zeroes what it hands out.
     static std::shared_ptr<uint8_t[]> Allocate(std::size_t capacity) {
-        return std::shared_ptr<uint8_t[]>(new uint8_t[capacity + PaddingBytes]);
+        auto* bytes = static_cast<uint8_t*>(
+            ::operator new[](capacity + PaddingBytes, std::align_val_t{BlockAlignment}));
+        return std::shared_ptr<uint8_t[]>(
+            bytes, [](uint8_t* p) { ::operator delete[](p, std::align_val_t{BlockAlignment}); });
+    }
+
+    bool HasRoomFor(std::size_t capacity) const {
+        return block_ && blockSize_ >= capacity &&
+               (blockSize_ <= AlwaysKeptBytes || blockSize_ / 2 <= capacity);
+    }
+
+    // Makes bytes from..capacity + PaddingBytes of the block zero, writing only those
+    // that earlier content may have left non-zero.
+    void ClearFrom(std::size_t from, std::size_t capacity) {
+        const std::size_t end = capacity + PaddingBytes;
+        const std::size_t to = std::min(zeroFrom_, end);
+        if (to > from) {
+            std::memset(block_.get() + from, 0, to - from);
+        }
+        // Bytes past this content's padding that an earlier, longer content left stay
+        // as they are, and still count as written.
+        if (zeroFrom_ <= end) {
+            zeroFrom_ = from;
+        }
     }
 
     std::shared_ptr<uint8_t[]> block_;
     std::size_t size_ = 0;
     std::size_t blockSize_ = 0; // bytes of block_ before its padding, at least size_
+    // Every byte of block_ from here to blockSize_ + PaddingBytes is zero.
+    std::size_t zeroFrom_ = 0;
     std::shared_ptr<uint8_t[]> spare_;
     std::size_t spareSize_ = 0;
+    std::size_t spareZeroFrom_ = 0;
     std::size_t sizeBeforeFreshBlock_ = 0;
 };
 

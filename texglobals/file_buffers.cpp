@@ -1,10 +1,13 @@
 #include "file_buffers.h"
 
+#include "compare_width.h"
+
 #include "platform/io_error.h"
 #include "platform/output_file.h"
 #include "platform/readable_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -63,30 +66,33 @@ bool GrowsOnly(BufferSlot slot) {
 
 // Makes room for `length` bytes of new content and returns where they go. growOnly: a
 // larger block is kept (its bytes behind the data are stale); otherwise the buffer gets
-// exactly length + 1 bytes, the last one zero. A block that views still share is left
-// to them untouched: the load takes a fresh one of length + 1 bytes (`fresh` is set).
+// exactly length + 1 bytes, the last one zero, in the block it has when that has room
+// (island after island in one buffer then costs no fresh memory). A block that views
+// still share is left to them untouched: the load takes a fresh one of length + 1 bytes
+// (`fresh` is set).
 uint8_t* PrepareBlock(ChunkBuffer& buffer, std::size_t length, bool growOnly, bool& fresh) {
     std::size_t capacity = length + 1;
-    if (growOnly && !buffer.IsShared()) {
+    if (!growOnly) {
+        // A failed load empties such a buffer, so its old content need not survive.
+        fresh = true;
+        return buffer.RefillBlock(capacity, length);
+    }
+    if (!buffer.IsShared()) {
         capacity = std::max(buffer.Capacity(), capacity);
     }
     fresh = buffer.IsShared() || buffer.Capacity() != capacity;
     if (fresh) {
         return buffer.TakeFreshBlock(capacity, length);
     }
-    uint8_t* data = buffer.Data();
-    if (!growOnly) {
-        data[length] = 0;
-    }
-    return data;
+    return buffer.Data();
 }
 
 // Opens a regular file and checks its size: lengths and positions of the game files are
 // 32-bit signed.
-ReadableFile OpenRegularFile(const std::string& fileName, int32_t& length) {
-    ReadableFile file(fileName);
+ReadableFile OpenRegularFile(const std::filesystem::path& fileName, int32_t& length) {
+    ReadableFile file(fileName.string());
     if (file.Size() >= std::numeric_limits<int32_t>::max()) {
-        throw IoError(fileName, "read", "file is too large (2 GB or more)");
+        throw IoError(fileName.string(), "read", "file is too large (2 GB or more)");
     }
     length = static_cast<int32_t>(file.Size());
     return file;
@@ -96,33 +102,27 @@ ReadableFile OpenRegularFile(const std::string& fileName, int32_t& length) {
 // enough to stay in the processor's cache and scans each one for the index's tags while
 // it is there.
 std::optional<IoError> ReadExactly(const ReadableFile& file, uint8_t* target, int32_t length,
-                                   const std::string& fileName, TagIndex* index = nullptr) {
+                                   const std::filesystem::path& fileName, TagIndex* index = nullptr) {
     constexpr std::size_t IndexPiece = 256 * 1024;
-    uint8_t* const start = target;
     int64_t scanned = 0;
-    auto left = static_cast<std::size_t>(length);
-    while (left > 0) {
-        std::size_t got = 0;
-        try {
-            got = file.ReadSome(target, index != nullptr ? std::min(left, IndexPiece) : left);
-        } catch (const IoError& error) {
-            return error;
+    const auto total = static_cast<std::size_t>(length);
+    try {
+        if (index == nullptr) {
+            Platform::ReadExactly(file, target, total, fileName);
+            return std::nullopt;
         }
-        if (got == 0) {
-            return IoError(fileName, "read", "file changed size while being read");
-        }
-        target += got;
-        left -= got;
-        if (index != nullptr) {
+        Platform::ReadExactly(file, target, total, fileName, IndexPiece, [&](std::size_t got) {
             // Tags starting up to the longest tag's length before the end of what is in
             // are whole; the last piece is scanned to the end of the file.
-            const int64_t in = target - start;
-            const int64_t upTo = left == 0 ? in : in - index->LongestTag() + 1;
+            const auto in = static_cast<int64_t>(got);
+            const int64_t upTo = got == total ? in : in - index->LongestTag() + 1;
             if (upTo > scanned) {
-                index->Scan(start, in, scanned, upTo);
+                index->Scan(target, in, scanned, upTo);
                 scanned = upTo;
             }
-        }
+        });
+    } catch (const IoError& error) {
+        return error;
     }
     return std::nullopt;
 }
@@ -145,7 +145,7 @@ void AbandonLoad(ChunkBuffer& buffer, bool growOnly, bool fresh, int32_t& length
 
 } // namespace
 
-int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
+int32_t LoadWholeFile(State& s, BufferSlot slot, const std::filesystem::path& fileName) {
     int32_t length = 0;
     const auto file = OpenRegularFile(fileName, length);
     ChunkBuffer& buffer = SelectBuffer(s, slot);
@@ -159,7 +159,7 @@ int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName) {
     return length;
 }
 
-int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName, TagIndex& index) {
+int32_t LoadWholeFile(State& s, BufferSlot slot, const std::filesystem::path& fileName, TagIndex& index) {
     index.Clear();
     int32_t length = 0;
     const auto file = OpenRegularFile(fileName, length);
@@ -175,7 +175,7 @@ int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName, Ta
     return length;
 }
 
-int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName) {
+int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::filesystem::path& fileName) {
     int32_t length = 0;
     const auto file = OpenRegularFile(fileName, length);
     bool fresh = false;
@@ -188,17 +188,8 @@ int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName) {
     return length;
 }
 
-int32_t ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
-    int32_t length = 0;
-    const auto file = OpenRegularFile(fileName, length);
-    if (bytes.size() < static_cast<std::size_t>(length) + 1) {
-        bytes.resize(static_cast<std::size_t>(length) + 1);
-    }
-    if (auto error = ReadExactly(file, bytes.data(), length, fileName)) {
-        throw *error;
-    }
-    bytes[static_cast<std::size_t>(length)] = 0;
-    return length;
+int32_t ReadWholeFile(const std::filesystem::path& fileName, std::vector<uint8_t>& bytes) {
+    return Platform::ReadWholeFile(fileName, bytes);
 }
 
 void LoadBytes(State& s, BufferSlot slot, const uint8_t* data, std::size_t size) {
@@ -217,20 +208,44 @@ void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view 
     FindChunk(SelectBuffer(s, slot), limit, tag, position);
 }
 
-bool HasWideCompares() {
+namespace {
+
+// The cap a test may set on the search width; 64 lifts it.
+std::atomic<int> compareLimit{static_cast<int>(CompareWidth::Bytes64)};
+
+} // namespace
+
+CompareWidth WidestCompares() {
 #if defined(QUARNITE_WIDE_TAG_SEARCH)
-    static const bool has = __builtin_cpu_supports("avx512bw") != 0;
-    return has;
+    static const CompareWidth widest = __builtin_cpu_supports("avx512bw") != 0 ? CompareWidth::Bytes64
+                                       : __builtin_cpu_supports("avx2") != 0   ? CompareWidth::Bytes32
+                                                                               : CompareWidth::Bytes16;
+    return widest;
+#elif defined(__SSE2__)
+    return CompareWidth::Bytes16;
 #else
-    return false;
+    return CompareWidth::Plain;
 #endif
+}
+
+CompareWidth TagCompareWidth() {
+    const int widest = static_cast<int>(WidestCompares());
+    return static_cast<CompareWidth>(std::min(widest, compareLimit.load(std::memory_order_relaxed)));
+}
+
+void LimitTagCompareWidth(CompareWidth limit) {
+    compareLimit.store(static_cast<int>(limit), std::memory_order_relaxed);
+}
+
+bool HasWideCompares() {
+    return TagCompareWidth() == CompareWidth::Bytes64;
 }
 
 #if defined(QUARNITE_WIDE_TAG_SEARCH)
 namespace {
 
-// With 64-byte compares a step rules out 128 places: the search is then bound by memory,
-// not by the compares.
+// With 64-byte compares a step rules out 128 places, with 32-byte ones 64: the search is
+// then bound by memory, not by the compares.
 
 // The first place p in [pos, limit) where the tag's first two bytes stand and the rest
 // matches (restMatches; found is set), or else the first place from which fewer than 129
@@ -264,6 +279,37 @@ __attribute__((target("avx512bw"))) int64_t FindPairWide(const uint8_t* data, ch
     return pos;
 }
 
+// Where the pair stands among the 32 places from at on, a bit a place (reads at .. at + 32).
+__attribute__((target("avx2"), always_inline)) inline uint32_t PairsAt32(const uint8_t* at, __m256i first,
+                                                                         __m256i second) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(here, first), _mm256_cmpeq_epi8(next, second))));
+}
+
+// The same with 32-byte compares: each step reads the bytes pos .. pos + 64, all below
+// limit, and stops short of the last 65 bytes.
+template <typename RestMatches>
+__attribute__((target("avx2"))) int64_t FindPairAvx2(const uint8_t* data, char first, char second,
+                                                     int64_t pos, int64_t limit, RestMatches restMatches,
+                                                     bool& found) {
+    const __m256i firstBytes = _mm256_set1_epi8(first);
+    const __m256i secondBytes = _mm256_set1_epi8(second);
+    for (; pos + 64 < limit; pos += 64) {
+        const uint64_t candidates = PairsAt32(data + pos, firstBytes, secondBytes) |
+                                    (uint64_t{PairsAt32(data + pos + 32, firstBytes, secondBytes)} << 32);
+        for (uint64_t rest = candidates; rest != 0; rest &= rest - 1) {
+            const int64_t candidate = pos + std::countr_zero(rest);
+            if (restMatches(candidate)) {
+                found = true;
+                return candidate;
+            }
+        }
+    }
+    return pos;
+}
+
 } // namespace
 #endif
 
@@ -279,10 +325,13 @@ int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view ta
         return at + tagLength <= dataEnd && std::memcmp(data + at + 1, tag.data() + 1, tag.size() - 1) == 0;
     };
     int64_t pos = from;
+    [[maybe_unused]] const CompareWidth width = TagCompareWidth();
 #if defined(QUARNITE_WIDE_TAG_SEARCH)
-    if (tag.size() >= 2 && HasWideCompares()) {
+    if (tag.size() >= 2 && width >= CompareWidth::Bytes32) {
         bool found = false;
-        pos = FindPairWide(data, tag[0], tag[1], pos, limit, restMatches, found);
+        pos = width == CompareWidth::Bytes64
+                  ? FindPairWide(data, tag[0], tag[1], pos, limit, restMatches, found)
+                  : FindPairAvx2(data, tag[0], tag[1], pos, limit, restMatches, found);
         if (found) {
             return pos;
         }
@@ -292,7 +341,7 @@ int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view ta
     // Island tile data holds a tag's first byte every hundred bytes or so; looking for
     // the first two bytes side by side, 16 places at a time, passes over those without
     // a stop. Each step reads the 17 bytes pos .. pos + 16, all below limit.
-    if (tag.size() >= 2) {
+    if (tag.size() >= 2 && width >= CompareWidth::Bytes16) {
         const __m128i firstBytes = _mm_set1_epi8(static_cast<char>(tag[0]));
         const __m128i secondBytes = _mm_set1_epi8(static_cast<char>(tag[1]));
         const auto pairsAt = [&](int64_t at) {

@@ -32,14 +32,14 @@ const ChunkBuffer& SelectBuffer(const State& s, BufferSlot slot);
 // one of length + 1 bytes. A read that fails half way leaves no mix of old and new
 // bytes: slots 1 and 2 keep their previous content (or are emptied, length 0, when
 // they were being overwritten in place); slot 3 is left empty with length 0.
-int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName);
+int32_t LoadWholeFile(State& s, BufferSlot slot, const std::filesystem::path& fileName);
 // The same, filling index (cleared first) with the places of its tags piece by piece as
 // the file is read.
-int32_t LoadWholeFile(State& s, BufferSlot slot, const std::string& fileName, TagIndex& index);
+int32_t LoadWholeFile(State& s, BufferSlot slot, const std::filesystem::path& fileName, TagIndex& index);
 
 // Reads the whole file into a buffer of no slot (a private copy), sized to exactly
 // length + 1 as the island slot is. Returns the length. A failed read leaves it empty.
-int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName);
+int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::filesystem::path& fileName);
 
 // Every reader of outside files opens them through these: anything that is not a
 // regular file (a FIFO, a device, a socket) is refused before it is opened with the
@@ -47,7 +47,7 @@ int32_t LoadPrivateCopy(ChunkBuffer& buffer, const std::string& fileName);
 
 // Reads a whole regular file into bytes[0, length) and returns the length; the vector
 // grows to at least length + 1 bytes (never shrinks) and bytes[length] is zero.
-int32_t ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes);
+int32_t ReadWholeFile(const std::filesystem::path& fileName, std::vector<uint8_t>& bytes);
 
 // Opening a file of any size for reading, and IsRegularFile, are in readable_file.h.
 
@@ -77,7 +77,8 @@ void FindChunk(const State& s, BufferSlot slot, const TagIndex* index, int64_t l
 // readable.
 int64_t FindTagInBytes(const uint8_t* data, int64_t dataEnd, std::string_view tag, int64_t from,
                        int64_t limit);
-// Whether this processor has 64-byte compares (AVX-512BW), which the tag searches use.
+// Whether the tag searches use 64-byte compares (AVX-512BW); compare_width.h tells the
+// width they use and lets a test lower it.
 bool HasWideCompares();
 
 // Little-endian value of width 1, 2 or 4 (4 is two's complement).

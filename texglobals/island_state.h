@@ -19,10 +19,6 @@ struct IslandGrid {
     Layer<uint16_t> TileImage{};    // position of the tile picture in the window's image list
     Layer<uint8_t> TileFertility{}; // 0..10
     Layer<uint8_t> TileHeight{};    // 0..255
-
-    static bool InRange(int64_t row, int64_t column) {
-        return row >= 0 && row < IslandGridSize && column >= 0 && column < IslandGridSize;
-    }
 };
 
 // One mining site (from BERGWERK2) or one deposit (from OCCUR).

@@ -22,7 +22,12 @@ inline uint64_t LittleEndian64(const uint8_t* bytes) {
     uint64_t value = 0;
     std::memcpy(&value, bytes, sizeof value);
     if constexpr (std::endian::native == std::endian::big) {
-        value = __builtin_bswap64(value);
+        // The byte swap spelt out; compilers turn it into their one instruction.
+        uint64_t swapped = 0;
+        for (int k = 0; k < 8; ++k) {
+            swapped = (swapped << 8) | ((value >> (8 * k)) & 0xFF);
+        }
+        value = swapped;
     }
     return value;
 }

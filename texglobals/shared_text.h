@@ -29,7 +29,6 @@ class SharedText {
 
     std::string_view view() const { return view_; }
     operator std::string_view() const { return view_; }
-    std::string str() const { return std::string(view_); }
     const char* data() const { return view_.data(); }
     std::size_t size() const { return view_.size(); }
     bool empty() const { return view_.empty(); }

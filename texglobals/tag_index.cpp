@@ -1,5 +1,6 @@
 #include "tag_index.h"
 
+#include "compare_width.h"
 #include "file_buffers.h"
 
 #include <algorithm>
@@ -25,15 +26,16 @@ uint16_t PairOf(std::string_view tag) {
 }
 
 #if defined(QUARNITE_WIDE_TAG_INDEX)
-// Calls note(p) for every place p in [pos, ...) where one of the four pairs stands, 128
-// places a step while the step's bytes pos .. pos + 128 lie below limit; returns where it
-// stopped. Unused pairs repeat a used one.
-template <typename Note>
-__attribute__((target("avx512bw"))) int64_t FindPairsWide(const uint8_t* data, const uint16_t (&pairs)[4],
-                                                           int64_t pos, int64_t limit, Note note) {
-    __m512i first[4];
-    __m512i second[4];
-    for (int k = 0; k < 4; ++k) {
+// Each of these calls note(p) for every place p in [pos, ...) where one of the first
+// Pairs pairs stands, a step of 128 or 64 places at a time while the step's bytes
+// pos .. pos + step lie below limit, and returns where it stopped. The index has at most
+// four pairs; one pass over the bytes compares each piece of them with all of them.
+template <int Pairs, typename Note>
+__attribute__((target("avx512bw"))) int64_t FindPairs64(const uint8_t* data, const uint16_t (&pairs)[4],
+                                                        int64_t pos, int64_t limit, Note note) {
+    __m512i first[Pairs];
+    __m512i second[Pairs];
+    for (int k = 0; k < Pairs; ++k) {
         first[k] = _mm512_set1_epi8(static_cast<char>(pairs[k] & 0xFF));
         second[k] = _mm512_set1_epi8(static_cast<char>(pairs[k] >> 8));
     }
@@ -43,7 +45,7 @@ __attribute__((target("avx512bw"))) int64_t FindPairsWide(const uint8_t* data, c
             const __m512i here = _mm512_loadu_si512(data + pos + 64 * half);
             const __m512i next = _mm512_loadu_si512(data + pos + 64 * half + 1);
             uint64_t mask = 0;
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < Pairs; ++k) {
                 mask |= _mm512_cmpeq_epi8_mask(here, first[k]) & _mm512_cmpeq_epi8_mask(next, second[k]);
             }
             masks[half] = mask;
@@ -58,6 +60,98 @@ __attribute__((target("avx512bw"))) int64_t FindPairsWide(const uint8_t* data, c
         }
     }
     return pos;
+}
+
+// Bytes of 0xFF where one of the pairs stands among the 32 places from at on.
+template <int Pairs>
+__attribute__((target("avx2"), always_inline)) inline __m256i
+PairsAt32(const uint8_t* at, const __m256i (&first)[Pairs], const __m256i (&second)[Pairs]) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    __m256i any = _mm256_and_si256(_mm256_cmpeq_epi8(here, first[0]), _mm256_cmpeq_epi8(next, second[0]));
+    for (int k = 1; k < Pairs; ++k) {
+        any = _mm256_or_si256(
+            any, _mm256_and_si256(_mm256_cmpeq_epi8(here, first[k]), _mm256_cmpeq_epi8(next, second[k])));
+    }
+    return any;
+}
+
+template <int Pairs, typename Note>
+__attribute__((target("avx2"))) int64_t FindPairs32(const uint8_t* data, const uint16_t (&pairs)[4],
+                                                    int64_t pos, int64_t limit, Note note) {
+    __m256i first[Pairs];
+    __m256i second[Pairs];
+    for (int k = 0; k < Pairs; ++k) {
+        first[k] = _mm256_set1_epi8(static_cast<char>(pairs[k] & 0xFF));
+        second[k] = _mm256_set1_epi8(static_cast<char>(pairs[k] >> 8));
+    }
+    for (; pos + 64 < limit; pos += 64) {
+        const __m256i low = PairsAt32<Pairs>(data + pos, first, second);
+        const __m256i high = PairsAt32<Pairs>(data + pos + 32, first, second);
+        if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high)) != 0) {
+            continue;
+        }
+        const uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                              (uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32);
+        for (uint64_t rest = mask; rest != 0; rest &= rest - 1) {
+            note(pos + std::countr_zero(rest));
+        }
+    }
+    return pos;
+}
+
+// SSE2, which every x86-64 processor has.
+template <int Pairs, typename Note>
+int64_t FindPairs16(const uint8_t* data, const uint16_t (&pairs)[4], int64_t pos, int64_t limit, Note note) {
+    __m128i first[Pairs];
+    __m128i second[Pairs];
+    for (int k = 0; k < Pairs; ++k) {
+        first[k] = _mm_set1_epi8(static_cast<char>(pairs[k] & 0xFF));
+        second[k] = _mm_set1_epi8(static_cast<char>(pairs[k] >> 8));
+    }
+    const auto pairsAt = [&](const uint8_t* at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        __m128i any = _mm_and_si128(_mm_cmpeq_epi8(here, first[0]), _mm_cmpeq_epi8(next, second[0]));
+        for (int k = 1; k < Pairs; ++k) {
+            any = _mm_or_si128(
+                any, _mm_and_si128(_mm_cmpeq_epi8(here, first[k]), _mm_cmpeq_epi8(next, second[k])));
+        }
+        return any;
+    };
+    for (; pos + 64 < limit; pos += 64) {
+        __m128i quarters[4];
+        for (int q = 0; q < 4; ++q) {
+            quarters[q] = pairsAt(data + pos + 16 * q);
+        }
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(quarters[0], quarters[1]), _mm_or_si128(quarters[2], quarters[3]));
+        if (_mm_movemask_epi8(any) == 0) {
+            continue;
+        }
+        uint64_t mask = 0;
+        for (int q = 0; q < 4; ++q) {
+            mask |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(quarters[q]))} << (16 * q);
+        }
+        for (uint64_t rest = mask; rest != 0; rest &= rest - 1) {
+            note(pos + std::countr_zero(rest));
+        }
+    }
+    return pos;
+}
+
+// The widest pass the processor has, for the index's number of pairs.
+template <int Pairs, typename Note>
+int64_t FindPairs(CompareWidth width, const uint8_t* data, const uint16_t (&pairs)[4], int64_t pos,
+                  int64_t limit, Note note) {
+    switch (width) {
+    case CompareWidth::Bytes64:
+        return FindPairs64<Pairs>(data, pairs, pos, limit, note);
+    case CompareWidth::Bytes32:
+        return FindPairs32<Pairs>(data, pairs, pos, limit, note);
+    default:
+        return FindPairs16<Pairs>(data, pairs, pos, limit, note);
+    }
 }
 #endif
 
@@ -111,12 +205,26 @@ void TagIndex::Scan(const uint8_t* data, int64_t dataEnd, int64_t from, int64_t 
     }
     int64_t pos = from;
 #if defined(QUARNITE_WIDE_TAG_INDEX)
-    if (HasWideCompares()) {
+    if (const CompareWidth width = TagCompareWidth(); width != CompareWidth::Plain) {
         uint16_t pairs[4];
         for (std::size_t k = 0; k < 4; ++k) {
             pairs[k] = pairs_[std::min(k, pairs_.size() - 1)];
         }
-        pos = FindPairsWide(data, pairs, pos, to, [&](int64_t at) { NoteCandidate(data, dataEnd, at); });
+        const auto note = [&](int64_t at) { NoteCandidate(data, dataEnd, at); };
+        switch (pairs_.size()) {
+        case 1:
+            pos = FindPairs<1>(width, data, pairs, pos, to, note);
+            break;
+        case 2:
+            pos = FindPairs<2>(width, data, pairs, pos, to, note);
+            break;
+        case 3:
+            pos = FindPairs<3>(width, data, pairs, pos, to, note);
+            break;
+        default:
+            pos = FindPairs<4>(width, data, pairs, pos, to, note);
+            break;
+        }
         for (; pos < to && pos + 1 < dataEnd; ++pos) {
             if (std::find(pairs_.begin(), pairs_.end(), PairOf(data + pos)) != pairs_.end()) {
                 NoteCandidate(data, dataEnd, pos);
@@ -125,7 +233,7 @@ void TagIndex::Scan(const uint8_t* data, int64_t dataEnd, int64_t from, int64_t 
         return;
     }
 #endif
-    // Without 64-byte compares: the plain search, once per tag.
+    // Without vector compares: the plain search, once per tag.
     for (std::size_t k = 0; k < tags_.size(); ++k) {
         for (int64_t at = from; (at = FindTagInBytes(data, dataEnd, tags_[k], at, to)) < to; ++at) {
             places_[k].push_back(static_cast<int32_t>(at));

@@ -5,7 +5,10 @@
 // to pass over) and for the version tag across the whole file. Each such search is a
 // pass over memory that the read has just left behind; the index finds every place of
 // its tags while each piece of the file is still in the cache, and a search becomes a
-// look-up (FindChunk with an index). The answers are those of the plain search.
+// look-up (FindChunk with an index). The answers are those of the plain search. One pass
+// compares each piece of the bytes with the first two bytes of every tag at once, 64, 32
+// or 16 bytes at a time as the processor allows (compare_width.h); without vector
+// compares each tag is searched on its own.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -6,6 +6,7 @@
 #include "texglobals/text_encoding.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace TexGlobals {
@@ -82,12 +83,21 @@ SettingsPaths ParseSettings(const std::vector<std::string>& lines) {
 
 namespace {
 
+// Where the next CR or LF lies in data[from, size), or size.
+std::size_t LineEndAt(const uint8_t* data, std::size_t from, std::size_t size) {
+    const void* lf = std::memchr(data + from, '\n', size - from);
+    const std::size_t lfAt = lf != nullptr ? static_cast<std::size_t>(static_cast<const uint8_t*>(lf) - data) : size;
+    const void* cr = std::memchr(data + from, '\r', lfAt - from);
+    return cr != nullptr ? static_cast<std::size_t>(static_cast<const uint8_t*>(cr) - data) : lfAt;
+}
+
 // Splits bytes read block by block into lines without ever holding more than one line
 // of at most `longest` bytes. A UTF-16 file (by its byte-order mark) is split on 16-bit
 // code units; each of its lines is converted with the mark in front.
 class LineSplitter {
   public:
-    LineSplitter(const TextLineSink& take, std::size_t longest) : take_(take), longest_(longest) {}
+    LineSplitter(const TextLineSink& take, std::size_t longest, bool keepBytes)
+        : take_(take), longest_(longest), keepBytes_(keepBytes) {}
 
     // False once the sink wants no more.
     bool Feed(const uint8_t* data, std::size_t size) {
@@ -98,11 +108,9 @@ class LineSplitter {
                 continue;
             }
             if (unitBytes_ == 1) {
-                // A run of ordinary bytes goes into the line in one piece.
-                std::size_t end = k;
-                while (end < size && data[end] != '\r' && data[end] != '\n') {
-                    ++end;
-                }
+                // A run of ordinary bytes goes into the line in one piece, found by a byte
+                // search, so a line far over the cap is skipped at the speed of memchr.
+                const std::size_t end = LineEndAt(data, k, size);
                 if (end > k) {
                     afterCr_ = false;
                     Append(data + k, end - k);
@@ -184,6 +192,13 @@ class LineSplitter {
             tooLong_ = true;
             line_.clear();
             line_.shrink_to_fit();
+            if (unitBytes_ == 2) {
+                // A UTF-16 line is split unit by unit, far slower than a byte search: the
+                // reader stops at a line over the cap instead of walking to its end.
+                open_ = false;
+                take_(std::string(), true);
+                going_ = false;
+            }
             return;
         }
         line_.append(reinterpret_cast<const char*>(bytes), size);
@@ -192,7 +207,7 @@ class LineSplitter {
     void Emit() {
         std::string text;
         if (!tooLong_) {
-            text = GuessLineToUtf8(unitBytes_ == 2 ? mark_ + line_ : line_);
+            text = unitBytes_ == 1 && keepBytes_ ? line_ : GuessLineToUtf8(unitBytes_ == 2 ? mark_ + line_ : line_);
         }
         going_ = take_(std::move(text), tooLong_);
         line_.clear();
@@ -202,6 +217,7 @@ class LineSplitter {
 
     const TextLineSink& take_;
     std::size_t longest_;
+    bool keepBytes_;
     int first_ = -1;
     bool started_ = false;
     std::size_t unitBytes_ = 1;
@@ -218,10 +234,11 @@ class LineSplitter {
 
 } // namespace
 
-void ForEachTextLine(const std::string& fileName, const TextLineSink& take, std::size_t longestLine) {
+void ForEachTextLine(const std::string& fileName, const TextLineSink& take, std::size_t longestLine,
+                     bool keepBytes) {
     const ReadableFile file(fileName);
-    LineSplitter splitter(take, longestLine);
-    std::vector<uint8_t> block(64 * 1024);
+    LineSplitter splitter(take, longestLine, keepBytes);
+    std::vector<uint8_t> block(1024 * 1024);
     for (;;) {
         const std::size_t got = file.ReadSome(block.data(), block.size());
         if (got == 0 || !splitter.Feed(block.data(), got)) {
@@ -254,7 +271,7 @@ SettingsPaths ReadSettingsFile(const std::string& fileName) {
             parser.Take(line);
         }
         return ++lines < MostTextLines;
-    });
+    }, LongestSettingsLine, true);
     return parser.Paths();
 }
 

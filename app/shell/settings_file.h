@@ -41,26 +41,31 @@ class SettingsParser {
     bool inPaths_ = false;
 };
 
-// Reads the paths from the lines of the file (UTF-8, as TextFileLines gives them); a key
+// Reads the paths from the lines of the file (as ReadSettingsFile or TextFileLines give them); a key
 // the lines lack stays empty, and of a key given twice the last one counts.
 SettingsPaths ParseSettings(const std::vector<std::string>& lines);
 
 // Calls take with each line of a text file in turn, converted to UTF-8 as TextFileLines
 // converts them (a UTF-16 file by its byte-order mark, any other line on its own); lines
 // end with CR LF, LF or a lone CR, and an end at the end of the file starts no further
-// line. A line over longestLine bytes in the file reaches take as "" with tooLong set.
+// line. A line over longestLine bytes in the file reaches take as "" with tooLong set
+// (skipped at the speed of a byte search; in a UTF-16 file, reading stops after it).
 // take returns false to stop reading. Only regular files are read (as ReadWholeFile);
-// throws IoError.
+// throws IoError. With keepBytes, the lines of a file that is not UTF-16 reach take as
+// the file's bytes, unconverted (the paths of Quarnite.ini are file names, and file
+// names are bytes).
 using TextLineSink = std::function<bool(std::string&& line, bool tooLong)>;
 void ForEachTextLine(const std::string& fileName, const TextLineSink& take,
-                     std::size_t longestLine = LongestTextLine);
+                     std::size_t longestLine = LongestTextLine, bool keepBytes = false);
 
 // The first maxLines lines of a text file (see ForEachTextLine); reading stops there, or
 // once the lines kept hold maxBytes, so no file makes the list larger than that.
 std::vector<std::string> ReadTextFileLines(const std::string& fileName, std::size_t maxLines,
                                            std::size_t maxBytes = 16 << 20);
 
-// Quarnite.ini read a line at a time, its first MostTextLines lines.
+// Quarnite.ini read a line at a time, its first MostTextLines lines. The paths are the
+// file's bytes as they are (a UTF-16 file's converted to UTF-8), so a folder whose name
+// is not UTF-8 reads back as the name it is.
 SettingsPaths ReadSettingsFile(const std::string& fileName);
 
 } // namespace TexGlobals

@@ -1,19 +1,21 @@
+// The writer and the replacing of a target: every system call of OutputFile and
+// OutputBatch. The temporary names are in temporary_names.cpp, the rules that are no
+// system call in ../output_rules.cpp.
 #include "platform/output_file.h"
 
 #include "platform/io_error.h"
+#include "platform/posix/posix_parts.h"
+#include "platform/run_inputs.h"
+#include "platform/system.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
-#include <thread>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,97 +24,28 @@ namespace Platform {
 
 namespace {
 
-// Temporary names a signal handler may have to remove, each as its folder's descriptor
-// and a short name in it. A slot is claimed (Filling), given its name, then published
-// (Ready); the handler only reads Ready slots, so it never sees half a name. The table is
-// constant-initialised, so it exists before any code runs and a handler never builds it.
-enum SlotState : int { Free = 0, Filling = 1, Ready = 2 };
-constexpr std::size_t PendingSlots = 64; // room for a whole batch and more
-constexpr std::size_t TemporaryNameSize = 10;
-
-struct PendingName {
-    std::atomic<int> state{Free};
-    int folder = -1;
-    char name[TemporaryNameSize] = {};
-};
-
-constinit std::array<PendingName, PendingSlots> pendingNames{};
-
 constinit std::atomic<bool> namedTemporaryFiles{false};
-
-// Registered before the file of that name is made, so no moment passes in which it
-// exists unregistered.
-int RegisterPending(int folder, const std::string& name) {
-    for (std::size_t k = 0; k < pendingNames.size(); ++k) {
-        int expected = Free;
-        if (pendingNames[k].state.compare_exchange_strong(expected, Filling)) {
-            pendingNames[k].folder = folder;
-            std::memcpy(pendingNames[k].name, name.c_str(), name.size() + 1);
-            pendingNames[k].state.store(Ready);
-            return static_cast<int>(k);
-        }
-    }
-    return -1; // all slots taken: the file is written all the same, only not cleaned on a signal
-}
-
-void UnregisterPending(int slot) {
-    if (slot >= 0) {
-        pendingNames[static_cast<std::size_t>(slot)].state.store(Free);
-    }
-}
-
-// ".qn" and six random letters or digits: short enough for any name limit, whatever the
-// target's name, and distinct from every name a user picks by chance.
-std::string TemporaryName() {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}() ^ (static_cast<uint64_t>(::getpid()) << 32) ^
-                                        std::hash<std::thread::id>{}(std::this_thread::get_id())};
-    std::string name = ".qn";
-    for (int k = 0; k < 6; ++k) {
-        name += Letters[random() % (sizeof Letters - 1)];
-    }
-    static_assert(sizeof ".qn" - 1 + 6 < TemporaryNameSize);
-    return name;
-}
+constinit std::atomic<bool> failModeSteps{false};
 
 std::string ReasonOf(int error) {
     return std::strerror(error != 0 ? error : EIO);
 }
 
-bool EndsWithNoCase(const std::string& text, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    if (text.size() < n) {
-        return false;
-    }
-    for (std::size_t k = 0; k < n; ++k) {
-        char c = text[text.size() - n + k];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != suffix[k]) {
-            return false;
-        }
-    }
-    return true;
-}
+// The open-file limit ran out: a batch commits what it holds and tries again.
+class OpenLimitReached : public IoError {
+  public:
+    using IoError::IoError;
+};
 
-// The decimal number that is all of text, or -1.
-int DescriptorNumber(const std::string& text) {
-    if (text.empty() || text.size() > 9) {
-        return -1;
+[[noreturn]] void ThrowFor(const std::string& shown, const char* operation, int error) {
+    if (error == EMFILE || error == ENFILE) {
+        throw OpenLimitReached(shown, operation, ReasonOf(error));
     }
-    int number = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return -1;
-        }
-        number = number * 10 + (c - '0');
-    }
-    return number;
+    throw IoError(shown, operation, ReasonOf(error));
 }
 
 // What has the target's name and may be replaced: nothing, a regular file or a link to a
-// regular file or to nothing.
+// regular file or to nothing. Only looked at, never opened.
 struct Existing {
     bool exists = false;
     bool regular = false; // a regular file itself, not a link
@@ -167,90 +100,64 @@ int LinkNameless(int fd, int folder, const std::string& name) {
     return error;
 }
 
-struct FileId {
-    dev_t device;
-    ino_t inode;
-};
-
-std::vector<FileId> IdsOf(const std::vector<std::filesystem::path>& inputs) {
-    std::vector<FileId> ids;
-    for (const std::filesystem::path& input : inputs) {
-        struct stat info {};
-        if (::stat(input.c_str(), &info) == 0) {
-            ids.push_back({info.st_dev, info.st_ino});
-        }
-    }
-    return ids;
+// A mode or owner that the file system cannot hold (FAT, exFAT, NTFS through FUSE) does
+// not make the file any less written.
+bool FileSystemHasNoModes(int error) {
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-bool IsOneOf(const std::filesystem::path& output, const std::vector<FileId>& ids) {
-    struct stat info {};
-    if (::stat(output.c_str(), &info) != 0) {
-        return false;
+int ChangeMode(int fd, unsigned mode) {
+    if (failModeSteps.load()) {
+        return ENOSYS;
     }
-    return std::any_of(ids.begin(), ids.end(), [&info](const FileId& id) {
-        return id.device == info.st_dev && id.inode == info.st_ino;
-    });
+    return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
 }
 
-const char* const InputReason = "is an input of this command; choose another name";
-const char* const GameFileReason = "quarnite never writes game files";
+int ChangeOwner(int fd, uid_t owner, gid_t group) {
+    if (failModeSteps.load()) {
+        return ENOSYS;
+    }
+    return ::fchown(fd, owner, group) == 0 ? 0 : errno;
+}
 
 } // namespace
 
-bool IsGameFileName(const std::filesystem::path& name) {
-    const std::string text = name.filename().string();
-    return EndsWithNoCase(text, ".scp") || EndsWithNoCase(text, ".tex");
-}
+class OutputFile::Impl {
+  public:
+    explicit Impl(const std::filesystem::path& target);
+    ~Impl();
 
-int DescriptorOfName(const std::filesystem::path& name) {
-    const std::string& text = name.native();
-    if (text == "-" || text == "/dev/stdout") {
-        return 1;
-    }
-    if (text == "/dev/stderr") {
-        return 2;
-    }
-    if (text == "/dev/stdin") {
-        return 0;
-    }
-    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
-        const std::size_t n = std::strlen(prefix);
-        if (text.compare(0, n, prefix) == 0) {
-            return DescriptorNumber(text.substr(n));
-        }
-    }
-    return -1;
-}
+    void Write(const void* data, std::size_t size);
+    void Commit();
+    void CheckOpen() const;
+    void SyncData();
+    void PutInPlace();
+    void SyncFolder() const noexcept;
+    void Discard() noexcept;
 
-void CheckOutputTarget(const std::filesystem::path& output,
-                       const std::vector<std::filesystem::path>& inputs) {
-    if (DescriptorOfName(output) >= 0) {
-        return;
-    }
-    if (IsGameFileName(output)) {
-        throw IoError(output.string(), "create", GameFileReason);
-    }
-    if (IsOneOf(output, IdsOf(inputs))) {
-        throw IoError(output.string(), "create", InputReason);
-    }
-}
+    std::filesystem::path target_;
+    std::string targetText_; // for messages
+    bool stream_ = false;
+    bool committed_ = false;
+    int fd_ = -1;
 
-void CheckOutputFolder(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& inputs,
-                       const std::function<bool(const std::string& name)>& writes) {
-    const std::vector<FileId> ids = IdsOf(inputs);
-    std::error_code error;
-    if (ids.empty() || !std::filesystem::is_directory(folder, error)) {
-        return;
-    }
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::filesystem::path& path = entry->path();
-        if (writes(path.filename().string()) && IsOneOf(path, ids)) {
-            throw IoError(path.string(), "create", InputReason);
-        }
-    }
-}
+  private:
+    [[noreturn]] void Fail(const char* operation, int error);
+    void OpenStream(int descriptor);
+    void CreateTemporary();
+    void StartWriteBack() noexcept;
+    void LinkOver();
+
+    std::string name_;       // the target's last component, relative to folder_
+    int folder_ = -1;        // the target's folder, open
+    bool folderReadable_ = false;
+    bool nameless_ = false;  // O_TMPFILE: no name until it is linked
+    std::string temporary_;  // the temporary name in folder_, empty when there is none
+    int slot_ = -1;          // registry slot of the temporary name, -1 when it has none
+    unsigned finalMode_ = 0; // permission bits the file gets just before it is put in place
+    uint64_t written_ = 0;       // bytes written so far
+    uint64_t writeBackFrom_ = 0; // where the bytes not yet handed to write-back begin
+};
 
 unsigned ProcessUmask() {
     static const unsigned mask = [] {
@@ -273,24 +180,31 @@ namespace Testing {
 void UseNamedTemporaryFiles(bool named) {
     namedTemporaryFiles.store(named);
 }
+void FailModeSteps(bool fail) {
+    failModeSteps.store(fail);
+}
 } // namespace Testing
 
-OutputFile::OutputFile(const std::filesystem::path& target) : target_(target), targetText_(target.string()) {
+OutputFile::OutputFile(const std::filesystem::path& target) : impl_(std::make_unique<Impl>(target)) {}
+OutputFile::~OutputFile() = default;
+void OutputFile::Write(const void* data, std::size_t size) {
+    impl_->Write(data, size);
+}
+void OutputFile::Commit() {
+    impl_->Commit();
+}
+bool OutputFile::IsStream() const {
+    return impl_->stream_;
+}
+
+OutputFile::Impl::Impl(const std::filesystem::path& target)
+    : target_(target), targetText_(target.native() == "-" ? "standard output" : target.string()) {
     if (const int descriptor = DescriptorOfName(target_); descriptor >= 0) {
-        if (target_ == "-") {
-            targetText_ = "standard output";
-        }
-        if (::fcntl(descriptor, F_GETFL) < 0) {
-            throw IoError(targetText_, "write", ReasonOf(errno));
-        }
-        // What the program's own output routines hold goes first, in its order.
-        std::fflush(descriptor == 1 ? stdout : descriptor == 2 ? stderr : nullptr);
-        fd_ = descriptor;
-        stream_ = true;
+        OpenStream(descriptor);
         return;
     }
     if (IsGameFileName(target_)) {
-        throw IoError(targetText_, "create", GameFileReason);
+        throw IoError(targetText_, "create", "quarnite never writes game files");
     }
     name_ = target_.filename().string();
     if (name_.empty() || name_ == "." || name_ == "..") {
@@ -305,25 +219,26 @@ OutputFile::OutputFile(const std::filesystem::path& target) : target_(target), t
         folder_ = ::open(folderName, O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
     if (folder_ < 0) {
-        throw IoError(targetText_, "create", ReasonOf(errno));
+        ThrowFor(targetText_, "create", errno);
     }
     try {
         const Existing existing = CheckTarget(folder_, name_, targetText_);
         finalMode_ = 0666u & ~ProcessUmask();
         if (existing.regular) {
-            // A file the user may not write is not replaced, as a plain overwrite would not.
-            const int probe = ::openat(folder_, name_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-            if (probe < 0) {
+            // A file the user may not write is not replaced, as a plain overwrite would not;
+            // asked of the name without opening it (a device behind a swapped name never
+            // sees an open).
+            if (::faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
                 throw IoError(targetText_, "open", ReasonOf(errno));
             }
-            ::close(probe);
             finalMode_ = existing.info.st_mode & 0777u;
         }
+        Posix::RemoveStaleTemporaryNames(folder_);
         CreateTemporary();
-        // The replacement keeps the owner, when we may give it.
+        // The replacement keeps the owner, when we may give it and the file system holds one.
         if (existing.regular &&
             (existing.info.st_uid != ::geteuid() || existing.info.st_gid != ::getegid())) {
-            [[maybe_unused]] const int ignored = ::fchown(fd_, existing.info.st_uid, existing.info.st_gid);
+            [[maybe_unused]] const int ignored = ChangeOwner(fd_, existing.info.st_uid, existing.info.st_gid);
         }
     } catch (...) {
         Discard();
@@ -331,7 +246,22 @@ OutputFile::OutputFile(const std::filesystem::path& target) : target_(target), t
     }
 }
 
-void OutputFile::CreateTemporary() {
+void OutputFile::Impl::OpenStream(int descriptor) {
+    if (!System::WasOpenAtStart(descriptor)) {
+        // Its number is the program's own now (an event descriptor of the toolkit, say).
+        throw IoError(targetText_, "write", ReasonOf(EBADF));
+    }
+    if (::fcntl(descriptor, F_GETFL) < 0) {
+        throw IoError(targetText_, "write", ReasonOf(errno));
+    }
+    RunInputs::RefuseDescriptorOfAnInput(descriptor, targetText_);
+    // What the program's own output routines hold goes first, in its order.
+    std::fflush(descriptor == 1 ? stdout : descriptor == 2 ? stderr : nullptr);
+    fd_ = descriptor;
+    stream_ = true;
+}
+
+void OutputFile::Impl::CreateTemporary() {
     // Mode 0600 from birth: until it is whole nobody else may read it, whatever the
     // target's final mode.
     // A nameless file is linked into place through /proc (or, with a privilege most
@@ -346,17 +276,17 @@ void OutputFile::CreateTemporary() {
         // Refused by this file system or kernel: a named file instead. Any other reason
         // (no permission, no room) would refuse that just the same.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            throw IoError(targetText_, "create", ReasonOf(errno));
+            ThrowFor(targetText_, "create", errno);
         }
     }
     int error = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temporary_ = TemporaryName();
-        slot_ = RegisterPending(folder_, temporary_);
+        temporary_ = Posix::TemporaryName();
+        slot_ = Posix::RegisterPending(folder_, temporary_);
         fd_ = ::openat(folder_, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd_ < 0) {
             error = errno;
-            UnregisterPending(slot_);
+            Posix::UnregisterPending(slot_);
             slot_ = -1;
             temporary_.clear();
             if (error != EEXIST) {
@@ -366,11 +296,11 @@ void OutputFile::CreateTemporary() {
     }
     if (fd_ < 0) {
         // The user asked for the target; our temporary name would only puzzle.
-        throw IoError(targetText_, "create", ReasonOf(error));
+        ThrowFor(targetText_, "create", error);
     }
 }
 
-OutputFile::~OutputFile() {
+OutputFile::Impl::~Impl() {
     if (!committed_) {
         Discard();
     } else if (folder_ >= 0) {
@@ -378,7 +308,7 @@ OutputFile::~OutputFile() {
     }
 }
 
-void OutputFile::Discard() noexcept {
+void OutputFile::Impl::Discard() noexcept {
     if (stream_) {
         fd_ = -1; // the descriptor is the process's, not ours to close
         return;
@@ -391,7 +321,7 @@ void OutputFile::Discard() noexcept {
         ::unlinkat(folder_, temporary_.c_str(), 0);
         temporary_.clear();
     }
-    UnregisterPending(slot_);
+    Posix::UnregisterPending(slot_);
     slot_ = -1;
     if (folder_ >= 0) {
         ::close(folder_);
@@ -399,52 +329,33 @@ void OutputFile::Discard() noexcept {
     }
 }
 
-void OutputFile::Fail(const char* operation, int error) {
+void OutputFile::Impl::Fail(const char* operation, int error) {
     Discard();
     throw IoError(targetText_, operation, ReasonOf(error));
 }
 
-void OutputFile::Write(const void* data, std::size_t size) {
+void OutputFile::Impl::Write(const void* data, std::size_t size) {
     CheckOpen();
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(fd_, bytes, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && stream_) {
-            // A descriptor someone left non-blocking: wait until it takes more.
-            struct pollfd ready {
-                fd_, POLLOUT, 0
-            };
-            ::poll(&ready, 1, -1);
-            continue;
-        }
-        if (written <= 0) {
-            Fail("write", written < 0 ? errno : EIO);
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-        written_ += static_cast<uint64_t>(written);
+    if (const int error = Posix::WriteAll(fd_, data, size); error != 0) {
+        Fail("write", error);
     }
+    written_ += size;
     StartWriteBack();
 }
 
-void OutputFile::StartWriteBack() noexcept {
-#ifdef __linux__
+void OutputFile::Impl::StartWriteBack() noexcept {
     // A large file's pages start on their way to the disk while the rest is still being
     // made, so the sync at the end waits for little. Only a hint: a failure here shows
     // again, and is reported, at that sync.
     constexpr uint64_t Step = uint64_t{8} << 20;
     if (!stream_ && written_ - writeBackFrom_ >= Step) {
-        ::sync_file_range(fd_, static_cast<off_t>(writeBackFrom_),
-                          static_cast<off_t>(written_ - writeBackFrom_), SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(fd_, static_cast<off_t>(writeBackFrom_), static_cast<off_t>(written_ - writeBackFrom_),
+                          SYNC_FILE_RANGE_WRITE);
         writeBackFrom_ = written_;
     }
-#endif
 }
 
-void OutputFile::Commit() {
+void OutputFile::Impl::Commit() {
     CheckOpen();
     if (stream_) {
         // Written as it came; what the descriptor leads to is not ours to sync or close.
@@ -457,13 +368,13 @@ void OutputFile::Commit() {
     SyncFolder();
 }
 
-void OutputFile::CheckOpen() const {
+void OutputFile::Impl::CheckOpen() const {
     if (fd_ < 0) {
         throw IoError(targetText_, "write", committed_ ? "already written" : "the write failed before");
     }
 }
 
-void OutputFile::SyncData() {
+void OutputFile::Impl::SyncData() {
     // Synced before it is put in place, so after a crash the name holds the old file or
     // the new one, never an empty one.
     if (::fsync(fd_) != 0) {
@@ -471,9 +382,9 @@ void OutputFile::SyncData() {
     }
 }
 
-void OutputFile::PutInPlace() {
-    if (::fchmod(fd_, finalMode_) != 0) {
-        Fail("create", errno);
+void OutputFile::Impl::PutInPlace() {
+    if (const int error = ChangeMode(fd_, finalMode_); error != 0 && !FileSystemHasNoModes(error)) {
+        Fail("create", error);
     }
     // Something else may have taken the name since the start; a device or a folder there
     // is still not replaced.
@@ -505,22 +416,22 @@ void OutputFile::PutInPlace() {
             Fail("rename", errno);
         }
         temporary_.clear();
-        UnregisterPending(slot_);
+        Posix::UnregisterPending(slot_);
         slot_ = -1;
     }
     committed_ = true;
 }
 
-void OutputFile::LinkOver() {
+void OutputFile::Impl::LinkOver() {
     // linkat never replaces a name: the file gets a short one of its own and is renamed
     // over the target at once. Only between these two calls does a name of ours exist.
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        temporary_ = TemporaryName();
-        slot_ = RegisterPending(folder_, temporary_);
+        temporary_ = Posix::TemporaryName();
+        slot_ = Posix::RegisterPending(folder_, temporary_);
         error = LinkNameless(fd_, folder_, temporary_);
         if (error != 0) {
-            UnregisterPending(slot_);
+            Posix::UnregisterPending(slot_);
             slot_ = -1;
             temporary_.clear();
         }
@@ -532,11 +443,11 @@ void OutputFile::LinkOver() {
         Fail("rename", errno);
     }
     temporary_.clear();
-    UnregisterPending(slot_);
+    Posix::UnregisterPending(slot_);
     slot_ = -1;
 }
 
-void OutputFile::SyncFolder() const noexcept {
+void OutputFile::Impl::SyncFolder() const noexcept {
     // The new name reaches the disk with the folder; a folder that cannot be synced
     // (some file systems refuse) does not make the written file any less whole.
     if (folderReadable_ && folder_ >= 0) {
@@ -544,68 +455,89 @@ void OutputFile::SyncFolder() const noexcept {
     }
 }
 
+std::size_t PendingFileBudget() {
+    rlimit limit{};
+    uint64_t files = 1024; // the usual soft limit, where the system does not say
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        files = limit.rlim_cur == RLIM_INFINITY ? uint64_t{1} << 20 : static_cast<uint64_t>(limit.rlim_cur);
+    }
+    // Those open now, counted up to the limit (or a bound for a huge limit), and a reserve
+    // for what the rest of the program opens while a batch is pending.
+    uint64_t open = 0;
+    const uint64_t counted = std::min<uint64_t>(files, 4096);
+    for (uint64_t fd = 0; fd < counted; ++fd) {
+        open += ::fcntl(static_cast<int>(fd), F_GETFD) >= 0 ? 1 : 0;
+    }
+    constexpr uint64_t Reserve = 16;
+    const uint64_t left = files > open + Reserve ? files - open - Reserve : 0;
+    return static_cast<std::size_t>(std::max<uint64_t>(1, left / 2));
+}
+
+OutputBatch::OutputBatch() = default;
+OutputBatch::~OutputBatch() = default;
+
 void OutputBatch::Add(const std::filesystem::path& target, const uint8_t* data, std::size_t size) {
-    auto file = std::make_unique<OutputFile>(target);
+    std::unique_ptr<OutputFile> file;
+    try {
+        file = std::make_unique<OutputFile>(target);
+    } catch (const OpenLimitReached&) {
+        if (files_.empty()) {
+            throw;
+        }
+        // Out of descriptors: what is pending goes into place now, and the batch goes on.
+        Commit();
+        file = std::make_unique<OutputFile>(target);
+    }
     file->Write(data, size);
     files_.push_back(std::move(file));
 }
 
-std::size_t PendingFileBudget() {
-    static const std::size_t budget = [] {
-        rlimit limit{};
-        uint64_t files = 1024; // the usual soft limit, where the system does not say
-        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-            files = limit.rlim_cur == RLIM_INFINITY ? uint64_t{1} << 20 : static_cast<uint64_t>(limit.rlim_cur);
-        }
-        return static_cast<std::size_t>(std::max<uint64_t>(1, files > 64 ? (files - 64) / 2 : 1));
-    }();
-    return budget;
-}
-
 void OutputBatch::Commit() {
     for (const auto& file : files_) {
-        file->CheckOpen();
+        file->impl_->CheckOpen();
     }
     // The first file of each folder stands for its folder: one syncfs through it reaches
     // every file on that file system; where the system refuses, each file is synced alone.
-    std::vector<OutputFile*> firstInFolder;
+    std::vector<OutputFile::Impl*> firstInFolder;
     for (const auto& file : files_) {
-        if (file->stream_) {
+        OutputFile::Impl* impl = file->impl_.get();
+        if (impl->stream_) {
             continue;
         }
-        const auto sameFolder = [&file](const OutputFile* other) {
-            return other->target_.parent_path() == file->target_.parent_path();
+        const auto sameFolder = [impl](const OutputFile::Impl* other) {
+            return other->target_.parent_path() == impl->target_.parent_path();
         };
         if (std::find_if(firstInFolder.begin(), firstInFolder.end(), sameFolder) == firstInFolder.end()) {
-            firstInFolder.push_back(file.get());
+            firstInFolder.push_back(impl);
         }
     }
     bool synced = true;
-    for (OutputFile* file : firstInFolder) {
-        synced = synced && ::syncfs(file->fd_) == 0;
+    for (OutputFile::Impl* impl : firstInFolder) {
+        synced = synced && ::syncfs(impl->fd_) == 0;
     }
     // Each folder that got a file is synced once, through the first file put in place there.
     const auto syncFolders = [this] {
         std::vector<std::filesystem::path> done;
         for (const auto& file : files_) {
-            const std::filesystem::path folder = file->target_.parent_path();
-            if (file->committed_ && !file->stream_ &&
-                std::find(done.begin(), done.end(), folder) == done.end()) {
-                file->SyncFolder();
+            const OutputFile::Impl* impl = file->impl_.get();
+            const std::filesystem::path folder = impl->target_.parent_path();
+            if (impl->committed_ && !impl->stream_ && std::find(done.begin(), done.end(), folder) == done.end()) {
+                impl->SyncFolder();
                 done.push_back(folder);
             }
         }
     };
     try {
         for (const auto& file : files_) {
-            if (file->stream_) {
-                file->Commit();
+            OutputFile::Impl* impl = file->impl_.get();
+            if (impl->stream_) {
+                impl->Commit();
                 continue;
             }
             if (!synced) {
-                file->SyncData();
+                impl->SyncData();
             }
-            file->PutInPlace();
+            impl->PutInPlace();
         }
     } catch (const IoError&) {
         // The files already in place are there to stay: their names reach the disk too.
@@ -621,14 +553,6 @@ void WriteFileWhole(const std::filesystem::path& target, const uint8_t* data, st
     OutputFile file(target);
     file.Write(data, size);
     file.Commit();
-}
-
-void RemovePendingOutputFiles() noexcept {
-    for (PendingName& pending : pendingNames) {
-        if (pending.state.load() == Ready) {
-            ::unlinkat(pending.folder, pending.name, 0);
-        }
-    }
 }
 
 } // namespace Platform

@@ -6,6 +6,9 @@
 
 #include "app/string_grid.h"
 #include "app/tform1.h"
+#include "inselstuff/island_file.h"
+#include "islandviews/island_files.h"
+#include "islandviews/island_open.h"
 #include "ui_tform1.h"
 
 #include "tools/demo_workspace.h"
@@ -319,12 +322,24 @@ class IslandPageTest : public QObject, WindowFixture {
                              StringGrid::Cell(ui()->StadtListenGrid, r, 5));
             }
             QCOMPARE(shown, cities);
-            // The same progress lines, each in the window's words.
-            QStringList log;
-            for (const QJsonValue& v : o["log"].toArray()) {
-                log.append(form->ProgressLineText(v.toString().toStdString()));
+            // The same progress: the command line's lines are the library's events word for
+            // word, and the memo shows each event in the window's words.
+            TexGlobals::State opened;
+            QVERIFY(InselStuff::LoadIslandFile(opened, IslandViews::LocalPath(island)));
+            const IslandViews::IslandReport report =
+                IslandViews::OpenIsland(opened, IslandViews::LocalPath(island), true);
+            QStringList lines;
+            QStringList shownLog;
+            for (const TexGlobals::IslandProgress& event : report.log) {
+                lines.append(QString::fromStdString(TexGlobals::IslandProgressLine(event)));
+                shownLog.append(form->ProgressLineText(event));
             }
-            QCOMPARE(MemoLines(ui()->NewWriteMemo), log);
+            QStringList printed;
+            for (const QJsonValue& v : o["log"].toArray()) {
+                printed.append(v.toString());
+            }
+            QCOMPARE(printed, lines);
+            QCOMPARE(MemoLines(ui()->NewWriteMemo), shownLog);
         }
         QCOMPARE(islands, 3);
         QVERIFY(dialogs.messages.isEmpty());

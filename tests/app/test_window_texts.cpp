@@ -3,6 +3,7 @@
 #include "scripted_dialogs.h"
 #include "window_test_support.h"
 
+#include "app/message_text_line.h"
 #include "app/string_grid.h"
 #include "app/tform1.h"
 #include "ui_tform1.h"
@@ -197,6 +198,33 @@ class WindowTextsTest : public QObject, WindowFixture {
         form->show();
         QTRY_COMPARE(dialogs.messages.size(), 1);
         QVERIFY2(dialogs.messages[0].startsWith(germanLines[203] + " ("), qPrintable(dialogs.messages[0]));
+    }
+
+    // Every message a library reports has a line in both text files, with the same
+    // places for its values; the bitmap's explanations read as they always did.
+    void everyLibraryMessageHasItsLineInBothLanguages() {
+        const QStringList english =
+            QString::fromUtf8(ReadAll(QStringLiteral(QUARNITE_RESOURCES_DIR "/TMainStrings.txt"))).split('\n');
+        const QStringList german =
+            QString::fromUtf8(ReadAll(QStringLiteral(QUARNITE_RESOURCES_DIR "/TMainStrings.de.txt"))).split('\n');
+        static const QRegularExpression place(QStringLiteral("%[1-9]"));
+        using TexGlobals::Message;
+        for (int k = 1; k <= static_cast<int>(Message::GroupNotInArchive); ++k) {
+            const int line = MessageTextLine(static_cast<Message>(k));
+            QVERIFY2(line > 0 && line < TextLine::End, qPrintable(QString::number(k)));
+            QVERIFY(line < english.size() && line < german.size());
+            QCOMPARE(german[line].count(place), english[line].count(place));
+        }
+        CopyResources();
+        QVERIFY(Start());
+        QCOMPARE(form->MessageText({Message::BitmapTooShort, {1078, 66614}, {}}),
+                 QStringLiteral("The file is too short: it holds 1078 bytes, but its colour table and 65,536 pixels "
+                                "need 66614."));
+        QCOMPARE(form->MessageText(Message::BitmapTopDown),
+                 QStringLiteral("The bitmap stores its rows from the top down (height -256); save it with the rows "
+                                "from the bottom up, as most editors do by default."));
+        QCOMPARE(form->MessageText({Message::BitmapSize, {256, -256}, {}}), english[208] + "256, -256");
+        QCOMPARE(form->MessageText({Message::IslandCheckEnds, {}, "Klein.scp"}), english[226] + "Klein.scp");
     }
 
     void aGermanLocaleWithoutTheGermanFileReadsTheEnglishTexts() {

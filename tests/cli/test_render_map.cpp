@@ -243,6 +243,27 @@ TEST_F(CliRenderMap, BadUsageExits2AndWritesNothing) {
     }
 }
 
+// Whatever the kind, the picture never replaces a tile file that the island's texture
+// map reads (a layer map draws no tiles, but a later texture map of the same island
+// would find its picture gone).
+TEST_F(CliRenderMap, NoKindOfMapIsWrittenOverATileFileTheIslandUses) {
+    const QString island = Island();
+    const QString tiles = Tiles();
+    QFile tileFile(tiles + "/0500.bmp");
+    ASSERT_TRUE(tileFile.open(QIODevice::ReadOnly));
+    const QByteArray tileBytes = tileFile.readAll();
+    tileFile.close();
+    for (const char* kind : {"texture", "fertility", "height"}) {
+        SCOPED_TRACE(kind);
+        const CliRun run =
+            RunCli({"render-map", island, "--tiles", tiles, "--kind", kind, "-o", tiles + "/0500.bmp"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains("0500.bmp: is an input of this command")) << run.err.toStdString();
+    }
+    ASSERT_TRUE(tileFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tileFile.readAll(), tileBytes);
+}
+
 TEST_F(CliRenderMap, FileErrorsExit1AndLeaveNoPicture) {
     const QString island = Island();
     QFile blocker(Path("blocker"));

@@ -296,9 +296,7 @@ std::vector<Reader> Readers() {
              table.fill(1);
              table[0x21] = 2;
              IslandViews::IslandScanBuffer buffer;
-             buffer.bytes.assign(bytes.begin(), bytes.end());
-             buffer.bytes.push_back(0);
-             buffer.fileLength = static_cast<int32_t>(bytes.size());
+             IslandViews::CopyIntoScanBuffer(buffer, bytes.data(), bytes.size());
              EXPECT_FALSE(IslandViews::ScanBufferUsesPalette(buffer, 3, table));
              const bool inMemory = IslandViews::ScanBufferUsesPalette(buffer, 2, table);
              const auto result = IslandViews::FindPaletteUse({path}, 2, table, {}, 1);

@@ -3,6 +3,7 @@
 
 #include "imaging/bmp_writer.h"
 #include "imaging/image_turns.h"
+#include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "imaging/tile_cuts.h"
 #include "platform/io_error.h"
@@ -67,18 +68,6 @@ Imaging::PixelBlock ColumnBlock() {
         block[k] = static_cast<uint8_t>(k % 256);
     }
     return block;
-}
-
-TEST(JoinPath, UsesOneSeparator) {
-    struct Case {
-        const char* folder;
-        const char* name;
-        const char* joined;
-    };
-    for (const Case c : {Case{"out", "05", "out/05"}, Case{"out/", "05", "out/05"},
-                         Case{"/a/b", "12C", "/a/b/12C"}, Case{"", "05", "05"}}) {
-        EXPECT_EQ(Imaging::JoinPath(c.folder, c.name), c.joined) << c.folder;
-    }
 }
 
 TEST(WriteRawBitmap, WritesTheEightBitFileByteForByte) {
@@ -268,9 +257,10 @@ TEST(ExportCurrentTexture, WritesThirtySevenFilesNamedAfterTheId) {
     r.AddTexture(4096, 3, RandomBlock(6));
     r.AddPalette(3);
 
-    for (const char* idText : {"05", "1000"}) {
+    // A folder given with a separator at its end gets no second one.
+    for (const auto& [idText, given] : {std::pair{"05", folder}, std::pair{"1000", folder + "/"}}) {
         Imaging::SelectArchiveRow(r.s, idText, "3");
-        EXPECT_EQ(Imaging::ExportCurrentTexture(r.s, folder, idText), Imaging::ExportOutcome::Written);
+        EXPECT_EQ(Imaging::ExportCurrentTexture(r.s, given, idText), Imaging::ExportOutcome::Written);
     }
     std::set<std::string> expected = ExpectedNames("05");
     expected.merge(ExpectedNames("1000"));
@@ -287,6 +277,34 @@ TEST(ExportCurrentTexture, WritesThirtySevenFilesNamedAfterTheId) {
             << cut.label;
     }
     EXPECT_EQ(ReadFile(folder + "/05raw.bmp")[1078], block[0]);
+}
+
+// The names a run checks before it writes are the names the export writes, raw bitmap
+// first, and no other name passes for one of them.
+TEST(ExportFileNames, AreWhatTheExportWritesAndNothingElse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    Registry r;
+    r.AddTexture(5, 3, RandomBlock(7));
+    r.AddPalette(3);
+    Imaging::SelectArchiveRow(r.s, "05", "3");
+    ASSERT_EQ(Imaging::ExportCurrentTexture(r.s, folder, "05"), Imaging::ExportOutcome::Written);
+
+    std::vector<std::string> names;
+    for (const std::filesystem::path& name : Imaging::ExportFileNames("05")) {
+        names.push_back(name.string());
+    }
+    ASSERT_EQ(names.size(), 37u);
+    EXPECT_EQ(names.front(), "05raw.bmp");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), FilesIn(folder));
+    for (const std::string& name : names) {
+        EXPECT_TRUE(Imaging::IsExportFileName(name, {"05"})) << name;
+        EXPECT_FALSE(Imaging::IsExportFileName(name, {"06"})) << name;
+    }
+    for (const char* other : {"raw.bmp", "05raw.BMP", "05raw.bmpx", "05ZZ.bmp", "0500.png", "x05raw.bmp"}) {
+        EXPECT_FALSE(Imaging::IsExportFileName(other, {"05"})) << other;
+    }
 }
 
 TEST(ExportCurrentTexture, MissingPaletteWritesGreyAndMissingTextureWritesNothing) {

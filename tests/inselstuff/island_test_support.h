@@ -2,12 +2,24 @@
 // Helpers shared by the island tests: put writer-built bytes into the island buffer,
 // and fingerprint layers to prove a reader touched only the one it should.
 #include "inselstuff/island_file.h"
+#include "texglobals/island_progress.h"
 #include "texglobals/state.h"
 #include "tools/game_file_writer.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace IslandTest {
+
+// A reader's progress events as the memo lines they stand for.
+inline std::vector<std::string> LogLines(const std::vector<TexGlobals::IslandProgress>& log) {
+    std::vector<std::string> lines;
+    for (const TexGlobals::IslandProgress& event : log) {
+        lines.push_back(TexGlobals::IslandProgressLine(event));
+    }
+    return lines;
+}
 
 inline void Load(TexGlobals::State& s, const Tools::Bytes& bytes) {
     InselStuff::LoadIslandBytes(s, bytes.data(), bytes.size());

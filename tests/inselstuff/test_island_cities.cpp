@@ -14,6 +14,7 @@
 namespace {
 
 using IslandTest::Load;
+using IslandTest::LogLines;
 using Tools::Bytes;
 using Tools::CityPlan;
 
@@ -54,7 +55,7 @@ TEST(Cities, OnePlayerWithTwoCitiesIsReadAndLogged) {
         "Stadt ist weitere Stadt in Inselwelt",
         "STADT2 " + end + " to " + end,
     };
-    EXPECT_EQ(report.log, expected);
+    EXPECT_EQ(LogLines(report.log), expected);
     EXPECT_EQ(report.playerCount, 1);
     ASSERT_EQ(TexGlobals::CountCities(s), 2);
     const TexGlobals::CityRecord& a = *s.CityList[0];
@@ -149,9 +150,9 @@ TEST(Cities, TwoPlayersListOnlyTheirOwnCities) {
     const auto players = TagPositions(bytes, "SPIELER");
     ASSERT_EQ(players.size(), 2u);
     // Player 1's last search ends at player 2's SPIELER chunk.
-    const std::string end1 = std::to_string(players[1]);
-    EXPECT_NE(std::find(report.log.begin(), report.log.end(), "STADT2 " + end1 + " to " + end1),
-              report.log.end());
+    const auto end1 = static_cast<int64_t>(players[1]);
+    const TexGlobals::IslandProgress search{TexGlobals::IslandStep::CitySearch, end1, end1};
+    EXPECT_NE(std::find(report.log.begin(), report.log.end(), search), report.log.end());
 }
 
 TEST(Cities, WithoutPlayersTheListIsEmpty) {
@@ -162,7 +163,7 @@ TEST(Cities, WithoutPlayersTheListIsEmpty) {
     s.CityList.push_back(TexGlobals::NewCityRecord());
     s.CurrentCity = s.CityList[0].get();
     const auto report = InselStuff::ReadCities(s);
-    EXPECT_EQ(report.log, std::vector<std::string>{"Anzahl Spieler 0"});
+    EXPECT_EQ(LogLines(report.log), std::vector<std::string>{"Anzahl Spieler 0"});
     EXPECT_TRUE(s.CityList.empty());
     EXPECT_EQ(s.CurrentCity, nullptr);
 }
@@ -181,7 +182,7 @@ TEST(Cities, StadtAtTheRangeEndMinusTenEndsTheSearch) {
     const auto report = InselStuff::ReadCities(s);
     const std::vector<std::string> expected = {"Anzahl Spieler 1", "STADT2 " + std::to_string(at) + " to " +
                                                                        std::to_string(at + 10)};
-    EXPECT_EQ(report.log, expected);
+    EXPECT_EQ(LogLines(report.log), expected);
     EXPECT_TRUE(s.CityList.empty());
 }
 
@@ -202,8 +203,14 @@ TEST(Cities, OnlyThirtyTwoPlayersAreRead) {
 // The city read as literally described (with the player ranges ending at the next
 // player and the stop at end - 10), every search a plain FindChunk. The real reader
 // saves repeated scans and must give the same cities and lines on any bytes.
-InselStuff::CitiesReport ReferenceCities(TexGlobals::State& s, std::vector<TexGlobals::CityRecord>& cities) {
-    InselStuff::CitiesReport report;
+// The reference's report: its progress lines as the described read writes them.
+struct ReferenceReport {
+    int32_t playerCount = 0;
+    std::vector<std::string> log;
+};
+
+ReferenceReport ReferenceCities(TexGlobals::State& s, std::vector<TexGlobals::CityRecord>& cities) {
+    ReferenceReport report;
     const int64_t length = s.IslandFileLength;
     auto find = [&](const char* tag, int64_t limit, int64_t from) {
         auto p = static_cast<int32_t>(from);
@@ -295,7 +302,7 @@ TEST(Cities, MatchTheLiteralReadOnMutatedFiles) {
         std::vector<TexGlobals::CityRecord> expected;
         const auto reference = ReferenceCities(s, expected);
         const auto report = InselStuff::ReadCities(s);
-        ASSERT_EQ(report.log, reference.log) << "round " << round;
+        ASSERT_EQ(LogLines(report.log), reference.log) << "round " << round;
         ASSERT_EQ(s.CityList.size(), expected.size()) << "round " << round;
         for (std::size_t k = 0; k < expected.size(); ++k) {
             const TexGlobals::CityRecord& got = *s.CityList[k];

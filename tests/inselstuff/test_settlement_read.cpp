@@ -12,6 +12,7 @@
 namespace {
 
 using IslandTest::Load;
+using IslandTest::LogLines;
 using Tools::Bytes;
 using Tools::IslandPlan;
 
@@ -232,7 +233,7 @@ TEST(Settlement, LogsItsStepsInOrder) {
         plan.trailingBytes = 64;
         TexGlobals::State s;
         const auto report = Read(s, Tools::BuildIsland(plan));
-        EXPECT_EQ(report.log, Lines(SettlementSteps, c.tail)) << c.what;
+        EXPECT_EQ(LogLines(report.log), Lines(SettlementSteps, c.tail)) << c.what;
         EXPECT_EQ(report.buildingCount, c.buildingCount) << c.what;
         EXPECT_EQ(report.citiesRead, c.buildingCount != 0) << c.what;
     }
@@ -254,8 +255,10 @@ TEST(Settlement, NamesAnUnknownClimateAndReadsOn) {
     const auto report = Read(s, Tools::BuildIsland(plan));
     EXPECT_EQ(report.header.climate, 7);
     EXPECT_EQ(s.IslandClimate, 7);
-    EXPECT_EQ(report.log.front(), "Unknown climate type 7");
-    EXPECT_EQ(report.log.at(1), "GetGelaendeData");
+    ASSERT_GE(report.log.size(), 2u);
+    EXPECT_EQ(report.log.front(), (TexGlobals::IslandProgress{TexGlobals::IslandStep::UnknownClimate, 7}));
+    EXPECT_EQ(LogLines(report.log).front(), "Unknown climate type 7");
+    EXPECT_EQ(report.log.at(1).step, TexGlobals::IslandStep::GetGelaendeData);
     EXPECT_EQ(report.animalCount, 3);
 }
 

@@ -14,16 +14,48 @@
 
 namespace {
 
-using IslandViews::GetTexturesForTheGrid;
-using IslandViews::TileCheckTexts;
 using Lines = std::vector<std::string>;
+using Paths = std::vector<std::filesystem::path>;
 
-const TileCheckTexts Texts{"Loaded: ", "Missing: ", "Not found: ", "Export first, see ", "[Texture folder]"};
+// The report's lines in short words, so whole reports compare at once.
+Lines Render(const std::vector<IslandViews::TileCheckLine>& lines) {
+    using Kind = IslandViews::TileCheckLine::Kind;
+    Lines out;
+    for (const IslandViews::TileCheckLine& line : lines) {
+        switch (line.kind) {
+        case Kind::NotFound:
+            out.push_back("Not found: " + line.file.string());
+            break;
+        case Kind::Loaded:
+            out.push_back(line.file.string() + " ok");
+            break;
+        case Kind::Unreadable:
+            out.push_back(line.file.string() + " unreadable");
+            break;
+        case Kind::LoadedCount:
+            out.push_back("Loaded: " + std::to_string(line.count));
+            break;
+        case Kind::MissingCount:
+            out.push_back("Missing: " + std::to_string(line.count));
+            break;
+        case Kind::UnreadableCount:
+            out.push_back("Unreadable: " + std::to_string(line.count));
+            break;
+        case Kind::ExportHint:
+            out.push_back("Export first");
+            break;
+        }
+    }
+    return out;
+}
+
+using IslandViews::GetTexturesForTheGrid;
 
 class TilePictures : public ScratchFolder {
   protected:
     std::string Folder() const { return dir_.string(); }
     std::string File(const char* name) const { return (dir_ / name).string(); }
+    std::filesystem::path FilePath(const char* name) const { return dir_ / name; }
     void WriteTile(const char* name, const QImage& picture) const {
         Imaging::WriteBmp24File(File(name), picture);
     }
@@ -42,8 +74,8 @@ TEST_F(TilePictures, OneLoadServesEveryCellAndLaterIslands) {
             first->IslandGrid->TileTexture[r][c] = 0x0A2C;
         }
     }
-    const auto report = GetTexturesForTheGrid(*first, pictures, 3, Folder(), Texts);
-    EXPECT_EQ(report.lines, (Lines{File("0A2C.bmp") + " ok", "Loaded: 1", "Missing: 0"}));
+    const auto report = GetTexturesForTheGrid(*first, pictures, 3, Folder());
+    EXPECT_EQ(Render(report.lines), (Lines{File("0A2C.bmp") + " ok", "Loaded: 1", "Missing: 0"}));
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures.At(0)->ID, 0x0A2C);
     EXPECT_EQ(pictures.At(0)->Image.convertToFormat(QImage::Format_RGB32), picture);
@@ -55,8 +87,8 @@ TEST_F(TilePictures, OneLoadServesEveryCellAndLaterIslands) {
     second->IslandGrid->TileTexture[0][1] = 0x1400;
     second->IslandGrid->TileTexture[1][1] = 0x0A2C;
     second->IslandGrid->TileImage[1][1] = 77;
-    const auto again = GetTexturesForTheGrid(*second, pictures, 2, Folder(), Texts);
-    EXPECT_EQ(again.lines, (Lines{File("1400.bmp") + " ok", "Loaded: 1", "Missing: 0"}));
+    const auto again = GetTexturesForTheGrid(*second, pictures, 2, Folder());
+    EXPECT_EQ(Render(again.lines), (Lines{File("1400.bmp") + " ok", "Loaded: 1", "Missing: 0"}));
     EXPECT_EQ(second->IslandGrid->TileImage[1][1], 0);
     EXPECT_EQ(second->IslandGrid->TileImage[0][1], 1);
 }
@@ -66,10 +98,10 @@ TEST_F(TilePictures, IdsBelow256AreClearedWithoutLookingForAFile) {
     s->IslandGrid->TileTexture[0][0] = 0x00F8;
     s->IslandGrid->TileTexture[1][0] = 0x00FF;
     s->IslandGrid->TileTexture[0][1] = 0x0100; // 256 is looked for
-    const auto report = GetTexturesForTheGrid(*s, pictures, 2, Folder(), Texts);
+    const auto report = GetTexturesForTheGrid(*s, pictures, 2, Folder());
     EXPECT_EQ(s->IslandGrid->TileTexture[0][0], 0);
     EXPECT_EQ(s->IslandGrid->TileTexture[1][0], 0);
-    EXPECT_EQ(report.lines, (Lines{"Not found: " + File("0100.bmp"), "Loaded: 0", "Missing: 1"}));
+    EXPECT_EQ(Render(report.lines), (Lines{"Not found: " + File("0100.bmp"), "Loaded: 0", "Missing: 1"}));
 }
 
 TEST_F(TilePictures, MissingFilesGiveALinePerCellAndHintsOnlyFromTwoOn) {
@@ -81,7 +113,7 @@ TEST_F(TilePictures, MissingFilesGiveALinePerCellAndHintsOnlyFromTwoOn) {
     const Case cases[] = {
         {1, {missing, "Loaded: 0", "Missing: 1"}},
         {2,
-         {missing, missing, "Loaded: 0", "Missing: 2", "Not found: ", "Export first, see [Texture folder]"}},
+         {missing, missing, "Loaded: 0", "Missing: 2", "Export first"}},
     };
     for (const Case& c : cases) {
         auto s = MapTest::NewState();
@@ -89,10 +121,10 @@ TEST_F(TilePictures, MissingFilesGiveALinePerCellAndHintsOnlyFromTwoOn) {
             s->IslandGrid->TileTexture[r][0] = 0x2B04;
             s->IslandGrid->TileImage[r][0] = 0;
         }
-        const auto report = GetTexturesForTheGrid(*s, pictures, 4, Folder(), Texts);
-        EXPECT_EQ(report.lines, c.expected) << c.missingCells << " missing cells";
+        const auto report = GetTexturesForTheGrid(*s, pictures, 4, Folder());
+        EXPECT_EQ(Render(report.lines), c.expected) << c.missingCells << " missing cells";
         EXPECT_EQ(report.missing, static_cast<uint32_t>(c.missingCells));
-        EXPECT_EQ(report.missingFiles, Lines{File("2B04.bmp")});
+        EXPECT_EQ(report.missingFiles, Paths{FilePath("2B04.bmp")});
         EXPECT_EQ(s->IslandGrid->TileImage[0][0], 0);
     }
 }
@@ -105,12 +137,12 @@ TEST_F(TilePictures, AnUnreadableFileIsNamedOnceAndTheCheckGoesOn) {
     s->IslandGrid->TileTexture[1][0] = 0x0A2C;
     s->IslandGrid->TileTexture[0][1] = 0x0A30;
     s->IslandGrid->TileTexture[1][1] = 0x0A2C;
-    const auto report = GetTexturesForTheGrid(*s, pictures, 2, Folder(), Texts);
-    EXPECT_EQ(report.lines,
-              (Lines{File("0A2C.bmp") + " is no readable bitmap; its tiles stay white",
-                     File("0A30.bmp") + " ok", "Loaded: 1", "Missing: 0", "Tile files unreadable: 3"}));
+    const auto report = GetTexturesForTheGrid(*s, pictures, 2, Folder());
+    EXPECT_EQ(Render(report.lines),
+              (Lines{File("0A2C.bmp") + " unreadable",
+                     File("0A30.bmp") + " ok", "Loaded: 1", "Missing: 0", "Unreadable: 3"}));
     EXPECT_EQ(report.unreadable, 3u);
-    EXPECT_EQ(report.unreadableFiles, Lines{File("0A2C.bmp")});
+    EXPECT_EQ(report.unreadableFiles, Paths{FilePath("0A2C.bmp")});
     EXPECT_TRUE(report.missingFiles.empty());
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures.At(0)->ID, 0x0A30);
@@ -120,13 +152,27 @@ TEST_F(TilePictures, AnUnreadableFileIsNamedOnceAndTheCheckGoesOn) {
 TEST_F(TilePictures, WidthZeroDoesNothingAndWideIslandsStayInsideTheLayers) {
     auto s = MapTest::NewState();
     s->IslandGrid->TileTexture[0][0] = 0x00F8;
-    EXPECT_TRUE(GetTexturesForTheGrid(*s, pictures, 0, Folder(), Texts).lines.empty());
+    EXPECT_TRUE(GetTexturesForTheGrid(*s, pictures, 0, Folder()).lines.empty());
     EXPECT_EQ(s->IslandGrid->TileTexture[0][0], 0x00F8);
 
     s->IslandGrid->TileTexture[400][400] = 0x3000;
-    const auto report = GetTexturesForTheGrid(*s, pictures, 60000, Folder(), Texts);
-    EXPECT_EQ(report.lines.front(), "Not found: " + File("3000.bmp"));
+    const auto report = GetTexturesForTheGrid(*s, pictures, 60000, Folder());
+    EXPECT_EQ(Render(report.lines).front(), "Not found: " + File("3000.bmp"));
     EXPECT_EQ(report.missing, 1u);
+}
+
+// A saved map guards the island and each tile file its cells read, once each, in the
+// order the cells first name them; tiles below 256 read no file.
+TEST_F(TilePictures, AMapSaveGuardsTheIslandAndEveryTileFileItReads) {
+    auto s = MapTest::NewState();
+    s->IslandGrid->TileTexture[0][0] = 0x0A2C;
+    s->IslandGrid->TileTexture[1][0] = 0x00F8;
+    s->IslandGrid->TileTexture[0][1] = 0x1400;
+    s->IslandGrid->TileTexture[1][1] = 0x0A2C;
+    s->IslandGrid->TileTexture[2][2] = 0x3000; // outside a width of 2
+    EXPECT_EQ(IslandViews::MapSaveInputs("Islands/Klein.scp", *s, 2, dir_),
+              (Paths{"Islands/Klein.scp", FilePath("0A2C.bmp"), FilePath("1400.bmp")}));
+    EXPECT_EQ(IslandViews::MapSaveInputs("i.scp", *s, 0, dir_), Paths{"i.scp"});
 }
 
 } // namespace

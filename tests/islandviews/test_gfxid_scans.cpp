@@ -74,6 +74,7 @@ Bytes LastChunkWithATagInItsHeader(uint16_t tile) {
 struct Scans {
     std::unique_ptr<TexGlobals::State> counted = std::make_unique<TexGlobals::State>(); // without display
     std::unique_ptr<TexGlobals::State> shown = std::make_unique<TexGlobals::State>();   // with the layers
+    std::unique_ptr<TexGlobals::State> layered = std::make_unique<TexGlobals::State>(); // the layers alone
     IslandViews::TextureScanResult countedResult;
     IslandViews::TextureScanResult shownResult;
     IslandViews::IslandScanBuffer paletteBuffer;
@@ -93,17 +94,18 @@ Scans RunScans(const Bytes& file,
     out.countedResult = IslandViews::ProcessBodenTiles(*out.counted, false, method);
     InselStuff::LoadIslandBytes(*out.shown, file.data(), file.size());
     out.shownResult = IslandViews::ProcessBodenTiles(*out.shown, true, method);
+    InselStuff::LoadIslandBytes(*out.layered, file.data(), file.size());
+    IslandViews::StoreTileLayers(*out.layered);
 
-    out.paletteBuffer.bytes = file;
-    out.paletteBuffer.bytes.push_back(0);
-    out.paletteBuffer.fileLength = static_cast<int32_t>(file.size());
+    IslandViews::CopyIntoScanBuffer(out.paletteBuffer, file.data(), file.size());
 
     TexGlobals::ChunkBuffer copy;
     copy.SetCapacity(file.size() + 1);
     std::copy(file.begin(), file.end(), copy.Data());
     for (const TexArchive::UpgradeFinding finding :
          TexArchive::CheckIslandCopyForUpgrade(copy, static_cast<int32_t>(file.size()))) {
-        out.upgradeLines.push_back(TexArchive::FindingLine(finding));
+        out.upgradeLines.push_back(finding == TexArchive::UpgradeFinding::Moved ? GfxidReference::MovedLine
+                                                                                : GfxidReference::ClearedLine);
     }
     out.upgradeCopy.assign(copy.Data(), copy.Data() + file.size());
     return out;
@@ -122,12 +124,18 @@ void ExpectSameTextureScan(const Scans& got, const Bytes& file) {
     EXPECT_EQ(got.countedResult.usesProblemGroup, counted.problemGroup);
     EXPECT_EQ(got.shownResult.maxGroup, shown.maxGroup);
     EXPECT_FALSE(got.shownResult.usesProblemGroup);
-    const TexGlobals::IslandGrid& grid = *got.shown->IslandGrid;
-    for (int r = 0; r < GfxidReference::LayerSide; ++r) {
-        for (int c = 0; c < GfxidReference::LayerSide; ++c) {
-            const auto cell = static_cast<std::size_t>(r * GfxidReference::LayerSide + c);
-            ASSERT_EQ(grid.TileTexture[r][c], shown.texture[cell]) << "cell " << r << ", " << c;
-            ASSERT_EQ(grid.TileRotation[r][c], shown.rotation[cell]) << "cell " << r << ", " << c;
+    // The layers of the scan that counts and of the one that only stores.
+    for (const TexGlobals::State* state : {got.shown.get(), got.layered.get()}) {
+        const TexGlobals::IslandGrid& grid = *state->IslandGrid;
+        const char* which = state == got.shown.get() ? "shown" : "layers alone";
+        for (int r = 0; r < GfxidReference::LayerSide; ++r) {
+            for (int c = 0; c < GfxidReference::LayerSide; ++c) {
+                const auto cell = static_cast<std::size_t>(r * GfxidReference::LayerSide + c);
+                ASSERT_EQ(grid.TileTexture[r][c], shown.texture[cell])
+                    << which << ", cell " << r << ", " << c;
+                ASSERT_EQ(grid.TileRotation[r][c], shown.rotation[cell])
+                    << which << ", cell " << r << ", " << c;
+            }
         }
     }
 }

@@ -14,6 +14,15 @@
 
 namespace {
 
+// The report's progress events as the memo lines they stand for.
+std::vector<std::string> LogLines(const std::vector<TexGlobals::IslandProgress>& log) {
+    std::vector<std::string> lines;
+    for (const TexGlobals::IslandProgress& event : log) {
+        lines.push_back(TexGlobals::IslandProgressLine(event));
+    }
+    return lines;
+}
+
 using Tools::IslandPlan;
 using Tools::TileId;
 
@@ -66,12 +75,12 @@ TEST(OpenIsland, RunsTheStepsInOrderAndReportsTheIsland) {
         // The map needs the width, and the texture list is ready by then.
         EXPECT_EQ(r.width, 100);
         EXPECT_EQ(r.textures.size(), 3u);
-        EXPECT_EQ(r.log, std::vector<std::string>{"ProcessBodenTiles"});
+        EXPECT_EQ(LogLines(r.log), std::vector<std::string>{"ProcessBodenTiles"});
         steps.push_back("map");
     };
     hooks.getTexturesForTheGrid = [&](const IslandViews::IslandReport& r) {
         EXPECT_EQ(s->IslandGrid->TileTexture[1][1], TileId(0x21, 4, 1)); // the layers are filled
-        EXPECT_EQ(r.log.back(), "GetTexturesForTheGrid");
+        EXPECT_EQ(LogLines(r.log).back(), "GetTexturesForTheGrid");
         steps.push_back("pictures");
     };
     const IslandViews::IslandReport r = IslandViews::OpenIsland(*s, "insel.scp", true, hooks);
@@ -98,11 +107,15 @@ TEST(OpenIsland, RunsTheStepsInOrderAndReportsTheIsland) {
     EXPECT_FALSE(r.textures[2].name.has_value());
     EXPECT_FALSE(r.textures[2].inArchive);
     // The texture list counts since the last clear: 0x10 of the earlier run shows too.
-    std::vector<std::string> listed;
+    using TexGlobals::Message;
+    std::vector<std::pair<std::string, Message>> listed;
     for (const auto& row : r.textureList) {
-        listed.push_back(row.groupHex + ":" + std::to_string(row.statusLine));
+        listed.emplace_back(row.groupHex, row.status);
     }
-    EXPECT_EQ(listed, (std::vector<std::string>{"00:167", "05:165", "10:166", "21:166"}));
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, Message>>{{"00", Message::GroupZero},
+                                                                    {"05", Message::GroupInArchive},
+                                                                    {"10", Message::GroupNotInArchive},
+                                                                    {"21", Message::GroupNotInArchive}}));
 
     EXPECT_EQ(r.miningSiteCount, 1);
     ASSERT_EQ(r.miningSites.size(), 1u);
@@ -124,22 +137,22 @@ TEST(OpenIsland, RunsTheStepsInOrderAndReportsTheIsland) {
     const std::vector<std::string> head = {"ProcessBodenTiles", "GetTexturesForTheGrid", "ReadIsland",
                                            "GetGelaendeData",   "GetMinenDetails",       "GetPflanzen",
                                            "GetAnbau",          "GetKontorID",           "Anzahl Spieler 1"};
-    ASSERT_GE(r.log.size(), head.size());
-    EXPECT_EQ(
-        std::vector<std::string>(r.log.begin(), r.log.begin() + static_cast<std::ptrdiff_t>(head.size())),
-        head);
-    EXPECT_EQ(r.log.back().rfind("STADT2 ", 0), 0u);
+    const std::vector<std::string> log = LogLines(r.log);
+    ASSERT_GE(log.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
+    EXPECT_EQ(r.log.back().step, TexGlobals::IslandStep::CitySearch);
+    EXPECT_EQ(log.back().rfind("STADT2 ", 0), 0u);
 }
 
 TEST(OpenIsland, TileSizeFollowsTheWidthAndWidthZeroKeepsIt) {
-    const std::pair<uint16_t, std::optional<int>> cases[] = {{100, 8}, {160, 5}, {400, 2}, {1, 800}, {0, {}}};
+    const std::pair<uint16_t, std::optional<int>> cases[] = {{100, 8}, {160, 5}, {400, 2}, {1, 42}, {0, {}}};
     for (const auto& [width, size] : cases) {
         IslandPlan plan;
         plan.width = width;
         auto s = Loaded(plan);
         const IslandViews::IslandReport r = IslandViews::OpenIsland(*s, "w.scp", true);
         EXPECT_EQ(r.tileSize, size) << width;
-        const bool reported = r.log.back() == "The island has no size (width 0); the tile size stays";
+        const bool reported = LogLines(r.log).back() == "The island has no size (width 0); the tile size stays";
         EXPECT_EQ(reported, width == 0) << width;
     }
 }
@@ -163,7 +176,7 @@ TEST(OpenIsland, IslandWithoutBuildingsLeavesNoCities) {
     EXPECT_TRUE(r.cities.empty());
     EXPECT_TRUE(s->CityList.empty());
     EXPECT_EQ(s->CurrentCity, nullptr);
-    EXPECT_EQ(r.log.back(), "Keine Stadt auf Insel");
+    EXPECT_EQ(LogLines(r.log).back(), "Keine Stadt auf Insel");
 }
 
 } // namespace

@@ -14,9 +14,7 @@ using Tools::Bytes;
 
 IslandScanBuffer BufferOf(const Bytes& bytes) {
     IslandScanBuffer buffer;
-    buffer.bytes = bytes;
-    buffer.bytes.push_back(0);
-    buffer.fileLength = static_cast<int32_t>(bytes.size());
+    IslandViews::CopyIntoScanBuffer(buffer, bytes.data(), bytes.size());
     return buffer;
 }
 
@@ -180,7 +178,7 @@ class PaletteUseRun : public ScratchFolder {
 };
 
 TEST_F(PaletteUseRun, ListsTheIslandsInListOrderOnAnyNumberOfWorkers) {
-    std::vector<std::string> paths;
+    std::vector<std::filesystem::path> paths;
     std::vector<std::size_t> expected;
     for (std::size_t i = 0; i < 23; ++i) {
         const bool uses = i % 3 == 1 || i == 22;
@@ -211,7 +209,7 @@ TEST_F(PaletteUseRun, AReusedBufferDoesNotLendItsOldBytesToAShorterIsland) {
 }
 
 TEST_F(PaletteUseRun, StopsAtAFileThatCannotBeReadAndKeepsWhatCameBefore) {
-    std::vector<std::string> paths;
+    std::vector<std::filesystem::path> paths;
     for (int i = 0; i < 8; ++i) {
         paths.push_back(Island("i" + std::to_string(i) + ".scp", {0x2C00}));
     }
@@ -227,7 +225,7 @@ TEST_F(PaletteUseRun, StopsAtAFileThatCannotBeReadAndKeepsWhatCameBefore) {
 }
 
 TEST_F(PaletteUseRun, ACancelKeepsTheIslandsBeforeIt) {
-    std::vector<std::string> paths;
+    std::vector<std::filesystem::path> paths;
     for (int i = 0; i < 12; ++i) {
         paths.push_back(Island("i" + std::to_string(i) + ".scp", {0x2C00}));
     }
@@ -235,7 +233,7 @@ TEST_F(PaletteUseRun, ACancelKeepsTheIslandsBeforeIt) {
         std::vector<std::size_t> asked;
         const auto result = IslandViews::FindPaletteUse(
             paths, 7, Table(),
-            [&](std::size_t index, const std::string& path) {
+            [&](std::size_t index, const std::filesystem::path& path) {
                 EXPECT_EQ(path, paths[index]);
                 asked.push_back(index);
                 return index < 4;

@@ -235,6 +235,8 @@ TEST(ProcessBodenTiles, ProblemGroupsAreFlaggedOnlyWithoutDisplay) {
 
 TEST(ProblemGroupLine, PadsTheNameToFortyCharacters) {
     EXPECT_EQ(IslandViews::ProblemGroupLine("a.scp", "!"), "a.scp" + std::string(35, ' ') + "!");
+    // The folder is not part of the name.
+    EXPECT_EQ(IslandViews::ProblemGroupLine("Inseln/Nord/a.scp", "!"), "a.scp" + std::string(35, ' ') + "!");
     // Characters, not bytes: "ä" is two bytes.
     EXPECT_EQ(IslandViews::ProblemGroupLine("\xC3\xA4.scp", "!"),
               "\xC3\xA4.scp" + std::string(35, ' ') + "!");
@@ -256,15 +258,15 @@ TEST(TextureListRows, GroupZeroFoundAndMissing) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].groupHex, "00");
     EXPECT_EQ(rows[0].name, "-");
-    EXPECT_EQ(rows[0].statusLine, 167);
+    EXPECT_EQ(rows[0].status, TexGlobals::Message::GroupZero);
     EXPECT_EQ(rows[1].groupHex, "1A");
     EXPECT_EQ(rows[1].name, "Gras");
     EXPECT_TRUE(rows[1].inArchive);
-    EXPECT_EQ(rows[1].statusLine, 165);
+    EXPECT_EQ(rows[1].status, TexGlobals::Message::GroupInArchive);
     EXPECT_EQ(rows[2].groupHex, "21");
     EXPECT_EQ(rows[2].name, "-");
     EXPECT_FALSE(rows[2].inArchive);
-    EXPECT_EQ(rows[2].statusLine, 166);
+    EXPECT_EQ(rows[2].status, TexGlobals::Message::GroupNotInArchive);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ class TextureUseRun : public ScratchFolder {
         return Path(name);
     }
     // Three islands; the first two use group 0x33 (the second in both of its chunks).
-    std::vector<std::string> ThreeIslands() {
+    std::vector<std::filesystem::path> ThreeIslands() {
         return {Island("a.scp",
                        {{TileId(0x0A, 0, 0), TileId(0x0A, 4, 1), TileId(0x21, 1, 5), TileId(0x33, 5, 5)}}),
                 Island("b.scp", {{TileId(0x0A, 0, 0, 3), TileId(0x05, 3, 3), TileId(0x33, 0, 0)},
@@ -34,7 +34,7 @@ class TextureUseRun : public ScratchFolder {
 };
 
 TEST_F(TextureUseRun, AddsTheIslandsUpInAscendingGroupOrder) {
-    const std::vector<std::string> paths = ThreeIslands();
+    const std::vector<std::filesystem::path> paths = ThreeIslands();
     for (unsigned workers : {1u, 2u}) {
         const IslandViews::TextureUseResult result = IslandViews::CountTextureUse(paths, {}, workers);
         EXPECT_TRUE(result.outcome.Complete(paths.size()));
@@ -62,7 +62,7 @@ TEST_F(TextureUseRun, AddsTheIslandsUpInAscendingGroupOrder) {
 }
 
 TEST_F(TextureUseRun, AnUnreadableIslandEndsTheRunWithTheCountsBeforeIt) {
-    std::vector<std::string> paths = ThreeIslands();
+    std::vector<std::filesystem::path> paths = ThreeIslands();
     paths.insert(paths.begin() + 1, Path("gone.scp"));
     for (unsigned workers : {1u, 2u}) {
         const IslandViews::TextureUseResult result = IslandViews::CountTextureUse(paths, {}, workers);

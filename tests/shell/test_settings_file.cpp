@@ -128,4 +128,14 @@ TEST_F(TextFileReading, SettingsAreReadUpToTheLineStop) {
     EXPECT_EQ(paths.islands, "");
 }
 
+// The paths are file names: a folder whose name is not UTF-8 reads back byte for byte (a
+// Latin-1 guess would name another folder); a UTF-16 file is still converted.
+TEST_F(TextFileReading, SettingsPathsKeepTheirBytes) {
+    const auto eight = TexGlobals::ReadSettingsFile(File("[PGM-PATHS]\r\nIslands=/tmp/prog\xFF/Islands\r\n"));
+    EXPECT_EQ(eight.islands, "/tmp/prog\xFF/Islands");
+    const auto sixteen = TexGlobals::ReadSettingsFile(
+        File(std::string("\xFF\xFE[\0P\0G\0M\0-\0P\0A\0T\0H\0S\0]\0\n\0F\0e\0l\0d\0e\0r\0=\0\xE4\0", 42)));
+    EXPECT_EQ(sixteen.felder, "\xC3\xA4");
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 #include "archive_fixture.h"
 
-#include "texglobals/file_buffers.h"
 #include "platform/io_error.h"
+#include "texglobals/compare_width.h"
+#include "texglobals/file_buffers.h"
 #include "texglobals/texture_registry.h"
 
 #include <algorithm>
@@ -433,6 +434,12 @@ TEST_F(ArchiveTest, ThirtyTwoThousandEntriesLookUpTheFirstOfEachId) {
 // records. The files put tags across the pieces' borders, in bodies, cut off by the end
 // of the file, overlapping ("TEXTEXTURE", "NANAME") and near the version tag's limit.
 TEST_F(ArchiveTest, IndexedLoadReadsAsThePlainSearches) {
+    using TexGlobals::CompareWidth;
+    const CompareWidth Widths[] = {CompareWidth::Plain, CompareWidth::Bytes16, CompareWidth::Bytes32,
+                                   CompareWidth::Bytes64};
+    struct WidestAgain {
+        ~WidestAgain() { TexGlobals::LimitTagCompareWidth(CompareWidth::Bytes64); }
+    } widestAgain;
     const auto plain = [](const Bytes& bytes, TexGlobals::State& s) {
         TexGlobals::LoadBytes(s, TexGlobals::TextureSlot, bytes.data(), bytes.size());
         TexArchive::ResetRegistry(s);
@@ -479,19 +486,30 @@ TEST_F(ArchiveTest, IndexedLoadReadsAsThePlainSearches) {
         const std::string& last = tags[next() % std::size(tags)];
         file.insert(file.end(), last.begin(), last.begin() + static_cast<std::ptrdiff_t>(last.size() / 2 + 1));
 
-        const auto indexed = Load(file);
+        // The reference reads with the byte-wise search; the index is filled with each
+        // width of compares this processor has.
+        TexGlobals::LimitTagCompareWidth(TexGlobals::CompareWidth::Plain);
         auto reference = std::make_unique<TexGlobals::State>();
         const auto rows = plain(file, *reference);
-        ASSERT_EQ(indexed.size(), rows.size()) << "round " << round;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            EXPECT_EQ(indexed[r].Columns(), rows[r].Columns()) << "round " << round << ", row " << r;
-            EXPECT_EQ(indexed[r].name.view(), rows[r].name.view()) << "round " << round << ", row " << r;
-        }
-        EXPECT_EQ(S().ArchiveVersion, reference->ArchiveVersion) << "round " << round;
-        ASSERT_EQ(S().PaletteList.size(), reference->PaletteList.size()) << "round " << round;
-        for (std::size_t p = 0; p < S().PaletteList.size(); ++p) {
-            EXPECT_EQ(S().PaletteList[p]->ID, reference->PaletteList[p]->ID) << "round " << round;
-            EXPECT_EQ(S().PaletteList[p]->Owner, reference->PaletteList[p]->Owner) << "round " << round;
+        for (const TexGlobals::CompareWidth width : Widths) {
+            if (width > TexGlobals::WidestCompares()) {
+                continue;
+            }
+            TexGlobals::LimitTagCompareWidth(width);
+            const auto indexed = Load(file);
+            const std::string where =
+                "round " + std::to_string(round) + ", width " + std::to_string(static_cast<int>(width));
+            ASSERT_EQ(indexed.size(), rows.size()) << where;
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                EXPECT_EQ(indexed[r].Columns(), rows[r].Columns()) << where << ", row " << r;
+                EXPECT_EQ(indexed[r].name.view(), rows[r].name.view()) << where << ", row " << r;
+            }
+            EXPECT_EQ(S().ArchiveVersion, reference->ArchiveVersion) << where;
+            ASSERT_EQ(S().PaletteList.size(), reference->PaletteList.size()) << where;
+            for (std::size_t p = 0; p < S().PaletteList.size(); ++p) {
+                EXPECT_EQ(S().PaletteList[p]->ID, reference->PaletteList[p]->ID) << where;
+                EXPECT_EQ(S().PaletteList[p]->Owner, reference->PaletteList[p]->Owner) << where;
+            }
         }
     }
 }

@@ -11,6 +11,8 @@
 #include <random>
 
 using TexArchive::UpgradeFinding;
+using TexGlobals::Message;
+using TexGlobals::MessageLine;
 using Findings = std::vector<UpgradeFinding>;
 constexpr auto Moved = UpgradeFinding::Moved;
 constexpr auto Cleared = UpgradeFinding::Cleared;
@@ -48,7 +50,7 @@ Findings CheckBytes(const Tools::Bytes& file) {
 Findings NaiveCheck(const Tools::Bytes& file) {
     Findings found;
     for (const int line : GfxidReference::CheckUpgrade(file).lines) {
-        found.push_back(line == TexArchive::FindingLine(Moved) ? Moved : Cleared);
+        found.push_back(line == GfxidReference::MovedLine ? Moved : Cleared);
     }
     return found;
 }
@@ -59,11 +61,16 @@ TEST(ArchiveUpgrade, VersionRules) {
     struct Case {
         uint16_t version;
         int mode;
-        int refusal;
+        Message refusal;
     };
-    const Case cases[] = {{0, 1, 0}, {0, 2, 0}, {1, 1, 255}, {1, 2, 0}, {2, 1, 256}, {2, 2, 256}};
+    const Case cases[] = {{0, 1, Message::None},
+                          {0, 2, Message::None},
+                          {1, 1, Message::ArchiveAtVersion1},
+                          {1, 2, Message::None},
+                          {2, 1, Message::ArchiveAtVersion2},
+                          {2, 2, Message::ArchiveAtVersion2}};
     for (const Case& c : cases) {
-        EXPECT_EQ(TexArchive::UpgradeRefusalLine(c.version, c.mode), c.refusal)
+        EXPECT_EQ(TexArchive::UpgradeRefusal(c.version, c.mode), c.refusal)
             << "version " << c.version << " mode " << c.mode;
     }
 }
@@ -209,13 +216,11 @@ TEST(ArchiveUpgrade, ReportLinesOfAnIsland) {
     const std::string longName(60, 'x');
     EXPECT_EQ(TexArchive::UpgradeDisplayName("dir/" + longName), longName);
 
-    EXPECT_EQ(TexArchive::IslandCheckStartLine(name).mainString, 222);
-    std::vector<int> lines;
-    for (const auto& line : TexArchive::IslandCheckEndLines(name, {Moved, Cleared})) {
-        lines.push_back(line.mainString);
-        EXPECT_EQ(line.text, line.mainString == 226 ? name : "");
-    }
-    EXPECT_EQ(lines, (std::vector<int>{225, 224, 226}));
+    EXPECT_EQ(TexArchive::IslandCheckStartLine(name), (MessageLine{Message::IslandCheckStarts, {}, name}));
+    EXPECT_EQ(TexArchive::IslandCheckEndLines(name, {Moved, Cleared}),
+              (std::vector<MessageLine>{{Message::IslandTilesMove, {}, {}},
+                                        {Message::IslandValueCleared, {}, {}},
+                                        {Message::IslandCheckEnds, {}, name}}));
     EXPECT_STREQ(TexArchive::FindingName(Moved), "moved");
     EXPECT_STREQ(TexArchive::FindingName(Cleared), "cleared");
 }

@@ -6,15 +6,49 @@
 
 #include <memory>
 
-using TexArchive::ReportLine;
+using TexGlobals::Message;
+using TexGlobals::MessageLine;
 
 namespace {
 
-// A line as "<main string>:<value>", or the own text, so whole reports compare at once.
-std::vector<std::string> Render(const std::vector<ReportLine>& lines) {
+// A line as "<message>:<values>", so whole reports compare at once.
+std::string Name(Message message) {
+    switch (message) {
+    case Message::BitmapSignature:
+        return "BM";
+    case Message::BitmapNoSignature:
+        return "notBM";
+    case Message::BitmapPixelOffset:
+        return "offset";
+    case Message::BitmapInfoHeaderSize:
+        return "header";
+    case Message::BitmapSize:
+        return "size";
+    case Message::BitmapBitsPerPixel:
+        return "bits";
+    case Message::BitmapCompression:
+        return "compression";
+    case Message::BitmapRefused:
+        return "refused";
+    case Message::BitmapRefusedSize:
+        return "refusedSize";
+    case Message::BitmapRefusedFormat:
+        return "refusedFormat";
+    case Message::BitmapTopDown:
+        return "topDown";
+    case Message::BitmapTooShort:
+        return "tooShort";
+    case Message::BitmapNewPalette:
+        return "palette";
+    default:
+        return "other";
+    }
+}
+
+std::vector<std::string> Render(const std::vector<MessageLine>& lines) {
     std::vector<std::string> out;
-    for (const ReportLine& line : lines) {
-        out.push_back(line.mainString >= 0 ? std::to_string(line.mainString) + ":" + line.text : line.text);
+    for (const MessageLine& line : lines) {
+        out.push_back(Name(line.message) + ":" + TexGlobals::ValuesText(line));
     }
     return out;
 }
@@ -30,14 +64,14 @@ TEST(BitmapImport, ReportsTheHeaderOfAnAcceptedBitmap) {
     const auto check = Check(Tools::PaletteBitmap(256));
     EXPECT_TRUE(check.accepted);
     EXPECT_EQ(Render(check.lines),
-              (std::vector<std::string>{"204:", "206:1078", "207:40", "208:256, 256", "209:8", "210:0"}));
+              (std::vector<std::string>{"BM:", "offset:1078", "header:40", "size:256, 256", "bits:8", "compression:0"}));
 }
 
 TEST(BitmapImport, RefusesWhatIsNotAn8BitBottomUp256Square) {
     struct Case {
         const char* what;
         Tools::BitmapPlan plan;
-        std::vector<std::string> report; // lines 205 to 210
+        std::vector<std::string> report; // the header report
         bool explainsTopDown = false;
     };
     Tools::BitmapPlan trueColour;
@@ -51,23 +85,23 @@ TEST(BitmapImport, RefusesWhatIsNotAn8BitBottomUp256Square) {
     narrow.width = 128;
     narrow.pixels.resize(128 * 256);
     const Case cases[] = {
-        {"24 bits", trueColour, {"204:", "206:54", "207:40", "208:256, 256", "209:24", "210:0"}},
+        {"24 bits", trueColour, {"BM:", "offset:54", "header:40", "size:256, 256", "bits:24", "compression:0"}},
         {"run-length 8 bits",
          runLength,
-         {"204:", "206:1078", "207:40", "208:256, 256", "209:65544", "210:1"}},
-        {"top-down", topDown, {"204:", "206:1078", "207:40", "208:256, -256", "209:8", "210:0"}, true},
-        {"128 wide", narrow, {"204:", "206:1078", "207:40", "208:128, 256", "209:8", "210:0"}},
+         {"BM:", "offset:1078", "header:40", "size:256, 256", "bits:65544", "compression:1"}},
+        {"top-down", topDown, {"BM:", "offset:1078", "header:40", "size:256, -256", "bits:8", "compression:0"}, true},
+        {"128 wide", narrow, {"BM:", "offset:1078", "header:40", "size:128, 256", "bits:8", "compression:0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto check = Check(c.plan);
         EXPECT_FALSE(check.accepted);
         std::vector<std::string> expected = c.report;
-        expected.insert(expected.end(), {"211:", "212:", "213:"});
+        expected.insert(expected.end(), {"refused:", "refusedSize:", "refusedFormat:"});
         auto lines = Render(check.lines);
         if (c.explainsTopDown) {
             ASSERT_EQ(lines.size(), expected.size() + 1);
-            EXPECT_NE(lines.back().find("top down"), std::string::npos) << lines.back();
+            EXPECT_EQ(lines.back(), "topDown:");
             lines.pop_back();
         }
         EXPECT_EQ(lines, expected);
@@ -77,11 +111,11 @@ TEST(BitmapImport, RefusesWhatIsNotAn8BitBottomUp256Square) {
     // Not a bitmap at all, and no bytes at all: the signature line says so.
     Tools::Bytes png = Tools::BuildBitmap(Tools::PaletteBitmap(256));
     png[0] = 0x89;
-    EXPECT_EQ(Render(TexArchive::CheckBitmap(png).lines).front(), "205:");
+    EXPECT_EQ(Render(TexArchive::CheckBitmap(png).lines).front(), "notBM:");
     const auto empty = TexArchive::CheckBitmap({});
     EXPECT_FALSE(empty.accepted);
-    EXPECT_EQ(Render(empty.lines), (std::vector<std::string>{"205:", "206:0", "207:0", "208:0, 0", "209:0",
-                                                             "210:0", "211:", "212:", "213:"}));
+    EXPECT_EQ(Render(empty.lines), (std::vector<std::string>{"notBM:", "offset:0", "header:0", "size:0, 0", "bits:0",
+                                                             "compression:0", "refused:", "refusedSize:", "refusedFormat:"}));
 }
 
 TEST(BitmapImport, TakesTheColourTableAndPixelsWhereTheHeaderSaysTheyAre) {
@@ -148,10 +182,13 @@ TEST(BitmapImport, RefusesAFileTooShortForItsTableAndPixels) {
         EXPECT_FALSE(check.accepted);
         const auto lines = Render(check.lines);
         ASSERT_EQ(lines.size(), 10u);
-        EXPECT_EQ(lines[0], "204:");
+        EXPECT_EQ(lines[0], "BM:");
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 9),
-                  (std::vector<std::string>{"211:", "212:", "213:"}));
-        EXPECT_NE(lines.back().find("too short"), std::string::npos) << lines.back();
+                  (std::vector<std::string>{"refused:", "refusedSize:", "refusedFormat:"}));
+        EXPECT_EQ(check.lines.back().message, Message::BitmapTooShort);
+        ASSERT_EQ(check.lines.back().numbers.size(), 2u);
+        EXPECT_EQ(check.lines.back().numbers[0], static_cast<int64_t>(c.bytes.size()));
+        EXPECT_GT(check.lines.back().numbers[1], check.lines.back().numbers[0]);
     }
 }
 
@@ -162,7 +199,7 @@ TEST(BitmapImport, TakeFillsThePendingImportWithTheProposedIds) {
     // 40 palettes and highest texture 0x7A: palette 41 and texture 0x7B, whatever exists.
     const auto taken = TexArchive::TakeBitmap(*s, bytes, 40, 0x7A, "Bl\xC3\xBCte.bmp");
     ASSERT_TRUE(taken.accepted);
-    EXPECT_EQ(Render(taken.lines).back(), "214:41");
+    EXPECT_EQ(Render(taken.lines).back(), "palette:41");
     ASSERT_TRUE(s->NewPalette && s->NewTexture);
     EXPECT_EQ(s->NewPalette->ID, 41);
     EXPECT_EQ(s->NewPalette->RawColours[15], Tools::RawColour(15, 240, 45));
@@ -184,5 +221,5 @@ TEST(BitmapImport, TakeFillsThePendingImportWithTheProposedIds) {
     EXPECT_FALSE(refused.accepted);
     EXPECT_EQ(s->NewTexture->ID, 0x7B);
     EXPECT_EQ(s->NewPalette->ID, 41);
-    EXPECT_EQ(Render(refused.lines).back(), "213:");
+    EXPECT_EQ(Render(refused.lines).back(), "refusedFormat:");
 }

@@ -5,6 +5,8 @@
 #include "texglobals/texture_registry.h"
 #include "tools/bitmap_file_writer.h"
 
+using TexGlobals::Message;
+
 class AppendTest : public ArchiveTest {
   protected:
     // An archive with textures 0x05 and 0x7A and one palette, and a bitmap taken as
@@ -26,20 +28,20 @@ TEST_F(AppendTest, RefusesShortNamesAndOwnersWithoutChangingAnything) {
     LoadAndImport();
     struct Case {
         std::string name, owner;
-        int line;
+        Message refusal;
     };
     const Case cases[] = {
-        {"N", "Owner", 201},        // one-character name, long enough owner
-        {"N", "O", 201},            // both short: the name is named
-        {"", "", 201},              //
-        {"Name", "O", 227},         //
-        {"\xC3\xA4", "Owner", 201}, // one character of two bytes
-        {"\xC3\xA4\xC3\xB6", "Ow", 0},
+        {"N", "Owner", Message::NameTooShort},        // one-character name, long enough owner
+        {"N", "O", Message::NameTooShort},            // both short: the name is named
+        {"", "", Message::NameTooShort},              //
+        {"Name", "O", Message::OwnerTooShort},        //
+        {"\xC3\xA4", "Owner", Message::NameTooShort}, // one character of two bytes
+        {"\xC3\xA4\xC3\xB6", "Ow", Message::None},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TexArchive::AppendRefusalLine(c.name, c.owner), c.line) << c.name << " / " << c.owner;
-        if (c.line != 0) {
-            EXPECT_EQ(TexArchive::AppendNewTexture(S(), c.name, c.owner).refusalLine, c.line);
+        EXPECT_EQ(TexArchive::AppendRefusal(c.name, c.owner), c.refusal) << c.name << " / " << c.owner;
+        if (c.refusal != Message::None) {
+            EXPECT_EQ(TexArchive::AppendNewTexture(S(), c.name, c.owner).refusal, c.refusal);
             EXPECT_EQ(S().TextureList.size(), 2u);
             EXPECT_EQ(S().PaletteList.size(), 1u);
         }
@@ -50,7 +52,7 @@ TEST_F(AppendTest, LinksCopiesOfThePendingImportAndMakesItsRow) {
     LoadAndImport();
     const std::string owner40 = "Modder " + std::string(33, 'x');
     const auto appended = TexArchive::AppendNewTexture(S(), "Neue Wiese", owner40);
-    ASSERT_EQ(appended.refusalLine, 0);
+    ASSERT_EQ(appended.refusal, Message::None);
 
     ASSERT_EQ(S().PaletteList.size(), 2u);
     const TexGlobals::PaletteRecord& palette = *S().PaletteList.back();
@@ -86,7 +88,7 @@ TEST_F(AppendTest, LinksCopiesOfThePendingImportAndMakesItsRow) {
 TEST_F(AppendTest, AnIdTheArchiveHoldsFindsTheEarlierTexture) {
     LoadAndImport();
     S().NewTexture->ID = 0x05;
-    ASSERT_EQ(TexArchive::AppendNewTexture(S(), "Doppelt", "Modder").refusalLine, 0);
+    ASSERT_EQ(TexArchive::AppendNewTexture(S(), "Doppelt", "Modder").refusal, Message::None);
     TexGlobals::FindTexture(S(), 0x05);
     EXPECT_EQ(S().CurrentTexture, S().TextureList.front().get());
 }
@@ -99,7 +101,7 @@ TEST_F(AppendTest, TheSelectedTextureAndPaletteStaySelected) {
     TexGlobals::PaletteRecord* palette = S().CurColorPtr;
     ASSERT_NE(texture, nullptr);
     ASSERT_NE(palette, nullptr);
-    ASSERT_EQ(TexArchive::AppendNewTexture(S(), "Neue Wiese", "Modder").refusalLine, 0);
+    ASSERT_EQ(TexArchive::AppendNewTexture(S(), "Neue Wiese", "Modder").refusal, Message::None);
     EXPECT_EQ(S().CurrentTexture, texture);
     EXPECT_EQ(S().CurColorPtr, palette);
     EXPECT_EQ(S().CurrentTexture->ID, 0x7A);

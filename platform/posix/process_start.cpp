@@ -1,12 +1,14 @@
-// The program's start that goes with the safe writer: the standard descriptors, and a
-// process ended by a signal removes its pending temporary names first. Kept apart from
-// output_file.cpp because it is the one piece of a program's start that another system
-// would do differently (a console control handler instead of signals).
+// The program's start: the standard descriptors, and a process ended by a signal removes
+// its pending temporary names first. Another system does this differently (a console
+// control handler instead of signals), so it stays in its own file.
 #include "platform/output_file.h"
+#include "platform/posix/posix_parts.h"
+#include "platform/process_start.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -27,9 +29,27 @@ extern "C" void RemovePendingAndRaise(int signal) {
     ::raise(signal);
 }
 
+// Every signal whose default action ends the process and that a handler can catch.
+std::vector<int> EndingSignals() {
+    std::vector<int> signals{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
+                             SIGUSR2, SIGXCPU, SIGVTALRM, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,
+                             SIGILL,  SIGSYS,  SIGTRAP, SIGPROF, SIGIO};
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        signals.push_back(signal);
+    }
+    return signals;
+}
+
 } // namespace
 
 void OpenClosedStandardDescriptors() {
+    Posix::RecordOpenDescriptors();
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
             continue;
@@ -50,12 +70,14 @@ void HandleOutputSignals() {
     struct sigaction action {};
     action.sa_handler = RemovePendingAndRaise;
     sigemptyset(&action.sa_mask);
-    for (const int signal :
-         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM}) {
+    for (const int signal : EndingSignals()) {
         struct sigaction previous {};
-        ::sigaction(signal, nullptr, &previous);
-        // A signal the caller's parent chose to ignore (nohup, a background job) stays ignored.
-        if (previous.sa_handler == SIG_DFL) {
+        if (::sigaction(signal, nullptr, &previous) != 0) {
+            continue;
+        }
+        // A signal the caller's parent chose to ignore (nohup, a background job) stays
+        // ignored, and one a sanitizer already handles stays its.
+        if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_DFL) {
             ::sigaction(signal, &action, nullptr);
         }
     }

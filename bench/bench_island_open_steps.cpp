@@ -1,0 +1,199 @@
+// Where OpenIsland's time goes, step by step, on the island of bench_island_open (the
+// same plan, copied): reset, load, the tile scan with the layers, fertility, heights, the
+// settlement, each timed alone in a warm state, and the whole open warm and in a fresh
+// state, against reading the file's bytes. Prints each as a ratio to the read.
+#include "bench_support.h"
+#include "inselstuff/island_file.h"
+#include "inselstuff/settlement_read.h"
+#include "inselstuff/terrain_layers.h"
+#include "islandviews/island_open.h"
+#include "islandviews/texture_scan.h"
+#include "texglobals/island_tallies.h"
+#include "texglobals/state.h"
+#include "tools/game_file_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t Width = 400;
+
+// An island as the game lays one out: 32 x 32 tile blocks, heights, fertility, and a
+// settlement with mines, deposits, buildings, animals and two players' cities.
+Tools::IslandPlan LargeIsland() {
+    Tools::IslandPlan plan;
+    plan.width = Width;
+    plan.secondSize = Width;
+    plan.climate = 3;
+    plan.kontorFlag = 1;
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (uint16_t y0 = 0; y0 < Width; y0 += 32) {
+        for (uint16_t x0 = 0; x0 < Width; x0 += 32) {
+            const auto w = static_cast<uint8_t>(std::min<int>(32, Width - x0));
+            const int h = std::min<int>(32, Width - y0);
+            Tools::TileBlock tiles{x0, y0, w, {}};
+            Tools::HeightBlock heights{x0, y0, w, {}};
+            for (int k = 0; k < w * h; ++k) {
+                tiles.tileIds.push_back(
+                    Tools::TileId(static_cast<uint8_t>(1 + next() % 120), static_cast<int>(next() % 6),
+                                  static_cast<int>(next() % 6), static_cast<int>(next() % 4)));
+                heights.heights.push_back(static_cast<uint8_t>(next()));
+            }
+            plan.tiles.push_back(std::move(tiles));
+            plan.heights.push_back(std::move(heights));
+        }
+    }
+    Tools::Bytes fertility;
+    for (int k = 0; k < Width * Width; ++k) {
+        fertility.push_back(static_cast<uint8_t>(next() % 11));
+    }
+    plan.fertility = fertility;
+    Tools::SettlementPlan& settlement = plan.settlement;
+    settlement.terrainBlocks = 169;
+    settlement.miningSites = std::vector<Tools::MiningSite>{};
+    for (uint16_t k = 0; k < 40; ++k) {
+        settlement.miningSites->push_back(Tools::MiningSiteAt(static_cast<uint16_t>(next() % Width),
+                                                              static_cast<uint16_t>(next() % Width), k % 2));
+    }
+    settlement.deposits = std::vector<Tools::Deposit>{};
+    for (int k = 0; k < 30; ++k) {
+        settlement.deposits->push_back({0x1860000u + 0x4000u * static_cast<uint32_t>(k % 5),
+                                        static_cast<float>(next() % Width),
+                                        static_cast<float>(next() % Width), false});
+    }
+    settlement.crops = std::vector<std::string>{"GETREIDE", "TABAKBAUM", "KR\xC4UTER"};
+    settlement.discover = 1;
+    settlement.kontorId = 3;
+    settlement.buildingChunks = {400, 300, 250};
+    settlement.animals = 60;
+    settlement.players.resize(2);
+    for (int k = 0; k < 12; ++k) {
+        settlement.players[static_cast<std::size_t>(k % 2)].cities.push_back(
+            {"Stadt " + std::to_string(k), static_cast<uint16_t>(next() % Width),
+             static_cast<uint16_t>(next() % Width), 1000 + next() % 5000, k % 3 != 0, k % 2});
+    }
+    return plan;
+}
+
+const std::string& IslandPath() {
+    static const std::string path =
+        BenchSupport::TempFile("island_steps.scp", Tools::BuildIsland(LargeIsland()));
+    return path;
+}
+
+void BM_ReadFileBytes(benchmark::State& state) {
+    BenchSupport::ReadFileBytes(state, IslandPath());
+}
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMicrosecond);
+
+// One warm state, loaded once; each step runs alone on it.
+TexGlobals::State& Loaded() {
+    static const std::unique_ptr<TexGlobals::State> s = [] {
+        auto state = std::make_unique<TexGlobals::State>();
+        InselStuff::LoadIslandFile(*state, IslandPath());
+        return state;
+    }();
+    return *s;
+}
+
+void BM_Reset(benchmark::State& state) {
+    for (auto _ : state) {
+        TexGlobals::ResetIslandState(Loaded());
+    }
+}
+BENCHMARK(BM_Reset)->Unit(benchmark::kMicrosecond);
+
+void BM_Load(benchmark::State& state) {
+    for (auto _ : state) {
+        InselStuff::LoadIslandFile(Loaded(), IslandPath());
+    }
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
+
+void BM_TileScanWithLayers(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(IslandViews::ProcessBodenTiles(Loaded(), true).maxGroup);
+        Loaded().TextureUseCounts = {};
+    }
+}
+BENCHMARK(BM_TileScanWithLayers)->Unit(benchmark::kMicrosecond);
+
+void BM_TileCount(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(IslandViews::ProcessBodenTiles(Loaded(), false).maxGroup);
+        Loaded().TextureUseCounts = {};
+    }
+}
+BENCHMARK(BM_TileCount)->Unit(benchmark::kMicrosecond);
+
+void BM_Fertility(benchmark::State& state) {
+    for (auto _ : state) {
+        InselStuff::ReadFertility(Loaded());
+    }
+}
+BENCHMARK(BM_Fertility)->Unit(benchmark::kMicrosecond);
+
+void BM_Heights(benchmark::State& state) {
+    for (auto _ : state) {
+        InselStuff::ReadHeights(Loaded());
+    }
+}
+BENCHMARK(BM_Heights)->Unit(benchmark::kMicrosecond);
+
+void BM_Settlement(benchmark::State& state) {
+    TexGlobals::State& s = Loaded();
+    const uint16_t blocks = InselStuff::GetBlockCount(s);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(InselStuff::ReadIsland(s, blocks).buildingCount);
+    }
+}
+BENCHMARK(BM_Settlement)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenIsland(benchmark::State& state) {
+    TexGlobals::State& s = Loaded();
+    for (auto _ : state) {
+        TexGlobals::ResetIslandState(s);
+        InselStuff::LoadIslandFile(s, IslandPath());
+        benchmark::DoNotOptimize(IslandViews::OpenIsland(s, IslandPath(), true).log.data());
+        s.TextureUseCounts = {};
+    }
+}
+BENCHMARK(BM_OpenIsland)->Unit(benchmark::kMicrosecond);
+
+// What a user pays for the first island: a new state (its blocks and layers fresh) for
+// every open.
+void BM_OpenIslandFresh(benchmark::State& state) {
+    for (auto _ : state) {
+        auto s = std::make_unique<TexGlobals::State>();
+        InselStuff::LoadIslandFile(*s, IslandPath());
+        benchmark::DoNotOptimize(IslandViews::OpenIsland(*s, IslandPath(), true).log.data());
+    }
+}
+BENCHMARK(BM_OpenIslandFresh)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BenchSupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* step : {"BM_Reset", "BM_Load", "BM_TileScanWithLayers", "BM_TileCount", "BM_Fertility",
+                             "BM_Heights", "BM_Settlement", "BM_OpenIsland", "BM_OpenIslandFresh"}) {
+        if (const auto ratio = reporter.Ratio(step, "BM_ReadFileBytes")) {
+            std::printf("figure island open step %s / read bytes: %.2f\n", step + 3, *ratio);
+        }
+    }
+    std::filesystem::remove(IslandPath());
+    benchmark::Shutdown();
+    return 0;
+}

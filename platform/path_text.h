@@ -1,0 +1,17 @@
+#pragma once
+// File names between the system and the user: the program's arguments as paths, and a
+// path as text for display. File names are bytes on Linux: an argument becomes a path
+// with every byte kept, and only display text is decoded.
+#include <filesystem>
+#include <string>
+
+namespace Platform {
+
+// A command-line argument as the path it names, byte for byte.
+std::filesystem::path ArgumentPath(const char* argument);
+
+// The path as UTF-8 text for display: valid UTF-8 as it is, every byte that is not part of
+// valid UTF-8 as U+FFFD. Only for showing: the text never becomes a path again.
+std::string DisplayText(const std::filesystem::path& path);
+
+} // namespace Platform
