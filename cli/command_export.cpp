@@ -19,14 +19,14 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli export ARCHIVE OUTDIR");
+const std::string Usage = ("quarnite-cli export ARCHIVE OUTDIR");
 
 struct ExportOptions {
-    QString archive;
-    QString outDir;
+    std::filesystem::path archive;
+    std::filesystem::path outDir;
 };
 
-std::optional<int> ParseExport(const QStringList& arguments, ExportOptions& options) {
+std::optional<int> ParseExport(const std::vector<std::string>& arguments, ExportOptions& options) {
     CliParser line(Usage, "Writes every texture of an archive as <ID>raw.bmp and the 36 tile bitmaps "
                           "<ID><label>.bmp into OUTDIR, as the window's export does.");
     line.AddArgument({"ARCHIVE", "The texture archive to read."});
@@ -34,7 +34,7 @@ std::optional<int> ParseExport(const QStringList& arguments, ExportOptions& opti
     if (const auto done = line.Parse(arguments)) {
         return done;
     }
-    options = {line.Arguments()[0], line.Arguments()[1]};
+    options = {LocalPath(line.Arguments()[0]), LocalPath(line.Arguments()[1])};
     return std::nullopt;
 }
 
@@ -44,15 +44,15 @@ bool OutFolderReady(const ExportOptions& options, const std::vector<TexArchive::
     for (const TexArchive::TextureRow& row : rows) {
         ids.insert(row.idText);
     }
-    if (FolderOutputRefused(options.outDir, {LocalPath(options.archive)}, [&ids](const std::string& name) {
+    if (FolderOutputRefused(options.outDir, {options.archive}, [&ids](const std::string& name) {
             return Imaging::IsExportFileName(name, ids);
         })) {
         return false;
     }
     std::error_code ec;
-    std::filesystem::create_directories(LocalPath(options.outDir), ec);
+    std::filesystem::create_directories(options.outDir, ec);
     if (ec) {
-        FileError(options.outDir, QString::fromStdString(ec.message()));
+        FileError(options.outDir, ec.message());
         return false;
     }
     return true;
@@ -63,22 +63,20 @@ bool OutFolderReady(const ExportOptions& options, const std::vector<TexArchive::
 std::size_t ExportRows(TexGlobals::State& s, const ExportOptions& options,
                        const std::vector<TexArchive::TextureRow>& rows) {
     const bool showProgress = Platform::StandardErrorIsTerminal();
-    const std::filesystem::path folder = LocalPath(options.outDir);
+    const std::filesystem::path& folder = options.outDir;
     std::size_t grey = 0;
     Imaging::ExportBatch batch;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TexArchive::TextureRow& row = rows[i];
         if (showProgress) {
-            WriteStderr(QStringLiteral("[%1/%2] texture %3\n")
-                            .arg(i + 1)
-                            .arg(rows.size())
-                            .arg(QString::fromStdString(row.idText)));
+            WriteStderr("[" + std::to_string(i + 1) + "/" + std::to_string(rows.size()) + "] texture " +
+                        row.idText + "\n");
         }
         Imaging::SelectArchiveRow(s, row.idText, std::to_string(row.palette));
         const Imaging::ExportOutcome outcome = Imaging::ExportCurrentTexture(s, folder, row.idText, batch);
         grey += outcome == Imaging::ExportOutcome::WrittenGrey ? 1 : 0;
-        if (const QString warning = ExportOutcomeWarning(outcome, row.idText, row.palette);
-            !warning.isEmpty()) {
+        if (const std::string warning = ExportOutcomeWarning(outcome, row.idText, row.palette);
+            !warning.empty()) {
             FileWarning(options.archive, warning);
         }
     }
@@ -88,7 +86,7 @@ std::size_t ExportRows(TexGlobals::State& s, const ExportOptions& options,
 
 } // namespace
 
-int RunExport(const QStringList& arguments) {
+int RunExport(const std::vector<std::string>& arguments) {
     ExportOptions options;
     if (const auto done = ParseExport(arguments, options)) {
         return *done;
@@ -103,14 +101,11 @@ int RunExport(const QStringList& arguments) {
     try {
         grey = ExportRows(*state, options, *rows);
     } catch (const Platform::IoError& error) {
-        return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
+        return FileError(std::filesystem::path(error.file()), error.reason());
     }
     const std::size_t total = rows->size();
-    // One pass over the pattern, so a "%1" in the folder's name stays as it is.
-    WriteStdout(QStringLiteral("Exported %1 textures (%2 files) to %3%4\n")
-                    .arg(QString::number(total), QString::number(total * 37), ShownName(options.outDir),
-                         grey > 0 ? QStringLiteral(", %1 of them in grey").arg(grey) : QString())
-                    .toStdString());
+    WriteStdout("Exported " + std::to_string(total) + " textures (" + std::to_string(total * 37) + " files) to " +
+                ShownName(options.outDir) + (grey > 0 ? ", " + std::to_string(grey) + " of them in grey" : "") + "\n");
     return ExitOk;
 }
 

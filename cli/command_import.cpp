@@ -8,6 +8,7 @@
 #include "imaging/texture_export.h"
 #include "imaging/tile_cuts.h"
 #include "platform/io_error.h"
+#include "platform/path_text.h"
 #include "platform/program_folders.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/bitmap_import.h"
@@ -30,19 +31,19 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral(
+const std::string Usage = (
     "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]");
 
 struct ImportOptions {
-    QString bitmap;
-    QString archive;
-    QString outDir;
-    QString owner;
-    QString name; // the bitmap's file name unless given
+    std::string bitmap;
+    std::string archive;
+    std::string outDir;
+    std::string owner;
+    std::string name; // the bitmap's file name unless given
     bool json = false;
 };
 
-std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& options) {
+std::optional<int> ParseImport(const std::vector<std::string>& arguments, ImportOptions& options) {
     CliParser line(
         Usage,
         "Checks BITMAP as the window's import does and takes it as a new texture with its own palette, "
@@ -52,15 +53,15 @@ std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& opti
         "lines: \"texture <ID> <name>\", \"palette <number>\", \"folder <DIR>\" and \"files <count>\". A "
         "refused bitmap writes nothing; its header report and the reason go to stderr.");
     line.AddArgument({"BITMAP", "The bitmap to import: 8 bits per pixel, 256 x 256, its own palette."});
-    const QCommandLineOption archive("archive", "The texture archive the new texture joins (required).",
+    const Option archive("archive", "The texture archive the new texture joins (required).",
                                      "ARCHIVE");
-    const QCommandLineOption out("out", "The folder for the bitmap files (required).", "DIR");
+    const Option out("out", "The folder for the bitmap files (required).", "DIR");
     // A texture is appended with its owner, as in the window, so --owner is as required
     // as the archive and the folder.
-    const QCommandLineOption owner("owner", "Who made the texture, 2 characters or more (required).",
+    const Option owner("owner", "Who made the texture, 2 characters or more (required).",
                                    "OWNER");
-    const QCommandLineOption name("name", "The texture's name (default: the bitmap's file name).", "NAME");
-    const QCommandLineOption json(
+    const Option name("name", "The texture's name (default: the bitmap's file name).", "NAME");
+    const Option json(
         "json", "Print {\"texture\": ID, \"name\": ..., \"palette\": P, \"folder\": DIR, \"files\": [...]} "
                 "instead.");
     line.AddRequiredOption(archive);
@@ -71,19 +72,19 @@ std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& opti
     if (const auto done = line.Parse(arguments)) {
         return done;
     }
-    const QString bitmap = line.Arguments().front();
+    const std::string& bitmap = line.Arguments().front();
     options = {bitmap,
                line.Value(archive),
                line.Value(out),
                line.Value(owner),
                line.IsSet(name) ? line.Value(name)
-                                : IslandViews::ArgumentText(LocalPath(bitmap).filename().c_str()),
+                                : LocalPath(bitmap).filename().native(),
                line.IsSet(json)};
     return std::nullopt;
 }
 
 // What a file that is not a BMP is, from its first bytes; empty for a BMP.
-QString NotBitmapReason(std::span<const uint8_t> bytes) {
+std::string NotBitmapReason(std::span<const uint8_t> bytes) {
     const auto startsWith = [&bytes](std::string_view magic) {
         return bytes.size() >= magic.size() &&
                std::equal(magic.begin(), magic.end(), bytes.begin(),
@@ -93,20 +94,20 @@ QString NotBitmapReason(std::span<const uint8_t> bytes) {
         return {};
     }
     if (startsWith("\x89PNG")) {
-        return QStringLiteral("a PNG picture, not a BMP file");
+        return "a PNG picture, not a BMP file";
     }
     if (startsWith("GIF8")) {
-        return QStringLiteral("a GIF picture, not a BMP file");
+        return "a GIF picture, not a BMP file";
     }
     if (startsWith("\xFF\xD8\xFF")) {
-        return QStringLiteral("a JPEG picture, not a BMP file");
+        return "a JPEG picture, not a BMP file";
     }
-    return QStringLiteral("not a BMP file");
+    return "not a BMP file";
 }
 
 // Why the files could not go into the folder, checked before anything is read: it must
 // be a folder, or a name whose nearest existing parent is a folder that can be written.
-QString OutFolderProblem(const std::filesystem::path& folder) {
+std::string OutFolderProblem(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path existing = folder.empty() ? fs::path(".") : folder;
@@ -114,12 +115,11 @@ QString OutFolderProblem(const std::filesystem::path& folder) {
         const fs::file_status status = fs::status(existing, ec);
         if (status.type() != fs::file_type::not_found) {
             if (ec) {
-                return QString::fromStdString(ec.message());
+                return ec.message();
             }
             if (status.type() != fs::file_type::directory) {
-                return existing == folder ? QStringLiteral("not a folder")
-                                          : QStringLiteral("cannot be made a folder: %1 is not a folder")
-                                                .arg(ShownName(existing));
+                return existing == folder ? "not a folder"
+                                          : "cannot be made a folder: " + ShownName(existing) + " is not a folder";
             }
             break;
         }
@@ -130,10 +130,8 @@ QString OutFolderProblem(const std::filesystem::path& folder) {
         }
     }
     if (const std::error_code denied = Platform::FolderWriteAccess(existing)) {
-        const QString reason = QString::fromLocal8Bit(denied.message().c_str());
-        return existing == folder
-                   ? reason
-                   : QStringLiteral("cannot be made a folder: %1: %2").arg(ShownName(existing), reason);
+        const std::string reason = denied.message();
+        return existing == folder ? reason : "cannot be made a folder: " + ShownName(existing) + ": " + reason;
     }
     return {};
 }
@@ -141,28 +139,29 @@ QString OutFolderProblem(const std::filesystem::path& folder) {
 // Reads the bitmap whole into s's bitmap buffer and checks that it is a BMP picture of a
 // texture's size, as the window's picture loader does before the header check; returns
 // its bytes, or prints the message and returns nothing.
-std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s, const QString& bitmap) {
+std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s, const std::filesystem::path& bitmap) {
     int32_t length = 0;
     try {
-        length = TexGlobals::LoadWholeFile(s, TexGlobals::BitmapSlot, LocalPath(bitmap));
+        length = TexGlobals::LoadWholeFile(s, TexGlobals::BitmapSlot, bitmap);
     } catch (const Platform::IoError& error) {
-        FileError(bitmap, QString::fromStdString(error.reason()));
+        FileError(bitmap, error.reason());
         return std::nullopt;
     }
     const std::span<const uint8_t> bytes(s.BitmapBuffer.Data(), static_cast<std::size_t>(length));
-    if (const QString what = NotBitmapReason(bytes); !what.isEmpty()) {
+    if (const std::string what = NotBitmapReason(bytes); !what.empty()) {
         FileError(bitmap, what);
         return std::nullopt;
     }
+    // Qt: the picture's size as the picture reader sees it, until the imaging library reads
+    // pictures of its own.
     const QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
     if (picture.isNull()) {
         FileError(bitmap, "cannot be read as a picture");
         return std::nullopt;
     }
     if (picture.width() != 256 || picture.height() != 256) {
-        FileError(bitmap, QStringLiteral("the picture is %1 x %2 pixels; a texture is 256 x 256")
-                              .arg(picture.width())
-                              .arg(picture.height()));
+        FileError(bitmap, "the picture is " + std::to_string(picture.width()) + " x " +
+                              std::to_string(picture.height()) + " pixels; a texture is 256 x 256");
         return std::nullopt;
     }
     return bytes;
@@ -174,7 +173,7 @@ std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s,
 bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& options,
                                const std::string& idText) {
     if (FolderOutputRefused(
-            options.outDir, {LocalPath(options.archive), LocalPath(options.bitmap)},
+            LocalPath(options.outDir), {LocalPath(options.archive), LocalPath(options.bitmap)},
             [&idText](const std::string& file) { return Imaging::IsExportFileName(file, {idText}); })) {
         return false;
     }
@@ -182,7 +181,7 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        FileError(folder, QString::fromStdString(ec.message()));
+        FileError(folder, ec.message());
         return false;
     }
     const TexGlobals::PaletteRecord& palette = *s.NewPalette;
@@ -190,7 +189,7 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
         Imaging::ExportTextureFiles(s, folder / idText, s.NewTexture->Pixels,
                                     palette.RawColours, palette.DisplayColours);
     } catch (const Platform::IoError& error) {
-        FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
+        FileError(std::filesystem::path(error.file()), error.reason());
         return false;
     }
     return true;
@@ -199,33 +198,28 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
 // The four lines, or the JSON object, that say what the import made.
 void PrintImported(const ImportOptions& options, const std::string& idText, int64_t paletteId) {
     // The files as ExportTextureFiles names them: the raw bitmap, then the tiles.
-    QStringList files;
-    for (const std::filesystem::path& file : Imaging::ExportFileNames(idText)) {
-        files.append(IslandViews::ShownPath(file));
-    }
-    const QString id = QString::fromStdString(idText);
+    const std::vector<std::filesystem::path> files = Imaging::ExportFileNames(idText);
     if (options.json) {
         // The keys in the order of the plain lines.
         nlohmann::ordered_json names = nlohmann::ordered_json::array();
-        for (const QString& file : files) {
-            names.push_back(file.toStdString());
+        for (const std::filesystem::path& file : files) {
+            names.push_back(Platform::DisplayText(file));
         }
         WriteStdout(JsonDocument(nlohmann::ordered_json{{"texture", idText},
-                                                        {"name", JsonName(options.name)},
+                                                        {"name", JsonName(LocalPath(options.name))},
                                                         {"palette", paletteId},
-                                                        {"folder", JsonName(options.outDir)},
+                                                        {"folder", JsonName(LocalPath(options.outDir))},
                                                         {"files", names}}));
         return;
     }
-    WriteStdout(QStringLiteral("texture %1 %2\npalette %3\nfolder %4\nfiles %5\n")
-                    .arg(id, ShownName(options.name), QString::number(paletteId), ShownName(options.outDir),
-                         QString::number(files.size()))
-                    .toStdString());
+    WriteStdout("texture " + idText + " " + ShownName(LocalPath(options.name)) + "\npalette " +
+                std::to_string(paletteId) + "\nfolder " + ShownName(LocalPath(options.outDir)) + "\nfiles " +
+                std::to_string(files.size()) + "\n");
 }
 
 } // namespace
 
-int RunImport(const QStringList& arguments) {
+int RunImport(const std::vector<std::string>& arguments) {
     ImportOptions options;
     if (const auto done = ParseImport(arguments, options)) {
         return *done;
@@ -236,29 +230,29 @@ int RunImport(const QStringList& arguments) {
     if (refusal != TexGlobals::Message::None) {
         return CommandError("import", AppendRefusalText(refusal));
     }
-    if (const QString problem = OutFolderProblem(LocalPath(options.outDir)); !problem.isEmpty()) {
+    if (const std::string problem = OutFolderProblem(LocalPath(options.outDir)); !problem.empty()) {
         return FileError(LocalPath(options.outDir), problem);
     }
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    if (!LoadArchiveOrReport(*state, options.archive)) {
+    if (!LoadArchiveOrReport(*state, LocalPath(options.archive))) {
         return ExitFileError;
     }
-    const auto bytes = ReadBitmapOrReport(*state, options.bitmap);
+    const auto bytes = ReadBitmapOrReport(*state, LocalPath(options.bitmap));
     if (!bytes) {
         return ExitFileError;
     }
     const TexArchive::TakenBitmap taken = TexArchive::TakeBitmap(
         *state, *bytes, state->PaletteCount, state->HighestTextureID, LocalPath(options.name).native());
     if (!taken.accepted) {
-        QString report;
+        std::string report;
         for (const TexGlobals::MessageLine& line : taken.lines) {
-            if (const QString text = ImportReportText(line); !text.isEmpty()) {
-                report += text + QLatin1Char('\n');
+            if (const std::string text = ImportReportText(line); !text.empty()) {
+                report += text + '\n';
             }
         }
         WriteStderr(report);
-        return FileError(options.bitmap, "cannot be imported: a texture takes an 8-bit bitmap of 256 x 256 "
+        return FileError(LocalPath(options.bitmap), "cannot be imported: a texture takes an 8-bit bitmap of 256 x 256 "
                                          "pixels without compression and with its own palette");
     }
     const std::string idText = TexArchive::TextureIdText(state->NewTexture->ID);

@@ -22,19 +22,19 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli island ISLAND [--archive ARCHIVE]");
+const std::string Usage = ("quarnite-cli island ISLAND [--archive ARCHIVE]");
 
 struct IslandOptions {
-    QString island;
-    std::optional<QString> archive; // names the island's textures when given
+    std::string island;
+    std::optional<std::string> archive; // names the island's textures when given
 };
 
-std::optional<int> ParseIsland(const QStringList& arguments, IslandOptions& options) {
+std::optional<int> ParseIsland(const std::vector<std::string>& arguments, IslandOptions& options) {
     CliParser line(Usage,
                    "Opens an island as the window does and prints what it is made of as one JSON object: "
                    "size, climate, textures, mining sites, deposits, buildings, animals, players, cities, "
                    "crops and the progress lines.");
-    const QCommandLineOption archive("archive", "The texture archive that names the island's textures.",
+    const Option archive("archive", "The texture archive that names the island's textures.",
                                      "ARCHIVE");
     line.AddOption(archive);
     line.AddArgument({"ISLAND", "The island file (*.scp) to open."});
@@ -114,7 +114,7 @@ nlohmann::json LogJson(const IslandViews::IslandReport& report) {
     return log;
 }
 
-nlohmann::json ReportJson(const QString& file, const IslandViews::IslandReport& report, bool withArchive) {
+nlohmann::json ReportJson(const std::filesystem::path& file, const IslandViews::IslandReport& report, bool withArchive) {
     return nlohmann::json{
         {"file", JsonName(file)},
         {"width", report.width},
@@ -125,8 +125,8 @@ nlohmann::json ReportJson(const QString& file, const IslandViews::IslandReport& 
         {"miningSites", MiningSitesJson(report)},
         {"depositCount", report.depositCount},
         {"deposits", DepositsJson(report)},
-        {"buildings", static_cast<qint64>(report.buildings)},
-        {"animals", static_cast<qint64>(report.animals)},
+        {"buildings", static_cast<int64_t>(report.buildings)},
+        {"animals", static_cast<int64_t>(report.animals)},
         {"players", report.players},
         {"cities", CitiesJson(report)},
         {"crops", CropsJson(report)},
@@ -136,16 +136,17 @@ nlohmann::json ReportJson(const QString& file, const IslandViews::IslandReport& 
 
 // Opens the island into s as the window does; prints the message and returns nothing
 // when it cannot.
-std::optional<IslandViews::IslandReport> OpenIslandOrReport(TexGlobals::State& s, const QString& file) {
+std::optional<IslandViews::IslandReport> OpenIslandOrReport(TexGlobals::State& s,
+                                                            const std::filesystem::path& file) {
     try {
         TexGlobals::ResetIslandState(s);
-        if (!InselStuff::LoadIslandFile(s, LocalPath(file))) {
-            FileError(file, QString::fromLocal8Bit(std::strerror(ENOENT)));
+        if (!InselStuff::LoadIslandFile(s, file)) {
+            FileError(file, std::strerror(ENOENT));
             return std::nullopt;
         }
-        return IslandViews::OpenIsland(s, LocalPath(file), true);
+        return IslandViews::OpenIsland(s, file, true);
     } catch (const Platform::IoError& error) {
-        FileError(file, QString::fromStdString(error.reason()));
+        FileError(file, error.reason());
     } catch (const std::bad_alloc&) {
         FileError(file, "not enough memory to read the island");
     }
@@ -154,24 +155,25 @@ std::optional<IslandViews::IslandReport> OpenIslandOrReport(TexGlobals::State& s
 
 } // namespace
 
-int RunIsland(const QStringList& arguments) {
+int RunIsland(const std::vector<std::string>& arguments) {
     IslandOptions options;
     if (const auto done = ParseIsland(arguments, options)) {
         return *done;
     }
-    if (!IslandOrReport(options.island)) {
+    const std::filesystem::path island = LocalPath(options.island);
+    if (!IslandOrReport(island)) {
         return ExitFileError;
     }
     // State holds the island layers; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    if (options.archive && !LoadArchiveOrReport(*state, *options.archive)) {
+    if (options.archive && !LoadArchiveOrReport(*state, LocalPath(*options.archive))) {
         return ExitFileError;
     }
-    const auto report = OpenIslandOrReport(*state, options.island);
+    const auto report = OpenIslandOrReport(*state, island);
     if (!report) {
         return ExitFileError;
     }
-    WriteStdout(JsonDocument(ReportJson(options.island, *report, options.archive.has_value())));
+    WriteStdout(JsonDocument(ReportJson(island, *report, options.archive.has_value())));
     return ExitOk;
 }
 

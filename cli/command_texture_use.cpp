@@ -16,29 +16,29 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]");
+const std::string Usage = ("quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]");
 
 struct TextureUseOptions {
-    QStringList paths;
+    std::vector<std::string> paths;
     bool byIsland = false;
     bool json = false;
-    std::optional<QString> csvFile;
+    std::optional<std::string> csvFile;
 };
 
-std::optional<int> ParseTextureUse(const QStringList& arguments, TextureUseOptions& options) {
+std::optional<int> ParseTextureUse(const std::vector<std::string>& arguments, TextureUseOptions& options) {
     CliParser line(
         Usage,
         "Counts how many tiles of the islands use each texture, and each quarter of it, as the window's "
         "texture statistics do. Prints the table as comma-separated text: ID,Total,1,2,3,4, one line per "
         "texture in ascending order. Each PATH is an island file or a folder searched at any depth for "
         "*.scp files. Islands that use a texture identical to another one are named on stderr.");
-    const QCommandLineOption csv("csv", "Write the table to FILE instead of printing it.", "FILE");
-    const QCommandLineOption json(
+    const Option csv("csv", "Write the table to FILE instead of printing it.", "FILE");
+    const Option json(
         "json",
         "Print {\"islands\": N, \"groups\": [{\"group\": \"0A\", \"total\": T, \"quarters\": [Q1, Q2, Q3, "
         "Q4]}], \"problemIslands\": [file, ...]} instead: N islands counted, the groups in ascending "
         "order, the problem islands as the paths they were found under (nothing on stderr).");
-    const QCommandLineOption byIsland(
+    const Option byIsland(
         "by-island",
         "One row per island and texture instead of the totals: island,group,total,1,2,3,4 (with --json "
         "{\"islands\": [{\"island\": file, \"groups\": [...]}]}). The rows add up to the totals.");
@@ -111,20 +111,21 @@ nlohmann::json TextureUseJson(const std::vector<std::filesystem::path>& islands,
 
 // Writes the table into csvFile, which may be none of the islands or the paths they were
 // found under; prints the message and returns false when it is refused or fails.
-bool WriteCsvFile(const QString& csvFile, const std::string& table, const QStringList& paths,
+bool WriteCsvFile(const std::filesystem::path& csvFile, const std::string& table,
+                  const std::vector<std::string>& paths,
                   const std::vector<std::filesystem::path>& islands) {
     std::vector<std::filesystem::path> inputs(islands.begin(), islands.end());
-    for (const QString& path : paths) {
+    for (const std::string& path : paths) {
         inputs.push_back(LocalPath(path));
     }
     if (OutputRefused(csvFile, inputs)) {
         return false;
     }
     try {
-        Platform::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(table.data()),
+        Platform::WriteFileWhole(csvFile, reinterpret_cast<const uint8_t*>(table.data()),
                                  table.size());
     } catch (const Platform::IoError& error) {
-        FileError(csvFile, QString::fromStdString(error.reason()));
+        FileError(csvFile, error.reason());
         return false;
     }
     return true;
@@ -132,7 +133,7 @@ bool WriteCsvFile(const QString& csvFile, const std::string& table, const QStrin
 
 } // namespace
 
-int RunTextureUse(const QStringList& arguments) {
+int RunTextureUse(const std::vector<std::string>& arguments) {
     TextureUseOptions options;
     if (const auto done = ParseTextureUse(arguments, options)) {
         return *done;
@@ -145,17 +146,16 @@ int RunTextureUse(const QStringList& arguments) {
     const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;
     if (result.outcome.failure) {
         return FileError(std::filesystem::path(result.outcome.failure->file),
-                         QString::fromStdString(result.outcome.failure->reason));
+                         result.outcome.failure->reason);
     }
     if (options.json) {
         WriteStdout(JsonDocument(options.byIsland ? ByIslandJson(scan.files, result)
                                                   : TextureUseJson(scan.files, result)));
         return exitCode;
     }
-    QString problems;
+    std::string problems;
     for (std::size_t index : result.problemIslands) {
-        problems += "quarnite-cli: " + ShownName(scan.files[index]) +
-                    QStringLiteral(": uses a texture identical to another one\n");
+        problems += "quarnite-cli: " + ShownName(scan.files[index]) + ": uses a texture identical to another one\n";
     }
     WriteStderr(problems);
     const std::string table = IslandViews::CsvText(
@@ -165,7 +165,7 @@ int RunTextureUse(const QStringList& arguments) {
         WriteStdout(table);
         return exitCode;
     }
-    return WriteCsvFile(*options.csvFile, table, options.paths, scan.files) ? exitCode : ExitFileError;
+    return WriteCsvFile(LocalPath(*options.csvFile), table, options.paths, scan.files) ? exitCode : ExitFileError;
 }
 
 } // namespace Cli

@@ -15,17 +15,17 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli textures ARCHIVE [--json]");
+const std::string Usage = ("quarnite-cli textures ARCHIVE [--json]");
 
 struct TexturesOptions {
-    QString archive;
+    std::string archive;
     bool json = false;
 };
 
-std::optional<int> ParseTextures(const QStringList& arguments, TexturesOptions& options) {
+std::optional<int> ParseTextures(const std::vector<std::string>& arguments, TexturesOptions& options) {
     CliParser line(Usage, "Lists the textures of a texture archive, one tab-separated line each "
                           "(control characters in names and owners escaped: \\n, \\t, \\\\, \\xHH).");
-    const QCommandLineOption json("json", "Print the archive's textures, palettes and counters as JSON.");
+    const Option json("json", "Print the archive's textures, palettes and counters as JSON.");
     line.AddOption(json);
     line.AddArgument({"ARCHIVE", "The texture archive to read."});
     if (const auto done = line.Parse(arguments)) {
@@ -65,14 +65,14 @@ void PrintTable(const std::vector<TexArchive::TextureRow>& rows) {
 }
 
 // The whole document, but each texture object is written on its own as soon as it is made.
-void PrintJson(const QString& file, const TexGlobals::State& s,
+void PrintJson(const std::string& file, const TexGlobals::State& s,
                const std::vector<TexArchive::TextureRow>& rows) {
     nlohmann::json palettes = nlohmann::json::array();
     for (const auto& palette : s.PaletteList) {
         palettes.push_back({{"id", palette->ID}, {"owner", TexGlobals::ToDisplayText(palette->Owner)}});
     }
     const nlohmann::json root{
-        {"file", JsonName(file)},         {"version", s.ArchiveVersion},
+        {"file", JsonName(LocalPath(file))},         {"version", s.ArchiveVersion},
         {"textureCount", s.TextureCount}, {"highestTextureId", s.HighestTextureID},
         {"paletteCount", s.PaletteCount}, {"textures", nlohmann::json::array()},
         {"palettes", palettes},
@@ -110,14 +110,14 @@ void PrintJson(const QString& file, const TexGlobals::State& s,
 
 } // namespace
 
-int RunTextures(const QStringList& arguments) {
+int RunTextures(const std::vector<std::string>& arguments) {
     TexturesOptions options;
     if (const auto done = ParseTextures(arguments, options)) {
         return *done;
     }
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    const auto rows = LoadArchiveOrReport(*state, options.archive);
+    const auto rows = LoadArchiveOrReport(*state, LocalPath(options.archive));
     if (!rows) {
         return ExitFileError;
     }

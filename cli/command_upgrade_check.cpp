@@ -16,19 +16,19 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli upgrade-check PATH... [--json]");
+const std::string Usage = ("quarnite-cli upgrade-check PATH... [--json]");
 
 struct UpgradeCheckOptions {
-    QStringList paths;
+    std::vector<std::string> paths;
     bool json = false;
 };
 
-std::optional<int> ParseUpgradeCheck(const QStringList& arguments, UpgradeCheckOptions& options) {
+std::optional<int> ParseUpgradeCheck(const std::vector<std::string>& arguments, UpgradeCheckOptions& options) {
     CliParser line(Usage, "Reports, for each island, whether it holds tiles that texture archive "
                           "version 2 changes: one line per finding, or one saying there is none, "
                           "each led by the island's path. Each PATH is an island file or a folder "
                           "searched at any depth for *.scp files. No file is changed.");
-    const QCommandLineOption json(
+    const Option json(
         "json", "Print {\"islands\": [{\"file\": ..., \"findings\": [\"moved\", \"cleared\"]}]} instead.");
     line.AddRepeatedArgument({"PATH", "Island files or folders.", "PATH..."});
     line.AddOption(json);
@@ -42,15 +42,15 @@ std::optional<int> ParseUpgradeCheck(const QStringList& arguments, UpgradeCheckO
 // One line per finding, or one saying there is none, each led by the island's path.
 std::string FindingLines(const std::filesystem::path& path,
                          const std::vector<TexArchive::UpgradeFinding>& findings) {
-    const QString island = ShownName(path);
-    QString lines;
+    const std::string island = ShownName(path);
+    std::string lines;
     for (const TexArchive::UpgradeFinding finding : findings) {
         lines += island + ": " + UpgradeFindingText(finding) + "\n";
     }
     if (findings.empty()) {
         lines += island + ": nothing that version 2 changes\n";
     }
-    return lines.toStdString();
+    return lines;
 }
 
 nlohmann::json FindingsJson(const std::filesystem::path& path,
@@ -64,7 +64,7 @@ nlohmann::json FindingsJson(const std::filesystem::path& path,
 
 } // namespace
 
-int RunUpgradeCheck(const QStringList& arguments) {
+int RunUpgradeCheck(const std::vector<std::string>& arguments) {
     UpgradeCheckOptions options;
     if (const auto done = ParseUpgradeCheck(arguments, options)) {
         return *done;
@@ -82,7 +82,7 @@ int RunUpgradeCheck(const QStringList& arguments) {
         try {
             findings = TexArchive::CheckIslandForUpgrade(path);
         } catch (const Platform::IoError& error) {
-            return FileError(path, QString::fromStdString(error.reason()));
+            return FileError(path, error.reason());
         }
         if (options.json) {
             results.push_back(FindingsJson(path, findings));
