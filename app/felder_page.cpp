@@ -191,8 +191,9 @@ void TForm1::SaveTexturesButtonClick() {
     for (int row = 1; row <= last; ++row) {
         ids.insert(StringGrid::Cell(ui->StringGrid1, row, 0).toStdString());
     }
-    Platform::CheckOutputFolder(PathOf(folder), {ArchiveFile}, [&ids](const std::string& name) {
-        return Imaging::IsExportFileName(name, ids);
+    const Imaging::PictureFileFormat format = pictureFileFormat();
+    Platform::CheckOutputFolder(PathOf(folder), {ArchiveFile}, [&ids, format](const std::string& name) {
+        return Imaging::IsExportFileName(name, ids, format);
     });
     ui->ProcessingMemo->appendPlainText(MainString(27) + folder);
 
@@ -223,8 +224,8 @@ void TForm1::SaveTexturesButtonClick() {
         ui->ProcessingMemo->appendPlainText(IslandViews::ShownPath(baseName));
         RenderTexture(false);
         ui->FullImage->repaint();
-        const Imaging::ExportOutcome outcome =
-            Imaging::ExportCurrentTexture(State, PathOf(folder), idText.toStdString(), batch);
+        const Imaging::ExportOutcome outcome = Imaging::ExportCurrentTexture(
+            State, PathOf(folder), idText.toStdString(), batch, pictureFileFormat());
         if (outcome == Imaging::ExportOutcome::WrittenGrey) {
             ui->ProcessingMemo->appendPlainText(
                 QStringLiteral(

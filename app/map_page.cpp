@@ -193,7 +193,9 @@ void TForm1::GetTexturesForTheGrid() {
             memo.Add(file + QStringLiteral(" ok"));
             break;
         case Kind::Unreadable:
-            memo.Add(file + QStringLiteral(" is no readable bitmap; its tiles stay white"));
+            memo.Add(file + (line.file.extension() == ".png"
+                                 ? QStringLiteral(" is no readable PNG; its tiles stay white")
+                                 : QStringLiteral(" is no readable bitmap; its tiles stay white")));
             break;
         case Kind::LoadedCount:
             memo.Add(MainString(261) + QString::number(line.count));
@@ -203,6 +205,10 @@ void TForm1::GetTexturesForTheGrid() {
             break;
         case Kind::UnreadableCount:
             memo.Add(QStringLiteral("Tile files unreadable: ") + QString::number(line.count));
+            break;
+        case Kind::BothFormatsCount:
+            memo.Add(QStringLiteral("Tiles with both a BMP and a PNG file (the BMP is used): ") +
+                     QString::number(line.count));
             break;
         case Kind::ExportHint:
             // The hint names the button that chooses the texture folder.

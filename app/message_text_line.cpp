@@ -49,6 +49,50 @@ int MessageTextLine(TexGlobals::Message message) {
         return TextLine::BitmapTooShort;
     case Message::BitmapNewPalette:
         return 214;
+    case Message::PngPicture:
+        return TextLine::PngPicture;
+    case Message::GifPicture:
+        return TextLine::GifPicture;
+    case Message::PictureBitsPerIndex:
+        return TextLine::PictureBitsPerIndex;
+    case Message::PictureInterlaced:
+        return TextLine::PictureInterlaced;
+    case Message::PictureColours:
+        return TextLine::PictureColours;
+    case Message::PngDamaged:
+        return TextLine::PngDamaged;
+    case Message::GifDamaged:
+        return TextLine::GifDamaged;
+    case Message::PictureNoMemory:
+        return TextLine::PictureNoMemory;
+    case Message::PictureGreyscale:
+        return TextLine::PictureGreyscale;
+    case Message::PictureTruecolour:
+        return TextLine::PictureTruecolour;
+    case Message::PictureWrongSize:
+        return TextLine::PictureWrongSize;
+    case Message::GifFrameMisplaced:
+        return TextLine::GifFrameMisplaced;
+    case Message::GifNoColourTable:
+        return TextLine::GifNoColourTable;
+    case Message::GifNoPicture:
+        return TextLine::GifNoPicture;
+    case Message::GifFurtherFrames:
+        return TextLine::GifFurtherFrames;
+    case Message::PaletteFileEmpty:
+        return TextLine::PaletteFileEmpty;
+    case Message::PaletteFileUnknown:
+        return TextLine::PaletteFileUnknown;
+    case Message::PaletteJascNoVersion:
+        return TextLine::PaletteJascNoVersion;
+    case Message::PaletteJascBadCount:
+        return TextLine::PaletteJascBadCount;
+    case Message::PaletteJascShort:
+        return TextLine::PaletteJascShort;
+    case Message::PaletteLineNoColour:
+        return TextLine::PaletteLineNoColour;
+    case Message::PaletteTooManyColours:
+        return TextLine::PaletteTooManyColours;
     case Message::GroupZero:
         return 167;
     case Message::GroupInArchive:

@@ -56,8 +56,9 @@ void TForm1::ImportBitmap() {
     ui->GenMemo->clear();
     MemoLines memo(ui->GenMemo);
     memo.Add(MainString(219));
-    const QString fileName = dialogs_.openFile(this, MainString(218), WorkDir,
-                                               MainString(TextLine::FilterBitmaps), QStringLiteral("bmp"));
+    const QString fileName = dialogs_.openFile(
+        this, MainString(218), WorkDir, MainString(TextLine::FormatLinesBase + TextLine::FilterPictures),
+        QStringLiteral("bmp"));
     if (fileName.isEmpty()) {
         ui->StatusPanel->setText(MainString(221));
         ui->AppendButton->setEnabled(false);
@@ -74,6 +75,10 @@ void TForm1::ImportBitmap() {
     // The buffer only grows, so bytes of an earlier, longer file may follow: only the
     // file's own bytes are looked at, by the picture loader and by the check.
     const std::span<const uint8_t> bytes(State.BitmapBuffer.Data(), static_cast<std::size_t>(length));
+    memo.Flush();
+    if (ImportIndexedPicture(bytes)) {
+        return;
+    }
     const QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
     if (picture.isNull()) {
         throw Platform::IoError(fileName.toStdString(), "read", "cannot be read as a picture");
@@ -178,7 +183,8 @@ void TForm1::AppendTexture() {
         dialogs_.message(this, MainString(TextLine::NoBitmapFolderAppend));
         return;
     }
-    Imaging::ExportTextureFiles(State, PathOf(folder) / appended.row.idText, State.NewTexture->Pixels, State.NewPalette->RawColours,
-                                State.NewPalette->DisplayColours);
+    Imaging::ExportTextureFiles(State, PathOf(folder) / appended.row.idText, State.NewTexture->Pixels,
+                                State.NewPalette->RawColours, State.NewPalette->DisplayColours,
+                                pictureFileFormat());
     memo.Add(MainString(234));
 }

@@ -239,6 +239,7 @@ bool TForm1::FormCreate() {
     ApplyMainStrings();
 
     ApplyWindowTexts();
+    ApplyPictureFormatTexts();
     ShowArchiveStatus();
 
     SwatchColourList.clear();

@@ -98,7 +98,47 @@ constexpr int LibraryMessageLinesBase = 519;
 constexpr int BitmapTopDown = LibraryMessageLinesBase + 0;
 constexpr int BitmapTooShort = LibraryMessageLinesBase + 1;
 
+// The picture and palette formats (app/picture_formats.cpp): FormatLinesBase + offset.
+constexpr int FormatLinesBase = LibraryMessageLinesBase + 2;
+constexpr int FilterPictures = 0;
+constexpr int FilterPalettes = 1;
+constexpr int ExportPaletteCaption = 2;
+constexpr int ExportPaletteHint = 3;
+constexpr int ExportPaletteTitle = 4;
+constexpr int BmpFilesItem = 5;
+constexpr int PngFilesItem = 6;
+constexpr int FormatBoxHint = 7;
+constexpr int PaletteWritten = 8;
+
+// Lines of the PNG and GIF import's messages (see MessageTextLine).
+constexpr int PictureMessageLinesBase = FormatLinesBase + PaletteWritten + 1;
+constexpr int PngPicture = PictureMessageLinesBase + 0;
+constexpr int GifPicture = PictureMessageLinesBase + 1;
+constexpr int PictureBitsPerIndex = PictureMessageLinesBase + 2;
+constexpr int PictureInterlaced = PictureMessageLinesBase + 3;
+constexpr int PictureColours = PictureMessageLinesBase + 4;
+constexpr int PngDamaged = PictureMessageLinesBase + 5;
+constexpr int GifDamaged = PictureMessageLinesBase + 6;
+constexpr int PictureNoMemory = PictureMessageLinesBase + 7;
+constexpr int PictureGreyscale = PictureMessageLinesBase + 8;
+constexpr int PictureTruecolour = PictureMessageLinesBase + 9;
+constexpr int PictureWrongSize = PictureMessageLinesBase + 10;
+constexpr int GifFrameMisplaced = PictureMessageLinesBase + 11;
+constexpr int GifNoColourTable = PictureMessageLinesBase + 12;
+constexpr int GifNoPicture = PictureMessageLinesBase + 13;
+constexpr int GifFurtherFrames = PictureMessageLinesBase + 14;
+
+// Lines of the palette file reader's messages (see MessageTextLine).
+constexpr int PaletteMessageLinesBase = GifFurtherFrames + 1;
+constexpr int PaletteFileEmpty = PaletteMessageLinesBase + 0;
+constexpr int PaletteFileUnknown = PaletteMessageLinesBase + 1;
+constexpr int PaletteJascNoVersion = PaletteMessageLinesBase + 2;
+constexpr int PaletteJascBadCount = PaletteMessageLinesBase + 3;
+constexpr int PaletteJascShort = PaletteMessageLinesBase + 4;
+constexpr int PaletteLineNoColour = PaletteMessageLinesBase + 5;
+constexpr int PaletteTooManyColours = PaletteMessageLinesBase + 6;
+
 // One past the last line the program reads.
-constexpr int End = LibraryMessageLinesBase + 2;
+constexpr int End = PaletteTooManyColours + 1;
 
 } // namespace TextLine

@@ -122,6 +122,7 @@ void TForm1::ConnectHandlers() {
     connectSwatchGrids();
     connectUpgradeButtons();
     connectNewStuffPage();
+    connectPictureFormats();
     connectStatisticsPages();
     connectMapPage();
     connectIslandPage();

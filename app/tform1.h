@@ -3,6 +3,7 @@
 // slot per handler; handler bodies run through guarded() so no exception ever
 // reaches the event loop.
 #include "dialogs.h"
+#include "imaging/texture_export.h"
 
 #include "islandmap/image_data_list.h"
 #include "islandmap/island_map_renderer.h"
@@ -311,6 +312,31 @@ class TForm1 : public QMainWindow {
     // The folder of the last map saved since the program started; empty before.
     QString lastMapSaveFolder_;
     std::vector<std::function<void()>> whenShown_;
+
+    // ---- Picture and palette formats (app/picture_formats.cpp) ----
+  public:
+    // The files the texture export and the append write, as the window's choice says.
+    Imaging::PictureFileFormat pictureFileFormat() const;
+    void setPictureFileFormat(Imaging::PictureFileFormat format);
+    // The import of a palette PNG or a GIF, its picture decoded by the library; false for
+    // any other file, which the bitmap road takes. Its lines go to GenMemo.
+    bool ImportIndexedPicture(std::span<const uint8_t> bytes);
+  public slots:
+    // "Export palette..." for the palette the archive page shows (CurColorPtr).
+    void ExportPaletteButtonClick();
+    // The same on the palette pages, for the palette last clicked (SelectedPalettePanel).
+    void ExportSelectedPaletteButtonClick();
+
+  private:
+    void connectPictureFormats();
+    void ApplyPictureFormatTexts();
+    void ExportPalette(const TexGlobals::PaletteRecord* palette);
+    Imaging::PictureFileFormat pictureFileFormat_ = Imaging::PictureFileFormat::Bmp;
+    QComboBox* exportFormatBox_ = nullptr;
+    QComboBox* appendFormatBox_ = nullptr;
+    QPushButton* exportPaletteButton_ = nullptr;
+    QPushButton* exportSelectedPaletteButton_ = nullptr;
+    // ---- end of picture and palette formats ----
 };
 
 template <typename F> void TForm1::guarded(F&& body) {

@@ -16,7 +16,8 @@ namespace Cli {
 
 // "quarnite-cli textures ARCHIVE [--json]": the texture table, or everything as JSON.
 int RunTextures(const std::vector<std::string>& arguments);
-// "quarnite-cli export ARCHIVE OUTDIR": every texture's raw bitmap and 36 tiles, as the window writes them.
+// "quarnite-cli export ARCHIVE OUTDIR [--format bmp|png]": every texture's raw bitmap and 36 tiles, as the
+// window writes them.
 int RunExport(const std::vector<std::string>& arguments);
 // "quarnite-cli palette-use ARCHIVE PALETTE PATH...": the islands that use a palette, then their count.
 int RunPaletteUse(const std::vector<std::string>& arguments);
@@ -26,9 +27,9 @@ int RunTextureUse(const std::vector<std::string>& arguments);
 // "quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]": every map cell of those
 // texture groups in every island.
 int RunFindTexture(const std::vector<std::string>& arguments);
-// "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]": checks
-// and takes a bitmap as the window's import does, writes the new texture's bitmap files and says what
-// it made.
+// "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png]
+// [--json]": checks and takes a BMP, PNG or GIF picture as the window's import does, writes the new
+// texture's files and says what it made.
 int RunImport(const std::vector<std::string>& arguments);
 // "quarnite-cli upgrade-check PATH... [--json]": what version 2 changes in each island.
 int RunUpgradeCheck(const std::vector<std::string>& arguments);
@@ -38,5 +39,9 @@ int RunIsland(const std::vector<std::string>& arguments);
 // [--mark-colours RRGGBB,RRGGBB] [--highlight GROUPS] [--highlight-colour RRGGBB] -o OUT.png": the
 // island map as the window draws it, as a PNG file.
 int RunRenderMap(const std::vector<std::string>& arguments);
+// "quarnite-cli palette ARCHIVE N [--format gpl|pal|act] -o FILE": one palette as a file for paint programs.
+int RunPalette(const std::vector<std::string>& arguments);
+// "quarnite-cli palettes ARCHIVE OUTDIR [--format gpl|pal|act]": every palette as palette-NN files.
+int RunPalettes(const std::vector<std::string>& arguments);
 
 } // namespace Cli

@@ -270,6 +270,16 @@ bool IslandOrReport(const std::filesystem::path& path) {
     return false;
 }
 
+std::optional<Imaging::PictureFileFormat> PictureFormatNamed(const std::string& name) {
+    if (name == "bmp") {
+        return Imaging::PictureFileFormat::Bmp;
+    }
+    if (name == "png") {
+        return Imaging::PictureFileFormat::Png;
+    }
+    return std::nullopt;
+}
+
 bool OutputRefused(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs) {
     try {
         Platform::CheckOutputTarget(output, inputs);

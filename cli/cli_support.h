@@ -7,6 +7,7 @@
 // "quarnite-cli: <command>: <reason>" where none is. A usage error adds the command's
 // usage line and names its help. Names in any plain-text output go through ShownName,
 // so a control character in a name can neither split a line nor reach the terminal.
+#include "imaging/texture_export.h"
 #include "islandviews/island_files.h"
 #include "texarchive/archive_reader.h"
 
@@ -106,6 +107,10 @@ std::optional<std::vector<TexArchive::TextureRow>> LoadArchiveOrReport(TexGlobal
                                                                        const std::filesystem::path& archive);
 
 // ---- Outputs
+
+// The picture format that --format names on export and import: "bmp" or "png"; nothing
+// for any other name.
+std::optional<Imaging::PictureFileFormat> PictureFormatNamed(const std::string& name);
 
 // The game-file rule for an output named on the command line: when output is one of
 // inputs (links followed) or a game file's name, prints "quarnite-cli: <output>: <reason>"

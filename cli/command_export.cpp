@@ -1,4 +1,4 @@
-// quarnite-cli export ARCHIVE OUTDIR
+// quarnite-cli export ARCHIVE OUTDIR [--format bmp|png]
 #include "cli_commands.h"
 #include "cli_parser.h"
 #include "messages.h"
@@ -19,22 +19,31 @@ namespace Cli {
 
 namespace {
 
-const std::string Usage = ("quarnite-cli export ARCHIVE OUTDIR");
+const std::string Usage = ("quarnite-cli export ARCHIVE OUTDIR [--format bmp|png]");
 
 struct ExportOptions {
-    std::filesystem::path archive;
-    std::filesystem::path outDir;
+    std::string archive;
+    std::string outDir;
+    Imaging::PictureFileFormat format = Imaging::PictureFileFormat::Bmp;
 };
 
 std::optional<int> ParseExport(const std::vector<std::string>& arguments, ExportOptions& options) {
-    CliParser line(Usage, "Writes every texture of an archive as <ID>raw.bmp and the 36 tile bitmaps "
-                          "<ID><label>.bmp into OUTDIR, as the window's export does.");
+    CliParser line(Usage,
+                   "Writes every texture of an archive as <ID>raw.bmp and the 36 tile bitmaps "
+                   "<ID><label>.bmp into OUTDIR, as the window's export does; with --format png the same "
+                   "pictures as <ID>raw.png (8-bit with the palette) and 36 24-bit <ID><label>.png.");
+    const Option format("format", "bmp (default) or png.", "FORMAT", "bmp");
+    line.AddOption(format);
     line.AddArgument({"ARCHIVE", "The texture archive to read."});
     line.AddArgument({"OUTDIR", "The folder for the bitmap files (created when missing)."});
     if (const auto done = line.Parse(arguments)) {
         return done;
     }
-    options = {LocalPath(line.Arguments()[0]), LocalPath(line.Arguments()[1])};
+    const auto picture = PictureFormatNamed(line.Value(format));
+    if (!picture) {
+        return line.UsageError("--format takes bmp or png, not '" + line.Value(format) + "'");
+    }
+    options = {line.Arguments()[0], line.Arguments()[1], *picture};
     return std::nullopt;
 }
 
@@ -44,15 +53,17 @@ bool OutFolderReady(const ExportOptions& options, const std::vector<TexArchive::
     for (const TexArchive::TextureRow& row : rows) {
         ids.insert(row.idText);
     }
-    if (FolderOutputRefused(options.outDir, {options.archive}, [&ids](const std::string& name) {
-            return Imaging::IsExportFileName(name, ids);
-        })) {
+    const Imaging::PictureFileFormat format = options.format;
+    if (FolderOutputRefused(LocalPath(options.outDir), {LocalPath(options.archive)},
+                            [&ids, format](const std::string& name) {
+                                return Imaging::IsExportFileName(name, ids, format);
+                            })) {
         return false;
     }
     std::error_code ec;
-    std::filesystem::create_directories(options.outDir, ec);
+    std::filesystem::create_directories(LocalPath(options.outDir), ec);
     if (ec) {
-        FileError(options.outDir, ec.message());
+        FileError(LocalPath(options.outDir), ec.message());
         return false;
     }
     return true;
@@ -63,7 +74,7 @@ bool OutFolderReady(const ExportOptions& options, const std::vector<TexArchive::
 std::size_t ExportRows(TexGlobals::State& s, const ExportOptions& options,
                        const std::vector<TexArchive::TextureRow>& rows) {
     const bool showProgress = Platform::StandardErrorIsTerminal();
-    const std::filesystem::path& folder = options.outDir;
+    const std::filesystem::path folder = LocalPath(options.outDir);
     std::size_t grey = 0;
     Imaging::ExportBatch batch;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -73,11 +84,12 @@ std::size_t ExportRows(TexGlobals::State& s, const ExportOptions& options,
                         row.idText + "\n");
         }
         Imaging::SelectArchiveRow(s, row.idText, std::to_string(row.palette));
-        const Imaging::ExportOutcome outcome = Imaging::ExportCurrentTexture(s, folder, row.idText, batch);
+        const Imaging::ExportOutcome outcome =
+            Imaging::ExportCurrentTexture(s, folder, row.idText, batch, options.format);
         grey += outcome == Imaging::ExportOutcome::WrittenGrey ? 1 : 0;
         if (const std::string warning = ExportOutcomeWarning(outcome, row.idText, row.palette);
             !warning.empty()) {
-            FileWarning(options.archive, warning);
+            FileWarning(LocalPath(options.archive), warning);
         }
     }
     batch.Finish();
@@ -93,7 +105,7 @@ int RunExport(const std::vector<std::string>& arguments) {
     }
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    const auto rows = LoadArchiveOrReport(*state, options.archive);
+    const auto rows = LoadArchiveOrReport(*state, LocalPath(options.archive));
     if (!rows || !OutFolderReady(options, *rows)) {
         return ExitFileError;
     }
@@ -105,7 +117,8 @@ int RunExport(const std::vector<std::string>& arguments) {
     }
     const std::size_t total = rows->size();
     WriteStdout("Exported " + std::to_string(total) + " textures (" + std::to_string(total * 37) + " files) to " +
-                ShownName(options.outDir) + (grey > 0 ? ", " + std::to_string(grey) + " of them in grey" : "") + "\n");
+                ShownName(LocalPath(options.outDir)) + (grey > 0 ? ", " + std::to_string(grey) + " of them in grey" : "") +
+                "\n");
     return ExitOk;
 }
 

@@ -1,4 +1,5 @@
-// quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]
+// quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png]
+// [--json]
 #include "cli_commands.h"
 #include "cli_parser.h"
 #include "json_printer.h"
@@ -6,7 +7,6 @@
 
 #include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
-#include "imaging/tile_cuts.h"
 #include "platform/io_error.h"
 #include "platform/path_text.h"
 #include "platform/program_folders.h"
@@ -32,7 +32,8 @@ namespace Cli {
 namespace {
 
 const std::string Usage = (
-    "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]");
+    "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png] "
+    "[--json]");
 
 struct ImportOptions {
     std::string bitmap;
@@ -40,6 +41,7 @@ struct ImportOptions {
     std::string outDir;
     std::string owner;
     std::string name; // the bitmap's file name unless given
+    Imaging::PictureFileFormat format = Imaging::PictureFileFormat::Bmp; // of the files written
     bool json = false;
 };
 
@@ -52,7 +54,8 @@ std::optional<int> ParseImport(const std::vector<std::string>& arguments, Import
         "prints four "
         "lines: \"texture <ID> <name>\", \"palette <number>\", \"folder <DIR>\" and \"files <count>\". A "
         "refused bitmap writes nothing; its header report and the reason go to stderr.");
-    line.AddArgument({"BITMAP", "The bitmap to import: 8 bits per pixel, 256 x 256, its own palette."});
+    line.AddArgument({"BITMAP", "The picture to import, 256 x 256 with its own palette: an 8-bit BMP, a "
+                                "palette PNG or a GIF (its first frame)."});
     const Option archive("archive", "The texture archive the new texture joins (required).",
                                      "ARCHIVE");
     const Option out("out", "The folder for the bitmap files (required).", "DIR");
@@ -61,6 +64,7 @@ std::optional<int> ParseImport(const std::vector<std::string>& arguments, Import
     const Option owner("owner", "Who made the texture, 2 characters or more (required).",
                                    "OWNER");
     const Option name("name", "The texture's name (default: the bitmap's file name).", "NAME");
+    const Option format("format", "The files written: bmp (default) or png.", "FORMAT", "bmp");
     const Option json(
         "json", "Print {\"texture\": ID, \"name\": ..., \"palette\": P, \"folder\": DIR, \"files\": [...]} "
                 "instead.");
@@ -68,9 +72,14 @@ std::optional<int> ParseImport(const std::vector<std::string>& arguments, Import
     line.AddRequiredOption(out);
     line.AddRequiredOption(owner);
     line.AddOption(name);
+    line.AddOption(format);
     line.AddOption(json);
     if (const auto done = line.Parse(arguments)) {
         return done;
+    }
+    const auto picture = PictureFormatNamed(line.Value(format));
+    if (!picture) {
+        return line.UsageError("--format takes bmp or png, not '" + line.Value(format) + "'");
     }
     const std::string& bitmap = line.Arguments().front();
     options = {bitmap,
@@ -79,30 +88,26 @@ std::optional<int> ParseImport(const std::vector<std::string>& arguments, Import
                line.Value(owner),
                line.IsSet(name) ? line.Value(name)
                                 : LocalPath(bitmap).filename().native(),
+               *picture,
                line.IsSet(json)};
     return std::nullopt;
 }
 
-// What a file that is not a BMP is, from its first bytes; empty for a BMP.
+// What a file that is no picture the import takes is, from its first bytes; empty for a
+// BMP, a PNG or a GIF.
 std::string NotBitmapReason(std::span<const uint8_t> bytes) {
     const auto startsWith = [&bytes](std::string_view magic) {
         return bytes.size() >= magic.size() &&
                std::equal(magic.begin(), magic.end(), bytes.begin(),
                           [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
     };
-    if (startsWith("BM")) {
+    if (TexArchive::PictureFormatOf(bytes) != TexArchive::PictureFormat::Other) {
         return {};
     }
-    if (startsWith("\x89PNG")) {
-        return "a PNG picture, not a BMP file";
-    }
-    if (startsWith("GIF8")) {
-        return "a GIF picture, not a BMP file";
-    }
     if (startsWith("\xFF\xD8\xFF")) {
-        return "a JPEG picture, not a BMP file";
+        return "a JPEG picture, not a BMP, PNG or GIF file";
     }
-    return "not a BMP file";
+    return "not a BMP, PNG or GIF file";
 }
 
 // Why the files could not go into the folder, checked before anything is read: it must
@@ -136,9 +141,10 @@ std::string OutFolderProblem(const std::filesystem::path& folder) {
     return {};
 }
 
-// Reads the bitmap whole into s's bitmap buffer and checks that it is a BMP picture of a
-// texture's size, as the window's picture loader does before the header check; returns
-// its bytes, or prints the message and returns nothing.
+// Reads the picture whole into s's bitmap buffer and checks that it is a BMP, a PNG or a
+// GIF, and a BMP that it is of a texture's size, as the window's picture loader does
+// before the header check (a PNG's or GIF's decoder checks the size itself); returns its
+// bytes, or prints the message and returns nothing.
 std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s, const std::filesystem::path& bitmap) {
     int32_t length = 0;
     try {
@@ -152,7 +158,10 @@ std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s,
         FileError(bitmap, what);
         return std::nullopt;
     }
-    // Qt: the picture's size as the picture reader sees it, until the imaging library reads
+    if (TexArchive::PictureFormatOf(bytes) != TexArchive::PictureFormat::Bmp) {
+        return bytes;
+    }
+    // Qt: a BMP's size as the picture reader sees it, until the imaging library reads
     // pictures of its own.
     const QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
     if (picture.isNull()) {
@@ -167,14 +176,45 @@ std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s,
     return bytes;
 }
 
+// Takes the picture as the new texture and its palette, as the window's import does, and
+// prints the decoder's warnings; a refused picture gets its reason (a BMP its header
+// report first) and false.
+bool TakeBitmapOrReport(TexGlobals::State& s, const ImportOptions& options, std::span<const uint8_t> bytes) {
+    const TexArchive::TakenBitmap taken = TexArchive::TakeBitmap(s, bytes, s.PaletteCount, s.HighestTextureID,
+                                                                 LocalPath(options.name).native());
+    // A PNG's or GIF's refusal is one reason in words; a BMP's shows its header first.
+    if (!taken.accepted && taken.refusal.message != TexGlobals::Message::None) {
+        FileError(LocalPath(options.bitmap), PictureMessageText(taken.refusal));
+        return false;
+    }
+    if (!taken.accepted) {
+        std::string report;
+        for (const TexGlobals::MessageLine& line : taken.lines) {
+            if (const std::string text = ImportReportText(line); !text.empty()) {
+                report += text + '\n';
+            }
+        }
+        WriteStderr(report);
+        FileError(LocalPath(options.bitmap), "cannot be imported: a texture takes an 8-bit bitmap of 256 x 256 "
+                                  "pixels without compression and with its own palette");
+        return false;
+    }
+    for (const TexGlobals::MessageLine& warning : taken.warnings) {
+        FileWarning(LocalPath(options.bitmap), PictureMessageText(warning));
+    }
+    return true;
+}
+
 // Writes the new texture's raw bitmap and tiles into the folder, made when missing, unless
 // one of them would replace an input or a game file; prints the message and returns false
 // when it does not.
 bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& options,
                                const std::string& idText) {
-    if (FolderOutputRefused(
-            LocalPath(options.outDir), {LocalPath(options.archive), LocalPath(options.bitmap)},
-            [&idText](const std::string& file) { return Imaging::IsExportFileName(file, {idText}); })) {
+    const Imaging::PictureFileFormat format = options.format;
+    if (FolderOutputRefused(LocalPath(options.outDir), {LocalPath(options.archive), LocalPath(options.bitmap)},
+                            [&idText, format](const std::string& file) {
+                                return Imaging::IsExportFileName(file, {idText}, format);
+                            })) {
         return false;
     }
     const std::filesystem::path folder = LocalPath(options.outDir);
@@ -186,8 +226,8 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
     }
     const TexGlobals::PaletteRecord& palette = *s.NewPalette;
     try {
-        Imaging::ExportTextureFiles(s, folder / idText, s.NewTexture->Pixels,
-                                    palette.RawColours, palette.DisplayColours);
+        Imaging::ExportTextureFiles(s, folder / idText, s.NewTexture->Pixels, palette.RawColours,
+                                    palette.DisplayColours, options.format);
     } catch (const Platform::IoError& error) {
         FileError(std::filesystem::path(error.file()), error.reason());
         return false;
@@ -198,7 +238,7 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
 // The four lines, or the JSON object, that say what the import made.
 void PrintImported(const ImportOptions& options, const std::string& idText, int64_t paletteId) {
     // The files as ExportTextureFiles names them: the raw bitmap, then the tiles.
-    const std::vector<std::filesystem::path> files = Imaging::ExportFileNames(idText);
+    const std::vector<std::filesystem::path> files = Imaging::ExportFileNames(idText, options.format);
     if (options.json) {
         // The keys in the order of the plain lines.
         nlohmann::ordered_json names = nlohmann::ordered_json::array();
@@ -242,18 +282,8 @@ int RunImport(const std::vector<std::string>& arguments) {
     if (!bytes) {
         return ExitFileError;
     }
-    const TexArchive::TakenBitmap taken = TexArchive::TakeBitmap(
-        *state, *bytes, state->PaletteCount, state->HighestTextureID, LocalPath(options.name).native());
-    if (!taken.accepted) {
-        std::string report;
-        for (const TexGlobals::MessageLine& line : taken.lines) {
-            if (const std::string text = ImportReportText(line); !text.empty()) {
-                report += text + '\n';
-            }
-        }
-        WriteStderr(report);
-        return FileError(LocalPath(options.bitmap), "cannot be imported: a texture takes an 8-bit bitmap of 256 x 256 "
-                                         "pixels without compression and with its own palette");
+    if (!TakeBitmapOrReport(*state, options, *bytes)) {
+        return ExitFileError;
     }
     const std::string idText = TexArchive::TextureIdText(state->NewTexture->ID);
     if (!WriteTextureFilesOrReport(*state, options, idText)) {

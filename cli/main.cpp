@@ -24,18 +24,21 @@ struct Command {
 const std::array Commands = {
     Command{"textures", Cli::RunTextures, "List the textures of a texture archive (--json for all details)."},
     Command{"export", Cli::RunExport,
-            "Write every texture as a raw bitmap and 36 tile bitmaps into a folder."},
+            "Write every texture as a raw bitmap and 36 tile bitmaps (BMP or PNG) into a folder."},
     Command{"texture-use", Cli::RunTextureUse, "Count island tiles per texture and quarter (CSV or JSON)."},
     Command{"find-texture", Cli::RunFindTexture,
             "List the map cells of chosen texture groups in every island."},
     Command{"palette-use", Cli::RunPaletteUse, "List the islands whose tiles use a palette."},
     Command{"import", Cli::RunImport,
-            "Take an 8-bit 256 x 256 bitmap as a new texture and write its bitmap files."},
+            "Take a 256 x 256 BMP, palette PNG or GIF as a new texture and write its files."},
     Command{"upgrade-check", Cli::RunUpgradeCheck, "Report the island tiles that archive version 2 changes."},
     Command{"island", Cli::RunIsland,
             "Open an island and print its textures, mines, deposits and cities as JSON."},
     Command{"render-map", Cli::RunRenderMap,
             "Draw an island as a texture, fertility or height map into a PNG file."},
+    Command{"palette", Cli::RunPalette, "Write one palette as a GIMP, JASC or Adobe palette file."},
+    Command{"palettes", Cli::RunPalettes,
+            "Write every palette of an archive as palette files into a folder."},
 };
 
 const std::string Usage = "quarnite-cli <command> [options] [arguments]";

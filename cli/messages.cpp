@@ -59,6 +59,48 @@ std::string ImportReportText(const TexGlobals::MessageLine& line) {
     }
 }
 
+std::string PictureMessageText(const TexGlobals::MessageLine& line) {
+    using TexGlobals::Message;
+    const auto number = [&line](std::size_t k) { return std::to_string(line.numbers.at(k)); };
+    const std::string reason = line.text.empty() ? "unknown error" : line.text;
+    const std::string indexedHint = "save it with an indexed palette of at most 256 colours";
+    switch (line.message) {
+    case Message::PngPicture:
+        return "PNG picture: " + number(0) + " x " + number(1);
+    case Message::GifPicture:
+        return "GIF picture: " + number(0) + " x " + number(1);
+    case Message::PictureBitsPerIndex:
+        return number(0) + " bits per pixel";
+    case Message::PictureInterlaced:
+        return "interlaced";
+    case Message::PictureColours:
+        return number(0) + " colours";
+    case Message::PngDamaged:
+        return "a damaged PNG file (" + reason + ")";
+    case Message::GifDamaged:
+        return "a damaged GIF file (" + reason + ")";
+    case Message::PictureNoMemory:
+        return "not enough memory to decode the picture";
+    case Message::PictureGreyscale:
+        return "a greyscale PNG: " + indexedHint;
+    case Message::PictureTruecolour:
+        return "a truecolour PNG: " + indexedHint;
+    case Message::PictureWrongSize:
+        return "the picture is " + number(0) + " x " + number(1) + " pixels; a texture is 256 x 256";
+    case Message::GifFrameMisplaced:
+        return "the first frame is " + number(0) + " x " + number(1) + " pixels at " + number(2) + ", " +
+               number(3) + "; a texture is 256 x 256 at 0, 0";
+    case Message::GifNoColourTable:
+        return "a GIF file without a colour table";
+    case Message::GifNoPicture:
+        return "a GIF file without a picture";
+    case Message::GifFurtherFrames:
+        return "the GIF file holds more than one frame; only the first is taken";
+    default:
+        return {};
+    }
+}
+
 std::string AppendRefusalText(TexGlobals::Message refusal) {
     switch (refusal) {
     case TexGlobals::Message::None:
@@ -117,6 +159,9 @@ std::vector<std::string> TileCheckWarnings(const IslandViews::TileCheckReport& c
     if (!check.unreadableFiles.empty()) {
         warnings.push_back(FileCount(check.unreadableFiles.size()) + " unreadable (" +
                            FirstNames(check.unreadableFiles) + "); their tiles stay white");
+    }
+    if (check.bothFormats > 0) {
+        warnings.push_back(std::to_string(check.bothFormats) + " tiles have both a BMP and a PNG file; the BMP was used");
     }
     return warnings;
 }

@@ -17,6 +17,9 @@ namespace Cli {
 // import: one line of the bitmap's header report; empty for the refusal's closing
 // sentences, which the error line says in its own words.
 std::string ImportReportText(const TexGlobals::MessageLine& line);
+// import: a PNG's or GIF's refusal or warning, or a line of its description, as the
+// error or warning line after the file's name says it; empty for any other message.
+std::string PictureMessageText(const TexGlobals::MessageLine& line);
 // import: why the texture name or the owner is refused (TexArchive::AppendRefusal's
 // answer); empty for Message::None, neither refused.
 std::string AppendRefusalText(TexGlobals::Message refusal);
@@ -30,8 +33,8 @@ std::string ExportOutcomeWarning(Imaging::ExportOutcome outcome, const std::stri
 // render-map: why the tile folder is the wrong one when not one tile could be read but
 // some were needed; empty otherwise.
 std::string TileFolderRefusal(const IslandViews::TileCheckReport& check);
-// render-map: the warnings for tile files that are missing and that cannot be read, one
-// line for each kind there is.
+// render-map: the warnings for tile files that are missing and that cannot be read, and
+// for tiles whose folder holds both a BMP and a PNG file, one line for each kind there is.
 std::vector<std::string> TileCheckWarnings(const IslandViews::TileCheckReport& check);
 
 } // namespace Cli

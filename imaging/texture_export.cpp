@@ -2,6 +2,7 @@
 
 #include "bmp_writer.h"
 #include "export_file_names.h"
+#include "png_writer.h"
 #include "tile_cuts.h"
 
 #include "texglobals/file_buffers.h"
@@ -93,14 +94,22 @@ namespace {
 
 // Adds the 37 files of a texture to batch. A file that cannot be written stops there:
 // the files added before it are committed (they are whole), then the error goes on.
-void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const std::filesystem::path& baseName,
-                     PixelView pixels, const ColourTable& rawColours, const ColourTable& displayColours) {
+void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch,
+                     const std::filesystem::path& baseName, PixelView pixels, const ColourTable& rawColours,
+                     const ColourTable& displayColours, PictureFileFormat format) {
     try {
-        const std::vector<std::string>& endings = ExportFileEndings();
-        AddRawBitmap(s, batch, WithSuffix(baseName, endings[0]), pixels, rawColours);
+        const std::vector<std::string>& endings = ExportFileEndings(format);
+        if (format == PictureFileFormat::Png) {
+            const std::vector<uint8_t> raw = EncodeTexturePng(pixels, rawColours);
+            batch.Add(WithSuffix(baseName, endings[0]), raw.data(), raw.size());
+        } else {
+            AddRawBitmap(s, batch, WithSuffix(baseName, endings[0]), pixels, rawColours);
+        }
         std::size_t ending = 1;
         for (const TileCut& cut : TileCuts()) {
-            const std::vector<uint8_t> bytes = EncodeBmp24(RenderTile(pixels, displayColours, cut));
+            const QImage tile = RenderTile(pixels, displayColours, cut);
+            const std::vector<uint8_t> bytes =
+                format == PictureFileFormat::Png ? EncodeRgbPng(tile) : EncodeBmp24(tile);
             batch.Add(WithSuffix(baseName, endings[ending++]), bytes.data(), bytes.size());
         }
     } catch (const Platform::IoError&) {
@@ -112,10 +121,11 @@ void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch, const s
 } // namespace
 
 void ExportTextureFiles(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
-                        const ColourTable& rawColours, const ColourTable& displayColours) {
+                        const ColourTable& rawColours, const ColourTable& displayColours,
+                        PictureFileFormat format) {
     // The 37 files of a texture are committed together: one sync for all of them.
     Platform::OutputBatch batch;
-    AddTextureFiles(s, batch, baseName, pixels, rawColours, displayColours);
+    AddTextureFiles(s, batch, baseName, pixels, rawColours, displayColours, format);
     batch.Commit();
 }
 
@@ -139,9 +149,10 @@ void ExportBatch::Finish() {
 }
 
 void ExportBatch::Add(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
-                      const ColourTable& rawColours, const ColourTable& displayColours) {
+                      const ColourTable& rawColours, const ColourTable& displayColours,
+                      PictureFileFormat format) {
     try {
-        AddTextureFiles(s, files_, baseName, pixels, rawColours, displayColours);
+        AddTextureFiles(s, files_, baseName, pixels, rawColours, displayColours, format);
     } catch (const Platform::IoError&) {
         pendingTextures_ = 0;
         throw;
@@ -157,7 +168,7 @@ void SelectArchiveRow(TexGlobals::State& s, const std::string& idText, const std
 }
 
 ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
-                                   const std::string& idText, ExportBatch& batch) {
+                                   const std::string& idText, ExportBatch& batch, PictureFileFormat format) {
     const TexGlobals::TextureRecord* texture = s.CurrentTexture;
     if (texture == nullptr) {
         return ExportOutcome::NoTexture;
@@ -165,17 +176,17 @@ ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::
     const TexGlobals::PaletteRecord* palette = s.CurColorPtr;
     const std::filesystem::path baseName = folder / idText;
     if (palette == nullptr) {
-        batch.Add(s, baseName, texture->Pixels, GreyRawColours(), GreyDisplayColours());
+        batch.Add(s, baseName, texture->Pixels, GreyRawColours(), GreyDisplayColours(), format);
         return ExportOutcome::WrittenGrey;
     }
-    batch.Add(s, baseName, texture->Pixels, palette->RawColours, palette->DisplayColours);
+    batch.Add(s, baseName, texture->Pixels, palette->RawColours, palette->DisplayColours, format);
     return ExportOutcome::Written;
 }
 
 ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
-                                   const std::string& idText) {
+                                   const std::string& idText, PictureFileFormat format) {
     ExportBatch batch;
-    const ExportOutcome outcome = ExportCurrentTexture(s, folder, idText, batch);
+    const ExportOutcome outcome = ExportCurrentTexture(s, folder, idText, batch, format);
     batch.Finish();
     return outcome;
 }

@@ -1,17 +1,21 @@
 #pragma once
 // Writing textures out as files: one 8-bit raw bitmap of the whole texture with its
 // palette, and 36 tile bitmaps of 42 x 42 pixels (24-bit), named after the texture's
-// ID text. The window's export and `quarnite-cli export` both go through
-// SelectArchiveRow and ExportCurrentTexture, so they write identical files.
+// ID text. As BMP files by default; on request as PNG files with the same pixels (the
+// raw picture an 8-bit palette PNG, the tiles 24-bit PNGs), named ".png". The window's export and
+// `quarnite-cli export` both go through SelectArchiveRow and ExportCurrentTexture, so they write identical
+// files.
 //
 // Every writer throws Platform::IoError naming the file at the first file that
 // cannot be written; the files written before it stay.
+#include "imaging/export_file_names.h"
 #include "imaging/texture_render.h"
 #include "platform/output_file.h"
 #include "texglobals/state.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Imaging {
 
@@ -20,10 +24,11 @@ namespace Imaging {
 void WriteRawBitmap(TexGlobals::State& s, const std::filesystem::path& fileName, PixelView pixels,
                     const ColourTable& rawColours);
 
-// baseName + "raw.bmp", then the 36 tiles as baseName + label + ".bmp" (baseName is a
-// folder joined with a texture's ID text).
+// baseName + "raw.bmp", then the 36 tiles as baseName + label + ".bmp" (".png" for PNG;
+// baseName is a folder joined with a texture's ID text).
 void ExportTextureFiles(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
-                        const ColourTable& rawColours, const ColourTable& displayColours);
+                        const ColourTable& rawColours, const ColourTable& displayColours,
+                        PictureFileFormat format = PictureFileFormat::Bmp);
 
 // FindTexture with idText read as hexadecimal and FindPalette with paletteText read as
 // decimal (surrounding blanks ignored); text that is not a number reads as 0.
@@ -56,7 +61,8 @@ class ExportBatch {
 
     // The 37 files of one texture, as ExportTextureFiles writes them.
     void Add(TexGlobals::State& s, const std::filesystem::path& baseName, PixelView pixels,
-             const ColourTable& rawColours, const ColourTable& displayColours);
+             const ColourTable& rawColours, const ColourTable& displayColours,
+             PictureFileFormat format = PictureFileFormat::Bmp);
     void Finish(); // throws IoError
 
   private:
@@ -67,9 +73,11 @@ class ExportBatch {
 // Exports CurrentTexture through CurColorPtr to folder / idText + ..., and commits its
 // files at once.
 ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
-                                   const std::string& idText);
+                                   const std::string& idText,
+                                   PictureFileFormat format = PictureFileFormat::Bmp);
 // The same into batch: the files are in place once the batch commits them.
 ExportOutcome ExportCurrentTexture(TexGlobals::State& s, const std::filesystem::path& folder,
-                                   const std::string& idText, ExportBatch& batch);
+                                   const std::string& idText, ExportBatch& batch,
+                                   PictureFileFormat format = PictureFileFormat::Bmp);
 
 } // namespace Imaging

@@ -4,11 +4,14 @@
 #include "platform/io_error.h"
 #include "platform/readable_file.h"
 
+#include "imaging/png_reader.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
@@ -16,6 +19,10 @@
 namespace IslandViews {
 
 namespace {
+
+bool EndsWithPng(const std::filesystem::path& fileName) {
+    return fileName.extension() == ".png";
+}
 
 // folder, when given, holds the file: it is opened relative to it by its last name, so a
 // folder path of any length works.
@@ -47,6 +54,12 @@ QImage ReadTilePicture(const std::filesystem::path& fileName, const Platform::Re
     } catch (const Platform::IoError&) {
         return {};
     }
+    if (EndsWithPng(fileName)) {
+        // A tile is a few dozen pixels a side: a header asking for more is no tile.
+        return Imaging::DecodePngPicture(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                                   static_cast<std::size_t>(bytes.size())),
+                                         4096);
+    }
     // Tile files are BMPs; the content decides nothing, so no other reader sees the bytes.
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "bmp");
@@ -68,6 +81,12 @@ std::filesystem::path TileFileName(const std::filesystem::path& textureFolder, u
     return textureFolder / name;
 }
 
+std::filesystem::path TilePngFileName(const std::filesystem::path& textureFolder, uint16_t id) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04X.png", static_cast<unsigned>(id));
+    return textureFolder / name;
+}
+
 std::vector<std::filesystem::path> TileFilesInUse(const TexGlobals::State& s, int islandWidth,
                                                   const std::filesystem::path& textureFolder) {
     std::vector<std::filesystem::path> files;
@@ -79,6 +98,7 @@ std::vector<std::filesystem::path> TileFilesInUse(const TexGlobals::State& s, in
             if (id >= 256 && !seen[id]) {
                 seen[id] = true;
                 files.push_back(TileFileName(textureFolder, id));
+                files.push_back(TilePngFileName(textureFolder, id));
             }
         }
     }
@@ -163,8 +183,16 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
             auto known = files.find(id);
             if (known == files.end()) {
                 std::filesystem::path name = TileFileName(textureFolder, id);
-                const bool exists =
-                    folder && folder->Holds(name.filename());
+                bool exists = folder && folder->Holds(name.filename());
+                std::filesystem::path png = TilePngFileName(textureFolder, id);
+                if (folder && folder->Holds(png.filename())) {
+                    if (exists) {
+                        ++report.bothFormats;
+                    } else {
+                        name = std::move(png);
+                        exists = true;
+                    }
+                }
                 if (!exists) {
                     report.missingFiles.push_back(name);
                 }
@@ -205,6 +233,9 @@ TileCheckReport GetTexturesForTheGrid(TexGlobals::State& s, ImageDataList& pictu
     // this line the two counts above would not account for them.
     if (report.unreadable > 0) {
         report.lines.push_back({Kind::UnreadableCount, {}, report.unreadable});
+    }
+    if (report.bothFormats > 0) {
+        report.lines.push_back({Kind::BothFormatsCount, {}, report.bothFormats});
     }
     if (report.missing > 1) {
         report.lines.push_back({Kind::ExportHint, {}, 0});

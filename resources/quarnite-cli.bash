@@ -1,12 +1,12 @@
 # bash completion for quarnite-cli: the commands, each command's options, the values
-# of --kind, folders where a folder is asked for and files everywhere else.
+# of --kind and --format, folders where a folder is asked for and files everywhere else.
 
 _quarnite_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
 
-    local commands="textures export texture-use find-texture palette-use import upgrade-check island render-map"
+    local commands="textures export texture-use find-texture palette-use import upgrade-check island render-map palette palettes"
     # The command is the first word after the program's name that is not an option.
     local command="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
@@ -48,6 +48,13 @@ _quarnite_cli() {
         mapfile -t COMPREPLY < <(compgen -W "problems" -- "$cur")
         return
         ;;
+    --format)
+        case $command in
+        palette | palettes) mapfile -t COMPREPLY < <(compgen -W "gpl pal act" -- "$cur") ;;
+        *) mapfile -t COMPREPLY < <(compgen -W "bmp png" -- "$cur") ;;
+        esac
+        return
+        ;;
     --name | --owner | --tile-size | --mark-colours | --highlight-colour)
         return
         ;;
@@ -65,7 +72,9 @@ _quarnite_cli() {
     textures | palette-use | upgrade-check) options="--json" ;;
     texture-use) options="--by-island --csv --json" ;;
     find-texture) options="--csv --json" ;;
-    import) options="--archive --out --owner --name --json" ;;
+    export | palettes) options="--format" ;;
+    palette) options="--format -o --output" ;;
+    import) options="--archive --out --owner --name --format --json" ;;
     island) options="--archive" ;;
     render-map) options="--tiles --kind --tile-size --mark-colours --highlight --highlight-colour -o --output" ;;
     esac

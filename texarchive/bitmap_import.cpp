@@ -4,6 +4,7 @@
 #include "texglobals/texture_registry.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace TexArchive {
 
@@ -119,10 +120,74 @@ BitmapCheck CheckBitmap(std::span<const uint8_t> bytes) {
     return check;
 }
 
+namespace {
+
+// The description lines: the size, then what the file says of its indices and colours.
+void AddDescriptionLines(std::vector<MessageLine>& lines, PictureFormat format,
+                         const IndexedPicture& picture) {
+    lines.push_back(Line(format == PictureFormat::Png ? Message::PngPicture : Message::GifPicture,
+                         {picture.width, picture.height}));
+    if (picture.bitDepth > 0) {
+        lines.push_back(Line(Message::PictureBitsPerIndex, {picture.bitDepth}));
+    }
+    if (picture.interlaced) {
+        lines.push_back(Line(Message::PictureInterlaced));
+    }
+    if (picture.colourCount > 0) {
+        lines.push_back(Line(Message::PictureColours, {picture.colourCount}));
+    }
+}
+
+} // namespace
+
+BitmapCheck CheckPicture(std::span<const uint8_t> bytes) {
+    const PictureFormat format = PictureFormatOf(bytes);
+    if (format != PictureFormat::Png && format != PictureFormat::Gif) {
+        BitmapCheck check = CheckBitmap(bytes);
+        check.format = format;
+        return check;
+    }
+    const IndexedPicture picture =
+        format == PictureFormat::Png ? DecodeIndexedPng(bytes) : DecodeIndexedGif(bytes);
+    BitmapCheck check;
+    check.format = format;
+    check.width = picture.width;
+    check.height = picture.height;
+    check.wrongSize = picture.wrongSize;
+    AddDescriptionLines(check.lines, format, picture);
+    if (!picture.decoded) {
+        check.refusal = picture.refusal;
+        AddRefusalLines(check.lines);
+        check.lines.push_back(picture.refusal);
+        return check;
+    }
+    for (const MessageLine& warning : picture.warnings) {
+        check.lines.push_back(warning);
+    }
+    check.warnings = picture.warnings;
+    // Stored as a BMP stores it: the colour table's blue, green, red with a fourth byte
+    // of 0, and the bottom row first.
+    for (std::size_t i = 0; i < 256; ++i) {
+        const uint32_t r = picture.colours[3 * i];
+        const uint32_t g = picture.colours[3 * i + 1];
+        const uint32_t b = picture.colours[3 * i + 2];
+        check.rawColours[i] = b | (g << 8) | (r << 16);
+        check.displayColours[i] = r | (g << 8) | (b << 16);
+    }
+    check.pixels.resize(PixelCount);
+    for (int64_t y = 0; y < Side; ++y) {
+        const auto from = picture.indices.begin() + static_cast<std::ptrdiff_t>(y * Side);
+        std::copy(from, from + Side,
+                  check.pixels.begin() + static_cast<std::ptrdiff_t>((Side - 1 - y) * Side));
+    }
+    check.accepted = true;
+    return check;
+}
+
 TakenBitmap TakeBitmap(TexGlobals::State& s, std::span<const uint8_t> bytes, int64_t paletteCount,
                        int64_t highestTextureId, const std::string& name) {
-    BitmapCheck check = CheckBitmap(bytes);
-    TakenBitmap taken{check.accepted, std::move(check.lines)};
+    BitmapCheck check = CheckPicture(bytes);
+    TakenBitmap taken{check.accepted, std::move(check.lines), check.refusal, check.warnings};
     if (!check.accepted) {
         return taken;
     }

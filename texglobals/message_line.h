@@ -35,6 +35,32 @@ enum class Message {
     BitmapTopDown,    // the rows are stored from the top down (height -256)
     BitmapTooShort,   // numbers: the file's length, the length its table and pixels need
     BitmapNewPalette, // numbers: the new palette's ID
+    // The report of a PNG or GIF import: the picture as its file describes it.
+    PngPicture,          // numbers: width, height (0, 0 when the header could not be read)
+    GifPicture,          // numbers: width, height
+    PictureBitsPerIndex, // numbers: bits per colour index in the file
+    PictureInterlaced,   // the rows are stored interlaced
+    PictureColours,      // numbers: the entries of the file's colour table
+    // Why a PNG or GIF cannot be a texture; the last line of a refused picture's report.
+    PngDamaged,        // text: the decoder's reason, in its library's words
+    GifDamaged,        // text: the decoder's reason, in its library's words
+    PictureNoMemory,   // the decoder had not the memory for one picture
+    PictureGreyscale,  // a greyscale PNG
+    PictureTruecolour, // a truecolour PNG
+    PictureWrongSize,  // numbers: width, height
+    GifFrameMisplaced, // numbers: the first frame's width, height, left, top
+    GifNoColourTable,
+    GifNoPicture,
+    // A PNG or GIF taken all the same.
+    GifFurtherFrames, // the GIF holds more than one frame: only the first is taken
+    // Why a palette file cannot be read.
+    PaletteFileEmpty,
+    PaletteFileUnknown,    // no GIMP or JASC header, and not the 768 bytes of an ACT
+    PaletteJascNoVersion,  // a JASC palette without its version line 0100
+    PaletteJascBadCount,   // a JASC palette whose count is not a number from 0 to 256
+    PaletteJascShort,      // numbers: the JASC count, the colours the file holds
+    PaletteLineNoColour,   // numbers: the line (from 1) that is no colour of three values 0 to 255
+    PaletteTooManyColours, // more than 256 colours
     // The status of a group in an island's texture list.
     GroupZero,     // group 0, which no texture has
     GroupInArchive,

@@ -225,6 +225,12 @@ class WindowTextsTest : public QObject, WindowFixture {
                                 "from the bottom up, as most editors do by default."));
         QCOMPARE(form->MessageText({Message::BitmapSize, {256, -256}, {}}), english[208] + "256, -256");
         QCOMPARE(form->MessageText({Message::IslandCheckEnds, {}, "Klein.scp"}), english[226] + "Klein.scp");
+        // A picture's reasons: four values in their places, a decoder's words behind the line.
+        QCOMPARE(
+            form->MessageText({Message::GifFrameMisplaced, {128, 120, 0, 8}, {}}),
+            QStringLiteral("The first frame is 128 x 120 pixels at 0, 8; a texture is 256 x 256 at 0, 0."));
+        QCOMPARE(form->MessageText({Message::PngDamaged, {}, "end of stream"}),
+                 QStringLiteral("The PNG file is damaged: end of stream"));
     }
 
     void aGermanLocaleWithoutTheGermanFileReadsTheEnglishTexts() {

@@ -226,7 +226,7 @@ inline Tools::Bytes SolidBitmap(int side, uint32_t colour) {
 }
 
 // The pixels of a PNG file, as 0xFFRRGGBB from the top left, row by row.
-struct Picture {
+struct PngPicture {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
@@ -289,12 +289,12 @@ inline bool Unfilter(std::vector<uint8_t>& data, std::size_t rowBytes, int heigh
 
 // Reads an 8-bit RGB or RGBA PNG without interlacing, each chunk's CRC checked; a null
 // picture for anything else.
-inline Picture ReadPng(const std::string& path) {
+inline PngPicture ReadPng(const std::string& path) {
     const std::string bytes = ReadAll(path);
     if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) {
         return {};
     }
-    Picture picture;
+    PngPicture picture;
     int channels = 0;
     std::string compressed;
     for (std::size_t at = 8; at + 12 <= bytes.size();) {

@@ -143,10 +143,11 @@ TEST_F(CliImport, RefusesBadNamesOtherPicturesAndAFileAsFolderBeforeWriting) {
          prefix + "import: the texture name needs at least 2 characters"},
         {bitmap, {"--owner", "M"}, prefix + "import: the owner needs at least 2 characters"},
         {bitmap, {"--owner", ""}, prefix + "import: the owner needs at least 2 characters"},
-        {png, {"--owner", "Me"}, prefix + png + ": a PNG picture, not a BMP file"},
-        {gif, {"--owner", "Me"}, prefix + gif + ": a GIF picture, not a BMP file"},
-        {jpeg, {"--owner", "Me"}, prefix + jpeg + ": a JPEG picture, not a BMP file"},
-        {text, {"--owner", "Me"}, prefix + text + ": not a BMP file"},
+        // A PNG or GIF signature alone is taken to its decoder, which finds it cut short.
+        {png, {"--owner", "Me"}, prefix + png + ": a damaged PNG file (end of stream)"},
+        {gif, {"--owner", "Me"}, prefix + gif + ": a damaged GIF file (No screen descriptor detected)"},
+        {jpeg, {"--owner", "Me"}, prefix + jpeg + ": a JPEG picture, not a BMP, PNG or GIF file"},
+        {text, {"--owner", "Me"}, prefix + text + ": not a BMP, PNG or GIF file"},
         {junk, {"--owner", "Me"}, prefix + junk + ": cannot be read as a picture"},
         {smallBitmap,
          {"--owner", "Me"},
@@ -172,8 +173,9 @@ TEST_F(CliImport, RefusesBadNamesOtherPicturesAndAFileAsFolderBeforeWriting) {
 
 TEST_F(CliImport, UsageNamesTheRequiredOptionsThatAreMissing) {
     const std::string bitmap = Bitmap("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256)));
-    const std::string usage =
-        "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--json]";
+    const std::string usage = "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name "
+                              "NAME] [--format bmp|png] "
+                              "[--json]";
     struct Case {
         std::vector<std::string> options;
         std::string missing;

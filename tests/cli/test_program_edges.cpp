@@ -105,7 +105,7 @@ TEST_F(CliEdges, TileFolderNameIsTakenAsBytes) {
     const CliRun run = RunCli({"render-map", island, "--tiles", tiles, "--tile-size", "10", "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
-    const Picture map = ReadPng(out);
+    const PngPicture map = ReadPng(out);
     ASSERT_FALSE(map.isNull());
     EXPECT_EQ(map.At(5, 5), 0xFF0AC81Eu);
 }

@@ -126,7 +126,7 @@ TEST_F(CliRenderMap, TextureMapWithMarksAndMissingTilesNamedOnStderr) {
     EXPECT_EQ(lines[1], "quarnite-cli: " + tiles +
                             ": warning: 1 tile file unreadable (0600.bmp); their tiles stay white");
 
-    const Picture map = ReadPng(out);
+    const PngPicture map = ReadPng(out);
     ASSERT_EQ(map.width, 120);
     ASSERT_EQ(map.height, 120);
     // Row 0 runs across, columns down: 0500 at (0, 0), then the two white cells below it.
@@ -163,7 +163,7 @@ TEST_F(CliRenderMap, ProgressLineOnlyWhenStderrIsATerminal) {
         EXPECT_GT(percent, last);
         last = percent;
     }
-    const Picture map = ReadPng(Path("map.png"));
+    const PngPicture map = ReadPng(Path("map.png"));
     EXPECT_EQ(map.width, 4200);
     EXPECT_EQ(map.height, 4200);
 }
@@ -199,7 +199,7 @@ TEST_F(CliRenderMap, KindsAndMarkColours) {
         // Layer maps read no tile files, so none is reported missing.
         const bool layerMap = c.options.back() == "fertility" || c.options.back() == "height";
         EXPECT_EQ(run.err.empty(), layerMap);
-        const Picture map = ReadPng(out);
+        const PngPicture map = ReadPng(out);
         ASSERT_EQ(map.width, 96);
         ASSERT_EQ(map.height, 96);
         EXPECT_EQ(map.Count(c.cell.first * 8, c.cell.second * 8, 8, 8, c.colour), 64);
@@ -217,7 +217,7 @@ TEST_F(CliRenderMap, DefaultTileSizeIs800DivWidthWithin2To42) {
         const CliRun run =
             RunCli({"render-map", Island(c.width), "--tiles", dir_.path(), "--kind", "height", "-o", out});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const Picture map = ReadPng(out);
+        const PngPicture map = ReadPng(out);
         EXPECT_EQ(map.width, c.side);
         EXPECT_EQ(map.height, c.side);
     }

@@ -127,7 +127,7 @@ TEST_F(CliTagsAmongTiles, EveryCommandSeesEveryTile) {
         const CliRun drawn =
             RunCli({"render-map", island.name, "--tiles", tiles, "--tile-size", "4", "-o", map});
         ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-        const Picture picture = ReadPng(map);
+        const PngPicture picture = ReadPng(map);
         ASSERT_FALSE(picture.isNull());
         // Row 0 runs down the first column of cells; a tile ID is drawn from the picture of
         // the ID without its rotation, and texture 0 stays white.

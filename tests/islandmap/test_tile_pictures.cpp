@@ -3,6 +3,7 @@
 #include "islandmap_test_support.h"
 
 #include "imaging/bmp_writer.h"
+#include "imaging/png_writer.h"
 #include "islandmap/tile_pictures.h"
 #include "tests/common/scratch_folder.h"
 #include "tools/game_file_writer.h"
@@ -40,6 +41,9 @@ Lines Render(const std::vector<IslandViews::TileCheckLine>& lines) {
             break;
         case Kind::UnreadableCount:
             out.push_back("Unreadable: " + std::to_string(line.count));
+            break;
+        case Kind::BothFormatsCount:
+            out.push_back("Both formats: " + std::to_string(line.count));
             break;
         case Kind::ExportHint:
             out.push_back("Export first");
@@ -161,8 +165,8 @@ TEST_F(TilePictures, WidthZeroDoesNothingAndWideIslandsStayInsideTheLayers) {
     EXPECT_EQ(report.missing, 1u);
 }
 
-// A saved map guards the island and each tile file its cells read, once each, in the
-// order the cells first name them; tiles below 256 read no file.
+// A saved map guards the island and each tile file its cells may read (the BMP and the
+// PNG name), once each, in the order the cells first name them; tiles below 256 read no file.
 TEST_F(TilePictures, AMapSaveGuardsTheIslandAndEveryTileFileItReads) {
     auto s = MapTest::NewState();
     s->IslandGrid->TileTexture[0][0] = 0x0A2C;
@@ -171,8 +175,39 @@ TEST_F(TilePictures, AMapSaveGuardsTheIslandAndEveryTileFileItReads) {
     s->IslandGrid->TileTexture[1][1] = 0x0A2C;
     s->IslandGrid->TileTexture[2][2] = 0x3000; // outside a width of 2
     EXPECT_EQ(IslandViews::MapSaveInputs("Islands/Klein.scp", *s, 2, dir_),
-              (Paths{"Islands/Klein.scp", FilePath("0A2C.bmp"), FilePath("1400.bmp")}));
+              (Paths{"Islands/Klein.scp", FilePath("0A2C.bmp"), FilePath("0A2C.png"), FilePath("1400.bmp"),
+                     FilePath("1400.png")}));
     EXPECT_EQ(IslandViews::MapSaveInputs("i.scp", *s, 0, dir_), Paths{"i.scp"});
+}
+
+TEST_F(TilePictures, APngIsReadWhereThereIsNoBmpAndABmpWinsOverAPng) {
+    const auto writePng = [this](const char* name, const QImage& picture) {
+        const std::vector<uint8_t> bytes = Imaging::EncodeRgbPng(picture);
+        Tools::WriteBytes(File(name), Tools::Bytes(bytes.begin(), bytes.end()));
+    };
+    const QImage pattern = MapTest::Pattern(42, 42, 3);
+    writePng("0A2C.png", pattern);
+    WriteTile("0A30.bmp", MapTest::Solid(qRgb(200, 0, 0)));
+    writePng("0A30.png", MapTest::Solid(qRgb(0, 0, 200)));
+    Tools::WriteBytes(File("0A34.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0});
+    auto s = MapTest::NewState();
+    s->IslandGrid->TileTexture[0][0] = 0x0A2C;
+    s->IslandGrid->TileTexture[1][0] = 0x0A30;
+    s->IslandGrid->TileTexture[0][1] = 0x0A34;
+    const auto report = GetTexturesForTheGrid(*s, pictures, 2, Folder());
+    EXPECT_EQ(Render(report.lines),
+              (Lines{File("0A2C.png") + " ok", File("0A30.bmp") + " ok", File("0A34.png") + " unreadable",
+                     "Loaded: 2", "Missing: 0", "Unreadable: 1", "Both formats: 1"}));
+    EXPECT_EQ(report.unreadableFiles, Paths{FilePath("0A34.png")});
+    EXPECT_EQ(report.bothFormats, 1u);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures.At(0)->Image.convertToFormat(QImage::Format_RGB32),
+              pattern.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(pictures.At(1)->Image.pixel(5, 5), qRgb(200, 0, 0));
+    // A map saved over either name would replace a tile it reads.
+    EXPECT_EQ(IslandViews::TileFilesInUse(*s, 2, Folder()),
+              (Paths{FilePath("0A2C.bmp"), FilePath("0A2C.png"), FilePath("0A30.bmp"), FilePath("0A30.png"),
+                     FilePath("0A34.bmp"), FilePath("0A34.png")}));
 }
 
 } // namespace
