@@ -21,8 +21,9 @@ std::string Typed(const std::string& name) {
 
 // The name CLI11 knows an option by: its longest one.
 std::string PlainName(const Option& option) {
-    return Typed(*std::max_element(option.names.begin(), option.names.end(),
-                                   [](const std::string& a, const std::string& b) { return a.size() < b.size(); }));
+    return Typed(
+        *std::max_element(option.names.begin(), option.names.end(),
+                          [](const std::string& a, const std::string& b) { return a.size() < b.size(); }));
 }
 
 // The characters of UTF-8 text, each byte that is none taken as one.
@@ -46,9 +47,9 @@ std::string Joined(const std::vector<std::string>& parts, const std::string& sep
 }
 
 bool IsSpace(const std::string& character) {
-    static const std::vector<std::string> Spaces = {" ",        "\t",           "\n",           "\v",
-                                                    "\f",       "\r",           "\xC2\x85",     "\xC2\xA0",
-                                                    "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE3\x80\x80"};
+    static const std::vector<std::string> Spaces = {
+        " ",        "\t",       "\n",           "\v",           "\f",          "\r",
+        "\xC2\x85", "\xC2\xA0", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE3\x80\x80"};
     return std::find(Spaces.begin(), Spaces.end(), character) != Spaces.end();
 }
 
@@ -118,7 +119,8 @@ std::string HelpEntry(const std::string& names, std::size_t width, const std::st
 } // namespace
 
 Option::Option(std::string name, std::string text, std::string value, std::string fallback)
-    : Option(std::vector<std::string>{std::move(name)}, std::move(text), std::move(value), std::move(fallback)) {}
+    : Option(std::vector<std::string>{std::move(name)}, std::move(text), std::move(value),
+             std::move(fallback)) {}
 
 Option::Option(std::vector<std::string> allNames, std::string text, std::string value, std::string fallback)
     : names(std::move(allNames)), description(std::move(text)), valueName(std::move(value)),
@@ -269,7 +271,8 @@ void Tokens::Short(const std::string& argument) {
     TakeValue(name, argument);
 }
 
-std::optional<std::string> Tokens::Read(std::vector<std::string>& plain, std::vector<std::string>& arguments) {
+std::optional<std::string> Tokens::Read(std::vector<std::string>& plain,
+                                        std::vector<std::string>& arguments) {
     bool forcePositional = false;
     for (k_ = 0; k_ < typed_.size(); ++k_) {
         const std::string& argument = typed_[k_];
@@ -322,9 +325,10 @@ std::optional<std::string> CliParser::TakeValues(std::vector<std::string> plain)
             names.push_back(Typed(name));
         }
         const std::string joined = Joined(names, ",");
-        declared.parsed = declared.option.valueName.empty()
-                              ? app_->add_flag(joined)
-                              : app_->add_option(joined)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        declared.parsed =
+            declared.option.valueName.empty()
+                ? app_->add_flag(joined)
+                : app_->add_option(joined)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
     std::reverse(plain.begin(), plain.end()); // CLI11 takes them last first
     try {
@@ -336,8 +340,8 @@ std::optional<std::string> CliParser::TakeValues(std::vector<std::string> plain)
 }
 
 std::optional<int> CliParser::Parse(const std::vector<std::string>& arguments) {
-    const std::vector<std::string> typed(arguments.begin() + std::min<std::ptrdiff_t>(1, std::ssize(arguments)),
-                                         arguments.end());
+    const std::vector<std::string> typed(
+        arguments.begin() + std::min<std::ptrdiff_t>(1, std::ssize(arguments)), arguments.end());
     std::vector<std::string> plain;
     if (const auto reason = Tokenize(typed, plain)) {
         return UsageError(*reason);

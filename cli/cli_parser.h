@@ -91,7 +91,8 @@ class CliParser {
     const Declared* Find(const std::string& name) const;
     // Reads the tokens by the rules above into the plain form of the options that CLI11
     // takes, and the arguments into given_; the usage error's reason when they break one.
-    std::optional<std::string> Tokenize(const std::vector<std::string>& typed, std::vector<std::string>& plain);
+    std::optional<std::string> Tokenize(const std::vector<std::string>& typed,
+                                        std::vector<std::string>& plain);
     // Hands the plain form to CLI11, which takes the values; its reason when it refuses.
     std::optional<std::string> TakeValues(std::vector<std::string> plain);
     // "missing A, --b" for what was not given; empty when nothing is missing.

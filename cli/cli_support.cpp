@@ -176,7 +176,9 @@ std::optional<int> NumberArgument(std::string_view text) {
 }
 
 std::optional<uint32_t> ColourArgument(std::string_view text) {
-    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        })) {
         return std::nullopt;
     }
     uint32_t colour = 0;
@@ -290,7 +292,8 @@ bool OutputRefused(const std::filesystem::path& output, const std::vector<std::f
     return false;
 }
 
-bool FolderOutputRefused(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& inputs,
+bool FolderOutputRefused(const std::filesystem::path& folder,
+                         const std::vector<std::filesystem::path>& inputs,
                          const std::function<bool(const std::string&)>& writes) {
     try {
         Platform::CheckOutputFolder(folder, inputs, writes);
@@ -336,7 +339,8 @@ IslandViews::IslandFileScan FindIslandFilesOrReport(const std::vector<std::strin
     // Each name has its own message; their number is worth a line only when there are several.
     if (kept.problems.size() > 1) {
         const std::size_t count = kept.problems.size();
-        WriteStderr("quarnite-cli: " + std::to_string(count) + " names could not be used; the result leaves them out\n");
+        WriteStderr("quarnite-cli: " + std::to_string(count) +
+                    " names could not be used; the result leaves them out\n");
     }
     return kept;
 }
@@ -379,7 +383,7 @@ void CheckStdoutAtExit() {
     if (stdoutUsed) {
         FlushStdout();
     }
-    // What went through the C library (the option parser's version line) goes too.
+    // Anything a library wrote through the C library's standard output goes too.
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         NoteStdoutError(std::strerror(errno != 0 ? errno : EIO));

@@ -118,7 +118,8 @@ std::optional<Imaging::PictureFileFormat> PictureFormatNamed(const std::string& 
 bool OutputRefused(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs);
 // The same for a command that writes files of its own naming into folder: every entry
 // there that writes(name) says will be written is checked.
-bool FolderOutputRefused(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& inputs,
+bool FolderOutputRefused(const std::filesystem::path& folder,
+                         const std::vector<std::filesystem::path>& inputs,
                          const std::function<bool(const std::string&)>& writes);
 
 // ---- Standard output

@@ -116,9 +116,9 @@ int RunExport(const std::vector<std::string>& arguments) {
         return FileError(std::filesystem::path(error.file()), error.reason());
     }
     const std::size_t total = rows->size();
-    WriteStdout("Exported " + std::to_string(total) + " textures (" + std::to_string(total * 37) + " files) to " +
-                ShownName(LocalPath(options.outDir)) + (grey > 0 ? ", " + std::to_string(grey) + " of them in grey" : "") +
-                "\n");
+    WriteStdout("Exported " + std::to_string(total) + " textures (" + std::to_string(total * 37) +
+                " files) to " + ShownName(LocalPath(options.outDir)) +
+                (grey > 0 ? ", " + std::to_string(grey) + " of them in grey" : "") + "\n");
     return ExitOk;
 }
 

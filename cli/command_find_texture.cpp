@@ -60,9 +60,10 @@ std::optional<int> ParseFindTexture(const std::vector<std::string>& arguments, F
     options.paths.assign(line.Arguments().begin() + 1, line.Arguments().end());
     const std::optional<IslandViews::GroupSet> groups = IslandViews::ParseGroupList(groupText);
     if (!groups) {
-        return line.UsageError("'" + groupText +
-                               "' is no texture group: give groups in hexadecimal (00 to FF), comma-separated, "
-                               "or problems");
+        return line.UsageError(
+            "'" + groupText +
+            "' is no texture group: give groups in hexadecimal (00 to FF), comma-separated, "
+            "or problems");
     }
     if (line.IsSet(csv) && line.IsSet(json)) {
         return line.UsageError("--csv and --json exclude each other");
@@ -171,8 +172,9 @@ std::string CountLine(const IslandViews::TextureCellsResult& found) {
         cells += island.size();
         islands += island.empty() ? 0 : 1;
     }
-    return std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " on " + std::to_string(islands) + " of " +
-           std::to_string(found.islands.size()) + (found.islands.size() == 1 ? " island\n" : " islands\n");
+    return std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " on " + std::to_string(islands) +
+           " of " + std::to_string(found.islands.size()) +
+           (found.islands.size() == 1 ? " island\n" : " islands\n");
 }
 
 } // namespace
@@ -189,8 +191,7 @@ int RunFindTexture(const std::vector<std::string>& arguments) {
     const IslandViews::TextureCellsResult found =
         IslandViews::FindTextureCellsInIslands(scan.files, options.groups);
     if (found.outcome.failure) {
-        return FileError(std::filesystem::path(found.outcome.failure->file),
-                         found.outcome.failure->reason);
+        return FileError(std::filesystem::path(found.outcome.failure->file), found.outcome.failure->reason);
     }
     const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;
     if (options.form != Form::Json) {

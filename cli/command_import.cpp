@@ -31,9 +31,9 @@ namespace Cli {
 
 namespace {
 
-const std::string Usage = (
-    "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png] "
-    "[--json]");
+const std::string Usage =
+    ("quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png] "
+     "[--json]");
 
 struct ImportOptions {
     std::string bitmap;
@@ -56,13 +56,11 @@ std::optional<int> ParseImport(const std::vector<std::string>& arguments, Import
         "refused bitmap writes nothing; its header report and the reason go to stderr.");
     line.AddArgument({"BITMAP", "The picture to import, 256 x 256 with its own palette: an 8-bit BMP, a "
                                 "palette PNG or a GIF (its first frame)."});
-    const Option archive("archive", "The texture archive the new texture joins (required).",
-                                     "ARCHIVE");
+    const Option archive("archive", "The texture archive the new texture joins (required).", "ARCHIVE");
     const Option out("out", "The folder for the bitmap files (required).", "DIR");
     // A texture is appended with its owner, as in the window, so --owner is as required
     // as the archive and the folder.
-    const Option owner("owner", "Who made the texture, 2 characters or more (required).",
-                                   "OWNER");
+    const Option owner("owner", "Who made the texture, 2 characters or more (required).", "OWNER");
     const Option name("name", "The texture's name (default: the bitmap's file name).", "NAME");
     const Option format("format", "The files written: bmp (default) or png.", "FORMAT", "bmp");
     const Option json(
@@ -86,8 +84,7 @@ std::optional<int> ParseImport(const std::vector<std::string>& arguments, Import
                line.Value(archive),
                line.Value(out),
                line.Value(owner),
-               line.IsSet(name) ? line.Value(name)
-                                : LocalPath(bitmap).filename().native(),
+               line.IsSet(name) ? line.Value(name) : LocalPath(bitmap).filename().native(),
                *picture,
                line.IsSet(json)};
     return std::nullopt;
@@ -123,8 +120,9 @@ std::string OutFolderProblem(const std::filesystem::path& folder) {
                 return ec.message();
             }
             if (status.type() != fs::file_type::directory) {
-                return existing == folder ? "not a folder"
-                                          : "cannot be made a folder: " + ShownName(existing) + " is not a folder";
+                return existing == folder
+                           ? "not a folder"
+                           : "cannot be made a folder: " + ShownName(existing) + " is not a folder";
             }
             break;
         }
@@ -136,7 +134,8 @@ std::string OutFolderProblem(const std::filesystem::path& folder) {
     }
     if (const std::error_code denied = Platform::FolderWriteAccess(existing)) {
         const std::string reason = denied.message();
-        return existing == folder ? reason : "cannot be made a folder: " + ShownName(existing) + ": " + reason;
+        return existing == folder ? reason
+                                  : "cannot be made a folder: " + ShownName(existing) + ": " + reason;
     }
     return {};
 }
@@ -145,7 +144,8 @@ std::string OutFolderProblem(const std::filesystem::path& folder) {
 // GIF, and a BMP that it is of a texture's size, as the window's picture loader does
 // before the header check (a PNG's or GIF's decoder checks the size itself); returns its
 // bytes, or prints the message and returns nothing.
-std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s, const std::filesystem::path& bitmap) {
+std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s,
+                                                           const std::filesystem::path& bitmap) {
     int32_t length = 0;
     try {
         length = TexGlobals::LoadWholeFile(s, TexGlobals::BitmapSlot, bitmap);
@@ -195,8 +195,9 @@ bool TakeBitmapOrReport(TexGlobals::State& s, const ImportOptions& options, std:
             }
         }
         WriteStderr(report);
-        FileError(LocalPath(options.bitmap), "cannot be imported: a texture takes an 8-bit bitmap of 256 x 256 "
-                                  "pixels without compression and with its own palette");
+        FileError(LocalPath(options.bitmap),
+                  "cannot be imported: a texture takes an 8-bit bitmap of 256 x 256 "
+                  "pixels without compression and with its own palette");
         return false;
     }
     for (const TexGlobals::MessageLine& warning : taken.warnings) {
@@ -211,7 +212,8 @@ bool TakeBitmapOrReport(TexGlobals::State& s, const ImportOptions& options, std:
 bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& options,
                                const std::string& idText) {
     const Imaging::PictureFileFormat format = options.format;
-    if (FolderOutputRefused(LocalPath(options.outDir), {LocalPath(options.archive), LocalPath(options.bitmap)},
+    if (FolderOutputRefused(LocalPath(options.outDir),
+                            {LocalPath(options.archive), LocalPath(options.bitmap)},
                             [&idText, format](const std::string& file) {
                                 return Imaging::IsExportFileName(file, {idText}, format);
                             })) {

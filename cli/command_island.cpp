@@ -34,8 +34,7 @@ std::optional<int> ParseIsland(const std::vector<std::string>& arguments, Island
                    "Opens an island as the window does and prints what it is made of as one JSON object: "
                    "size, climate, textures, mining sites, deposits, buildings, animals, players, cities, "
                    "crops and the progress lines.");
-    const Option archive("archive", "The texture archive that names the island's textures.",
-                                     "ARCHIVE");
+    const Option archive("archive", "The texture archive that names the island's textures.", "ARCHIVE");
     line.AddOption(archive);
     line.AddArgument({"ISLAND", "The island file (*.scp) to open."});
     if (const auto done = line.Parse(arguments)) {
@@ -114,7 +113,8 @@ nlohmann::json LogJson(const IslandViews::IslandReport& report) {
     return log;
 }
 
-nlohmann::json ReportJson(const std::filesystem::path& file, const IslandViews::IslandReport& report, bool withArchive) {
+nlohmann::json ReportJson(const std::filesystem::path& file, const IslandViews::IslandReport& report,
+                          bool withArchive) {
     return nlohmann::json{
         {"file", JsonName(file)},
         {"width", report.width},

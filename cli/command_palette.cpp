@@ -33,7 +33,7 @@ std::optional<int> ParsePalette(const std::vector<std::string>& arguments, Palet
     line.AddArgument({"N", "The palette's number, in decimal."});
     const Option format("format", "gpl (default), pal or act.", "FORMAT", "gpl");
     const Option output(std::vector<std::string>{"o", "output"}, "The file to write ('-' for stdout).",
-                                    "FILE");
+                        "FILE");
     line.AddOption(format);
     line.AddRequiredOption(output);
     if (const auto done = line.Parse(arguments)) {

@@ -96,8 +96,7 @@ int RunPaletteUse(const std::vector<std::string>& arguments) {
     const IslandViews::PaletteUseResult result =
         IslandViews::FindPaletteUse(scan.files, options.palette, state->TexturePaletteTable);
     if (result.outcome.failure) {
-        return FileError(std::filesystem::path(result.outcome.failure->file),
-                         result.outcome.failure->reason);
+        return FileError(std::filesystem::path(result.outcome.failure->file), result.outcome.failure->reason);
     }
     if (options.json) {
         nlohmann::json files = nlohmann::json::array();

@@ -83,7 +83,8 @@ int RunPalettes(const std::vector<std::string>& arguments) {
     } catch (const Platform::IoError& error) {
         return FileError(std::filesystem::path(error.file()), error.reason());
     }
-    WriteStdout("Exported " + std::to_string(written) + " palettes to " + ShownName(LocalPath(options.outDir)) + "\n");
+    WriteStdout("Exported " + std::to_string(written) + " palettes to " +
+                ShownName(LocalPath(options.outDir)) + "\n");
     return ExitOk;
 }
 

@@ -31,27 +31,25 @@ namespace Cli {
 namespace {
 
 const std::string Usage = ("quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] "
-                   "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] "
-                   "[--highlight-colour RRGGBB] -o OUT.png");
+                           "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] "
+                           "[--highlight-colour RRGGBB] -o OUT.png");
 
 // The command's options, as its help lists them.
 struct RenderMapSwitches {
-    Option tiles{"tiles", "The folder of tile files (<ID>.bmp, as the export writes them).",
-                             "DIR"};
+    Option tiles{"tiles", "The folder of tile files (<ID>.bmp, as the export writes them).", "DIR"};
     Option kind{"kind", "texture (the default), fertility or height.", "KIND", "texture"};
-    Option tileSize{
-        "tile-size", "Pixels a tile, 2 to 42; by default 800 div the island's width, kept within 2 to 42.",
-        "N"};
-    Option colours{"mark-colours",
-                               "Deposit colour, then mining-site colour (default FF0000,FF00FF).",
-                               "RRGGBB,RRGGBB", "FF0000,FF00FF"};
+    Option tileSize{"tile-size",
+                    "Pixels a tile, 2 to 42; by default 800 div the island's width, kept within 2 to 42.",
+                    "N"};
+    Option colours{"mark-colours", "Deposit colour, then mining-site colour (default FF0000,FF00FF).",
+                   "RRGGBB,RRGGBB", "FF0000,FF00FF"};
     Option highlight{
         "highlight",
         "Highlight every cell of these texture groups (hexadecimal, comma-separated, or problems for "
         "33,36,37,74), as the window highlights the group picked in the island's texture list.",
         "GG[,GG...]|problems"};
-    Option highlightColour{"highlight-colour", "The highlight's colour (default 00FFFF).",
-                                       "RRGGBB", "00FFFF"};
+    Option highlightColour{"highlight-colour", "The highlight's colour (default 00FFFF).", "RRGGBB",
+                           "00FFFF"};
     Option output{std::vector<std::string>{"o", "output"}, "The PNG file to write.", "OUT.png"};
 };
 
@@ -90,7 +88,8 @@ std::string ReadStyle(const CliParser& line, const RenderMapSwitches& switches, 
         colours.pop_back();
     }
     const auto deposit = ColourArgument(std::string_view(colours).substr(0, 6));
-    const auto mining = ColourArgument(std::string_view(colours).substr(std::min<std::size_t>(7, colours.size())));
+    const auto mining =
+        ColourArgument(std::string_view(colours).substr(std::min<std::size_t>(7, colours.size())));
     if (colours.size() != 13 || colours[6] != ',' || !deposit || !mining) {
         return "--mark-colours takes two colours as RRGGBB,RRGGBB";
     }
@@ -124,8 +123,8 @@ std::optional<int> ParseRenderMap(const std::vector<std::string>& arguments, Ren
     line.AddArgument({"ISLAND", "The island file (*.scp)."});
     const RenderMapSwitches switches;
     line.AddRequiredOption(switches.tiles);
-    for (const Option* option : {&switches.kind, &switches.tileSize, &switches.colours,
-                                             &switches.highlight, &switches.highlightColour}) {
+    for (const Option* option : {&switches.kind, &switches.tileSize, &switches.colours, &switches.highlight,
+                                 &switches.highlightColour}) {
         line.AddOption(*option);
     }
     line.AddRequiredOption(switches.output);
@@ -245,8 +244,8 @@ bool WriteMapOrReport(const TexGlobals::State& s, const IslandViews::ImageDataLi
     try {
         // Ended before a handler below or the result line runs.
         ProgressLine progress;
-        IslandViews::WriteMapPng(options.output.native(), renderer, s, pictures, geometry,
-                                 options.style, progress.Callback());
+        IslandViews::WriteMapPng(options.output.native(), renderer, s, pictures, geometry, options.style,
+                                 progress.Callback());
         return true;
     } catch (const Platform::IoError& error) {
         FileError(options.output, error.reason());
@@ -286,7 +285,8 @@ int RunRenderMap(const std::vector<std::string>& arguments) {
     for (const std::string& warning : TileCheckWarnings(tileCheck)) {
         FileWarning(options.tiles, warning);
     }
-    if (OutputRefused(options.output, IslandViews::MapSaveInputs(options.island, *state, *width, options.tiles))) {
+    if (OutputRefused(options.output,
+                      IslandViews::MapSaveInputs(options.island, *state, *width, options.tiles))) {
         return ExitFileError;
     }
     const IslandViews::MapGeometry geometry{*width * options.tileSize, *width};
@@ -295,8 +295,8 @@ int RunRenderMap(const std::vector<std::string>& arguments) {
     }
     const std::string tiles = std::to_string(*width);
     const std::string side = std::to_string(geometry.side);
-    const std::string wrote = "Wrote " + ShownName(options.output) + ": " + options.kind + " map of " + tiles +
-                              " x " + tiles + " tiles, " + std::to_string(options.tileSize) +
+    const std::string wrote = "Wrote " + ShownName(options.output) + ": " + options.kind + " map of " +
+                              tiles + " x " + tiles + " tiles, " + std::to_string(options.tileSize) +
                               " pixels a tile (" + side + " x " + side + " pixels)\n";
     // A picture written to standard output keeps it for the picture alone.
     if (Platform::DescriptorOfName(options.output) == 1) {

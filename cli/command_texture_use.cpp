@@ -112,8 +112,7 @@ nlohmann::json TextureUseJson(const std::vector<std::filesystem::path>& islands,
 // Writes the table into csvFile, which may be none of the islands or the paths they were
 // found under; prints the message and returns false when it is refused or fails.
 bool WriteCsvFile(const std::filesystem::path& csvFile, const std::string& table,
-                  const std::vector<std::string>& paths,
-                  const std::vector<std::filesystem::path>& islands) {
+                  const std::vector<std::string>& paths, const std::vector<std::filesystem::path>& islands) {
     std::vector<std::filesystem::path> inputs(islands.begin(), islands.end());
     for (const std::string& path : paths) {
         inputs.push_back(LocalPath(path));
@@ -122,8 +121,7 @@ bool WriteCsvFile(const std::filesystem::path& csvFile, const std::string& table
         return false;
     }
     try {
-        Platform::WriteFileWhole(csvFile, reinterpret_cast<const uint8_t*>(table.data()),
-                                 table.size());
+        Platform::WriteFileWhole(csvFile, reinterpret_cast<const uint8_t*>(table.data()), table.size());
     } catch (const Platform::IoError& error) {
         FileError(csvFile, error.reason());
         return false;
@@ -145,8 +143,7 @@ int RunTextureUse(const std::vector<std::string>& arguments) {
     const IslandViews::TextureUseResult result = IslandViews::CountTextureUse(scan.files);
     const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;
     if (result.outcome.failure) {
-        return FileError(std::filesystem::path(result.outcome.failure->file),
-                         result.outcome.failure->reason);
+        return FileError(std::filesystem::path(result.outcome.failure->file), result.outcome.failure->reason);
     }
     if (options.json) {
         WriteStdout(JsonDocument(options.byIsland ? ByIslandJson(scan.files, result)
@@ -155,7 +152,8 @@ int RunTextureUse(const std::vector<std::string>& arguments) {
     }
     std::string problems;
     for (std::size_t index : result.problemIslands) {
-        problems += "quarnite-cli: " + ShownName(scan.files[index]) + ": uses a texture identical to another one\n";
+        problems +=
+            "quarnite-cli: " + ShownName(scan.files[index]) + ": uses a texture identical to another one\n";
     }
     WriteStderr(problems);
     const std::string table = IslandViews::CsvText(
@@ -165,7 +163,8 @@ int RunTextureUse(const std::vector<std::string>& arguments) {
         WriteStdout(table);
         return exitCode;
     }
-    return WriteCsvFile(LocalPath(*options.csvFile), table, options.paths, scan.files) ? exitCode : ExitFileError;
+    return WriteCsvFile(LocalPath(*options.csvFile), table, options.paths, scan.files) ? exitCode
+                                                                                       : ExitFileError;
 }
 
 } // namespace Cli

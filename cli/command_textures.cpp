@@ -72,9 +72,12 @@ void PrintJson(const std::string& file, const TexGlobals::State& s,
         palettes.push_back({{"id", palette->ID}, {"owner", TexGlobals::ToDisplayText(palette->Owner)}});
     }
     const nlohmann::json root{
-        {"file", JsonName(LocalPath(file))},         {"version", s.ArchiveVersion},
-        {"textureCount", s.TextureCount}, {"highestTextureId", s.HighestTextureID},
-        {"paletteCount", s.PaletteCount}, {"textures", nlohmann::json::array()},
+        {"file", JsonName(LocalPath(file))},
+        {"version", s.ArchiveVersion},
+        {"textureCount", s.TextureCount},
+        {"highestTextureId", s.HighestTextureID},
+        {"paletteCount", s.PaletteCount},
+        {"textures", nlohmann::json::array()},
         {"palettes", palettes},
     };
     const std::string document = JsonDocument(root);

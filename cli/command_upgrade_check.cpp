@@ -23,7 +23,8 @@ struct UpgradeCheckOptions {
     bool json = false;
 };
 
-std::optional<int> ParseUpgradeCheck(const std::vector<std::string>& arguments, UpgradeCheckOptions& options) {
+std::optional<int> ParseUpgradeCheck(const std::vector<std::string>& arguments,
+                                     UpgradeCheckOptions& options) {
     CliParser line(Usage, "Reports, for each island, whether it holds tiles that texture archive "
                           "version 2 changes: one line per finding, or one saying there is none, "
                           "each led by the island's path. Each PATH is an island file or a folder "

@@ -97,7 +97,9 @@ int main(int argc, char* argv[]) {
     // Output that never reached standard output is a failure, found at the latest here.
     std::atexit(Cli::CheckStdoutAtExit);
     // File names are bytes: the arguments are taken as they are, not through the locale.
-    // The system's error texts in the user's language; nothing else depends on the locale.
+    // The system's error texts in the user's language and character set, as they have always
+    // been said; numbers and everything else stay in the C locale.
+    std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
     const std::vector<std::string> arguments(argv, argv + argc);
 

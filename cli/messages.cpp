@@ -52,7 +52,8 @@ std::string ImportReportText(const TexGlobals::MessageLine& line) {
                "from the bottom up, as most editors do by default.";
     case Message::BitmapTooShort:
         return "The file is too short: it holds " + std::to_string(line.numbers.at(0)) +
-               " bytes, but its colour table and 65,536 pixels need " + std::to_string(line.numbers.at(1)) + ".";
+               " bytes, but its colour table and 65,536 pixels need " + std::to_string(line.numbers.at(1)) +
+               ".";
     default:
         // The refusal's closing sentences; the error line says the same.
         return {};
@@ -153,15 +154,16 @@ std::string TileFolderRefusal(const IslandViews::TileCheckReport& check) {
 std::vector<std::string> TileCheckWarnings(const IslandViews::TileCheckReport& check) {
     std::vector<std::string> warnings;
     if (!check.missingFiles.empty()) {
-        warnings.push_back(FileCount(check.missingFiles.size()) + " missing (" + FirstNames(check.missingFiles) +
-                           "); their tiles stay white");
+        warnings.push_back(FileCount(check.missingFiles.size()) + " missing (" +
+                           FirstNames(check.missingFiles) + "); their tiles stay white");
     }
     if (!check.unreadableFiles.empty()) {
         warnings.push_back(FileCount(check.unreadableFiles.size()) + " unreadable (" +
                            FirstNames(check.unreadableFiles) + "); their tiles stay white");
     }
     if (check.bothFormats > 0) {
-        warnings.push_back(std::to_string(check.bothFormats) + " tiles have both a BMP and a PNG file; the BMP was used");
+        warnings.push_back(std::to_string(check.bothFormats) +
+                           " tiles have both a BMP and a PNG file; the BMP was used");
     }
     return warnings;
 }

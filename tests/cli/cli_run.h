@@ -130,7 +130,8 @@ inline std::vector<std::string> Split(std::string_view text, char separator) {
     std::vector<std::string> parts;
     for (std::size_t at = 0;;) {
         const std::size_t end = text.find(separator, at);
-        parts.emplace_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        parts.emplace_back(
+            text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
         if (end == std::string_view::npos) {
             return parts;
         }
@@ -249,7 +250,8 @@ struct PngPicture {
 namespace PngDetail {
 
 inline uint32_t BigEndian(const std::string& bytes, std::size_t at) {
-    return (uint32_t{static_cast<uint8_t>(bytes[at])} << 24) | (uint32_t{static_cast<uint8_t>(bytes[at + 1])} << 16) |
+    return (uint32_t{static_cast<uint8_t>(bytes[at])} << 24) |
+           (uint32_t{static_cast<uint8_t>(bytes[at + 1])} << 16) |
            (uint32_t{static_cast<uint8_t>(bytes[at + 2])} << 8) | static_cast<uint8_t>(bytes[at + 3]);
 }
 
@@ -326,12 +328,13 @@ inline PngPicture ReadPng(const std::string& path) {
     const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels);
     std::vector<uint8_t> data((rowBytes + 1) * static_cast<std::size_t>(picture.height));
     uLongf size = data.size();
-    if (uncompress(data.data(), &size, reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()) !=
-            Z_OK ||
+    if (uncompress(data.data(), &size, reinterpret_cast<const Bytef*>(compressed.data()),
+                   compressed.size()) != Z_OK ||
         size != data.size() || !PngDetail::Unfilter(data, rowBytes, picture.height, channels)) {
         return {};
     }
-    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) *
+                           static_cast<std::size_t>(picture.height));
     for (int y = 0; y < picture.height; ++y) {
         const uint8_t* line = data.data() + static_cast<std::size_t>(y) * (rowBytes + 1) + 1;
         for (int x = 0; x < picture.width; ++x) {

@@ -117,8 +117,8 @@ TEST(CliExportLimits, ExportsUnderALowOpenFileLimit) {
     Tools::WriteBytes(archive, Tools::BuildArchive(plan).bytes);
     const std::string out = dir.filePath("out");
 
-    const CliRun run = RunProgram(
-        "/bin/sh", {"-c", "ulimit -n 200 && exec \"$0\" export \"$1\" \"$2\"", QUARNITE_CLI_PATH, archive, out});
+    const CliRun run = RunProgram("/bin/sh", {"-c", "ulimit -n 200 && exec \"$0\" export \"$1\" \"$2\"",
+                                              QUARNITE_CLI_PATH, archive, out});
     EXPECT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(FilesIn(out).size(), 40u * 37u);

@@ -65,7 +65,8 @@ TEST_F(CliFindTexture, FindsWhatTheLayersHold) {
     EXPECT_EQ(high.exitCode, 0);
     EXPECT_TRUE(high.out.empty());
     // The stored 0 is group 00, as is every cell no chunk filled.
-    EXPECT_EQ(RunCli({"find-texture", "00", island}).err, std::to_string(64 * 64 - 2) + " cells on 1 of 1 island\n");
+    EXPECT_EQ(RunCli({"find-texture", "00", island}).err,
+              std::to_string(64 * 64 - 2) + " cells on 1 of 1 island\n");
 }
 
 TEST_F(CliFindTexture, RefusesAGroupTextAndListsNothingForAGroupNoIslandHolds) {
@@ -134,8 +135,8 @@ TEST_F(CliFindTexture, DemoIslandsAgreeWithTextureUseByIsland) {
     const nlohmann::json& group = first["groups"][0];
     EXPECT_EQ(group["group"], row[1]);
     EXPECT_EQ(group["total"], std::stoi(row[2]));
-    EXPECT_EQ(group["quarters"],
-              nlohmann::json::array({std::stoi(row[3]), std::stoi(row[4]), std::stoi(row[5]), std::stoi(row[6])}));
+    EXPECT_EQ(group["quarters"], nlohmann::json::array({std::stoi(row[3]), std::stoi(row[4]),
+                                                        std::stoi(row[5]), std::stoi(row[6])}));
 }
 
 } // namespace

@@ -30,7 +30,8 @@ class CliFormats : public ::testing::Test {
     }
     CliRun Import(const std::string& picture, const std::string& out,
                   const std::vector<std::string>& extra = {}) const {
-        std::vector<std::string> arguments{"import", picture, "--archive", archive_, "--out", out, "--owner", "Me"};
+        std::vector<std::string> arguments{"import", picture, "--archive", archive_,
+                                           "--out",  out,     "--owner",   "Me"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         return RunCli(arguments);
     }
@@ -57,7 +58,8 @@ TEST_F(CliFormats, ABmpAPngAndAGifOfOnePictureWriteTheSameFiles) {
         const CliRun run = Import(Write(c.name, c.bytes), folder);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, std::string("texture 7B ") + c.name + "\npalette 3\nfolder " + folder + "\nfiles 37\n");
+        EXPECT_EQ(run.out,
+                  std::string("texture 7B ") + c.name + "\npalette 3\nfolder " + folder + "\nfiles 37\n");
         EXPECT_EQ(FilesIn(folder), files);
         for (const std::string& file : files) {
             ASSERT_EQ(ReadAll(folder + "/" + file), ReadAll(Path("bmp/" + file))) << file;
@@ -102,7 +104,9 @@ TEST_F(CliFormats, ExportAndImportAsPngWritePngsThatComeBackTheSame) {
     EXPECT_EQ(run.out, "Exported 2 textures (74 files) to " + Path("png") + "\n");
     const std::vector<std::string> files = FilesIn(Path("png"));
     EXPECT_EQ(files.size(), 74u);
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with(".png"); }), 74);
+    EXPECT_EQ(
+        std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with(".png"); }),
+        74);
     EXPECT_TRUE(Exists(Path("png/05raw.png")) && Exists(Path("png/7AB4.png")));
 
     // The raw PNG imported again writes the same raw bitmap as the archive's texture.

@@ -64,7 +64,8 @@ TEST_F(CliImport, PrintsTheNewTextureAndWritesItsFiles) {
     const CliRun json = RunCli({"import", bitmap, "--archive", archive_, "--out", Path("out2"), "--name",
                                 "Blumen%1wiese", "--owner", "Me", "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_TRUE(json.out.starts_with("{\n    \"texture\": \"7B\",\n    \"name\": \"Blumen%1wiese\",\n")) << json.out;
+    EXPECT_TRUE(json.out.starts_with("{\n    \"texture\": \"7B\",\n    \"name\": \"Blumen%1wiese\",\n"))
+        << json.out;
     const nlohmann::json object = nlohmann::json::parse(json.out, nullptr, false);
     EXPECT_EQ(object["palette"], 41);
     EXPECT_EQ(object["folder"], Path("out2"));
@@ -111,7 +112,8 @@ TEST_F(CliImport, ARefusedBitmapReportsItsHeaderOnStderrAndWritesNothing) {
         if (c.saysWhy) {
             EXPECT_TRUE(Contains(lines[6], "too short")) << lines[6];
         }
-        EXPECT_TRUE(lines.back().starts_with("quarnite-cli: " + bitmap + ": cannot be imported: ")) << lines.back();
+        EXPECT_TRUE(lines.back().starts_with("quarnite-cli: " + bitmap + ": cannot be imported: "))
+            << lines.back();
         EXPECT_FALSE(Exists(Path("never")));
     }
 }
@@ -163,7 +165,8 @@ TEST_F(CliImport, RefusesBadNamesOtherPicturesAndAFileAsFolderBeforeWriting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
         // The later --out and --archive win over the first.
-        const CliRun run = RunCli(Concat({"import", c.bitmap, "--archive", archive_, "--out", Path("o")}, c.extra));
+        const CliRun run =
+            RunCli(Concat({"import", c.bitmap, "--archive", archive_, "--out", Path("o")}, c.extra));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, c.err + '\n');
         EXPECT_EQ(run.out, "");
@@ -199,7 +202,8 @@ TEST_F(CliImport, UsageNamesTheRequiredOptionsThatAreMissing) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--archive <ARCHIVE>", "--out <DIR>", "--owner <OWNER>"}) {
         const std::vector<std::string> lines = Lines(help.out);
-        const auto line = std::find_if(lines.begin(), lines.end(), [option](const std::string& l) { return Contains(l, option); });
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [option](const std::string& l) { return Contains(l, option); });
         ASSERT_NE(line, lines.end()) << help.out;
         EXPECT_TRUE(line->ends_with("(required).")) << help.out;
     }

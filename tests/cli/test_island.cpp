@@ -155,7 +155,8 @@ TEST_F(CliIsland, OpensAnIslandWhoseNameIsNotUtf8) {
     ASSERT_EQ(std::rename(Island().c_str(), latin1.c_str()), 0);
     const CliRun run = RunCli({"island", latin1});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(Contains(run.out, "\n    \"file\": \"" + dir_.filePath("Insel") + "\\udce9.scp\",\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\n    \"file\": \"" + dir_.filePath("Insel") + "\\udce9.scp\",\n"))
+        << run.out;
     std::string readable = run.out;
     readable.replace(readable.find("\\udce9"), 6, "_");
     EXPECT_EQ(Json(readable)["file"], dir_.filePath("Insel") + "_.scp");

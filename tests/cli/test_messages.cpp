@@ -129,7 +129,8 @@ TEST_F(CliMessages, FilesThatAreNoIslandsAreRefusedByNameAndCountedInAFolder) {
             EXPECT_EQ(direct.exitCode, 1);
             EXPECT_TRUE(direct.err.starts_with(message)) << direct.err;
             EXPECT_FALSE(Contains(direct.err, "could not be used")) << direct.err;
-            EXPECT_TRUE(Contains(direct.out, command.head.front() == "texture-use" ? "0A,1,1,0,0,0" : island_))
+            EXPECT_TRUE(
+                Contains(direct.out, command.head.front() == "texture-use" ? "0A,1,1,0,0,0" : island_))
                 << direct.out;
             // Found in a folder: counted as the window counts it, with a warning.
             const CliRun inFolder = RunCli(Concat(Concat(command.head, {folder}), command.tail));
@@ -419,7 +420,8 @@ TEST(CliUsage, UsageErrorsAreWordedInOneForm) {
         EXPECT_EQ(run.exitCode, 2);
         const std::string command = c.arguments.empty() ? std::string() : c.arguments.front();
         const std::string prefix = command.empty() ? "quarnite-cli" : "quarnite-cli: " + command;
-        const std::string help = command.empty() ? "quarnite-cli --help" : "quarnite-cli " + command + " --help";
+        const std::string help =
+            command.empty() ? "quarnite-cli --help" : "quarnite-cli " + command + " --help";
         EXPECT_EQ(run.err, prefix + ": " + c.reason + "; see '" + help + "'\nUsage: " + c.usage + "\n");
         EXPECT_EQ(run.out, "");
     }

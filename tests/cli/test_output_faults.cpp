@@ -48,7 +48,8 @@ class CliOutputFaults : public ::testing::Test {
 
     // Runs a shell line in the folder, "$Q" standing for quarnite-cli.
     CliRun Shell(const std::string& line) {
-        return RunProgram("/bin/sh", {"-c", "cd \"$1\" || exit 99; Q=\"$0\"; " + line, QUARNITE_CLI_PATH, dir_.path()});
+        return RunProgram("/bin/sh",
+                          {"-c", "cd \"$1\" || exit 99; Q=\"$0\"; " + line, QUARNITE_CLI_PATH, dir_.path()});
     }
 
     TempFolder dir_;
@@ -63,7 +64,8 @@ TEST_F(CliOutputFaults, OutputsOntoAnInputAreRefusedByAnyName) {
     ::symlink("isl.scp", Path("soft.csv").c_str());
     const std::string input = "is an input of this command; choose another name";
     const std::pair<std::string, std::string> rows[] = {
-        {"\"$Q\" render-map isl.scp --tiles T --kind height -o /proc/self/fd/3 3<>isl.scp", "/proc/self/fd/3"},
+        {"\"$Q\" render-map isl.scp --tiles T --kind height -o /proc/self/fd/3 3<>isl.scp",
+         "/proc/self/fd/3"},
         {"\"$Q\" render-map isl.scp --tiles T --kind height -o - >>isl.scp", "standard output"},
         {"\"$Q\" textures F.tex >>F.tex", "standard output"},
         {"\"$Q\" texture-use --by-island isl.scp >>isl.scp", "standard output"},
@@ -87,10 +89,12 @@ TEST_F(CliOutputFaults, OutputsOntoAnInputAreRefusedByAnyName) {
 // errors on "-" name standard output.
 TEST_F(CliOutputFaults, ClosedDescriptorsAndFullDisksAreNamedAsTheUserKnowsThem) {
     const std::pair<std::string, std::string> rows[] = {
-        {"\"$Q\" render-map isl.scp --tiles T --kind height -o /dev/fd/3 3>&-", "/dev/fd/3: Bad file descriptor"},
+        {"\"$Q\" render-map isl.scp --tiles T --kind height -o /dev/fd/3 3>&-",
+         "/dev/fd/3: Bad file descriptor"},
         {"\"$Q\" render-map isl.scp --tiles T --kind height -o - >/dev/full",
          std::string("standard output: ") + std::strerror(ENOSPC)},
-        {"\"$Q\" texture-use --csv - isl.scp >/dev/full", std::string("standard output: ") + std::strerror(ENOSPC)},
+        {"\"$Q\" texture-use --csv - isl.scp >/dev/full",
+         std::string("standard output: ") + std::strerror(ENOSPC)},
     };
     for (const auto& [line, message] : rows) {
         SCOPED_TRACE(line);
@@ -105,9 +109,10 @@ TEST_F(CliOutputFaults, EverySpellingOfStandardOutputReachesIt) {
     const CliRun plain = RunCli({"texture-use", "--csv", "-", Path("isl.scp")});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     ::symlink("/dev/stdout", Path("out-link").c_str());
-    for (const std::string& name : {std::string("//dev/stdout"), std::string("/dev//stdout"), std::string("/dev/./stdout"),
-                                    std::string("/dev/../dev/stdout"), std::string("/proc/self/fd//1"),
-                                    std::string("/proc/thread-self/fd/1"), std::string("/dev/fd/./1"), Path("out-link")}) {
+    for (const std::string& name :
+         {std::string("//dev/stdout"), std::string("/dev//stdout"), std::string("/dev/./stdout"),
+          std::string("/dev/../dev/stdout"), std::string("/proc/self/fd//1"),
+          std::string("/proc/thread-self/fd/1"), std::string("/dev/fd/./1"), Path("out-link")}) {
         SCOPED_TRACE(name);
         const CliRun run = RunCli({"texture-use", "--csv", name, Path("isl.scp")});
         EXPECT_EQ(run.exitCode, 0) << run.err;

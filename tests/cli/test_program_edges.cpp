@@ -26,7 +26,7 @@ struct Ended {
 // Runs program with arguments as bytes; prepare sets up the child's descriptors 0 and 1
 // before the program starts. stderr is collected.
 Ended RunPrepared(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::function<void()>& prepare) {
+                  const std::function<void()>& prepare) {
     char errName[] = "/tmp/quarnite_edges_err_XXXXXX";
     const int errFd = ::mkstemp(errName);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

@@ -142,8 +142,9 @@ TEST_F(CliRenderMap, TextureMapWithMarksAndMissingTilesNamedOnStderr) {
 
 TEST_F(CliRenderMap, ProgressLineOnlyWhenStderrIsATerminal) {
     // 4,200 pixels a side: the map is written in many strips.
-    const std::vector<std::string> arguments = {"render-map", Island(100),   "--tiles", dir_.path(), "--kind",
-                                                "height",     "--tile-size", "42",      "-o",        Path("map.png")};
+    const std::vector<std::string> arguments = {"render-map", Island(100),    "--tiles",     dir_.path(),
+                                                "--kind",     "height",       "--tile-size", "42",
+                                                "-o",         Path("map.png")};
     const CliRun piped = RunCli(arguments);
     ASSERT_EQ(piped.exitCode, 0) << piped.err;
     EXPECT_EQ(piped.err, "");
@@ -153,7 +154,8 @@ TEST_F(CliRenderMap, ProgressLineOnlyWhenStderrIsATerminal) {
     EXPECT_EQ(shown.out, piped.out);
     // "\rrender-map: N%" rewritten with N rising to 100, then one newline.
     ASSERT_TRUE(shown.err.ends_with("render-map: 100%\n")) << shown.err;
-    const std::vector<std::string> steps = Split(std::string_view(shown.err).substr(0, shown.err.size() - 1), '\r');
+    const std::vector<std::string> steps =
+        Split(std::string_view(shown.err).substr(0, shown.err.size() - 1), '\r');
     ASSERT_GT(steps.size(), 3u) << shown.err;
     EXPECT_EQ(steps[0], "");
     int last = -1;
@@ -193,8 +195,8 @@ TEST_F(CliRenderMap, KindsAndMarkColours) {
         const std::string out = Path("kind.png");
         std::error_code ec;
         std::filesystem::remove(out, ec);
-        const CliRun run =
-            RunCli(Concat({"render-map", island, "--tiles", tiles, "--tile-size", "8", "-o", out}, c.options));
+        const CliRun run = RunCli(
+            Concat({"render-map", island, "--tiles", tiles, "--tile-size", "8", "-o", out}, c.options));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         // Layer maps read no tile files, so none is reported missing.
         const bool layerMap = c.options.back() == "fertility" || c.options.back() == "height";

@@ -144,9 +144,9 @@ TEST_F(CliTagsAmongTiles, EveryCommandSeesEveryTile) {
         const CliRun used = RunCli({"texture-use", island.name});
         ASSERT_EQ(used.exitCode, 0) << used.err;
         EXPECT_EQ(used.out, table);
-        EXPECT_EQ(used.err, island.groups.count("33") == 1
-                                ? "quarnite-cli: " + island.name + ": uses a texture identical to another one\n"
-                                : std::string());
+        EXPECT_EQ(used.err, island.groups.count("33") == 1 ? "quarnite-cli: " + island.name +
+                                                                 ": uses a texture identical to another one\n"
+                                                           : std::string());
 
         for (const auto& [palette, group] :
              {std::pair{"5", "05"}, std::pair{"3", "33"}, std::pair{"30", "47"}}) {

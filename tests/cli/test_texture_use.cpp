@@ -75,8 +75,9 @@ TEST_F(CliTextureUse, AFileThatCannotBeReadIsLeftOutAndTheRunFails) {
 TEST_F(CliTextureUse, FolderScanCountsEveryNameAndNamesWhatItCannotUse) {
     Island("isl/plain.scp", {TileId(0x0A, 0, 0)});
     const std::string latin1 = dir_.filePath("isl") + "/Insel\xE9.scp";
-    ASSERT_EQ(std::rename(Island("latin1.scp", {TileId(0x0A, 1, 0), TileId(0x74, 0, 0), TileId(0x74, 0, 0)}).c_str(),
-                          latin1.c_str()),
+    ASSERT_EQ(std::rename(
+                  Island("latin1.scp", {TileId(0x0A, 1, 0), TileId(0x74, 0, 0), TileId(0x74, 0, 0)}).c_str(),
+                  latin1.c_str()),
               0);
     const CliRun run = RunCli({"texture-use", dir_.filePath("isl")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -99,7 +100,8 @@ TEST_F(CliTextureUse, FolderScanCountsEveryNameAndNamesWhatItCannotUse) {
     const auto fifo = [this](const std::string& suffix) {
         return "quarnite-cli: " + dir_.filePath("isl") + "/pipe" + suffix + ".scp: not a regular file";
     };
-    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.begin() + 2), (std::set<std::string>{fifo(""), fifo("2")}));
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.begin() + 2),
+              (std::set<std::string>{fifo(""), fifo("2")}));
     EXPECT_EQ(lines[2], "quarnite-cli: 2 names could not be used; the result leaves them out");
     EXPECT_EQ(lines[3] + '\n', run.err);
 }
@@ -163,7 +165,8 @@ TEST_F(CliTextureUse, JsonAgreesWithTheTextOnTheDemoIslandsAndAProblemIsland) {
     std::string problems;
     for (const nlohmann::json& file : root["problemIslands"]) {
         EXPECT_TRUE(file.get<std::string>().starts_with(islands + "/")) << file;
-        problems += "quarnite-cli: " + file.get<std::string>() + ": uses a texture identical to another one\n";
+        problems +=
+            "quarnite-cli: " + file.get<std::string>() + ": uses a texture identical to another one\n";
     }
     EXPECT_EQ(problems, text.err);
     EXPECT_TRUE(Contains(text.err, "Problem.scp"));

@@ -83,7 +83,8 @@ StreamedRun RunCountingLines(const std::vector<std::string>& arguments) {
     ::close(errFd);
     if (spawned == 0) {
         std::vector<char> block(1 << 16);
-        const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(2); // only a hang takes this long
+        const auto hang =
+            std::chrono::steady_clock::now() + std::chrono::minutes(2); // only a hang takes this long
         pollfd readable{pipeFds[0], POLLIN, 0};
         for (;;) {
             if (std::chrono::steady_clock::now() > hang) {
@@ -120,12 +121,18 @@ TEST_F(CliTextures, PrintsTheTableInArchiveOrder) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto& o = archive.textureOffsets;
     const auto offsets = [&o](std::size_t k) {
-        return std::to_string(o[k].texture) + "\t" + std::to_string(o[k].head) + "\t" + std::to_string(o[k].body);
+        return std::to_string(o[k].texture) + "\t" + std::to_string(o[k].head) + "\t" +
+               std::to_string(o[k].body);
     };
     const std::string expected = "ID\tName\tTEXTURE\tHEAD\tBODY\tPalette\tOwner\n"
-                                 "05\tGras\t" + offsets(0) + "\t1\t\n"
-                                 "12C\tM\u00FChle\t" + offsets(1) + "\t4\tJ\u00FCrgen\n"
-                                 "1F\t\t" + offsets(2) + "\t1\t\n";
+                                 "05\tGras\t" +
+                                 offsets(0) +
+                                 "\t1\t\n"
+                                 "12C\tM\u00FChle\t" +
+                                 offsets(1) +
+                                 "\t4\tJ\u00FCrgen\n"
+                                 "1F\t\t" +
+                                 offsets(2) + "\t1\t\n";
     EXPECT_EQ(run.out, expected);
     EXPECT_TRUE(run.err.empty());
 }

@@ -35,7 +35,8 @@ std::vector<std::string> FindingsOf(const std::string& out, bool fileNameOnly) {
             names.push_back(name.get<std::string>());
         }
         const std::filesystem::path file = island["file"].get<std::string>();
-        found.push_back((fileNameOnly ? file.filename().string() : file.string()) + ": " + Joined(names, ","));
+        found.push_back((fileNameOnly ? file.filename().string() : file.string()) + ": " +
+                        Joined(names, ","));
     }
     return found;
 }
