@@ -6,6 +6,7 @@
 #include "messages.h"
 
 #include "imaging/export_file_names.h"
+#include "imaging/picture_size.h"
 #include "imaging/texture_export.h"
 #include "platform/io_error.h"
 #include "platform/path_text.h"
@@ -15,8 +16,6 @@
 #include "texarchive/texture_append.h"
 #include "texglobals/file_buffers.h"
 #include "texglobals/state.h"
-
-#include <QImage>
 
 #include <algorithm>
 #include <filesystem>
@@ -161,16 +160,14 @@ std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s,
     if (TexArchive::PictureFormatOf(bytes) != TexArchive::PictureFormat::Bmp) {
         return bytes;
     }
-    // Qt: a BMP's size as the picture reader sees it, until the imaging library reads
-    // pictures of its own.
-    const QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
-    if (picture.isNull()) {
+    const std::optional<Imaging::PictureSize> size = Imaging::DecodedPictureSize(bytes);
+    if (!size) {
         FileError(bitmap, "cannot be read as a picture");
         return std::nullopt;
     }
-    if (picture.width() != 256 || picture.height() != 256) {
-        FileError(bitmap, "the picture is " + std::to_string(picture.width()) + " x " +
-                              std::to_string(picture.height()) + " pixels; a texture is 256 x 256");
+    if (size->width != 256 || size->height != 256) {
+        FileError(bitmap, "the picture is " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                              " pixels; a texture is 256 x 256");
         return std::nullopt;
     }
     return bytes;
