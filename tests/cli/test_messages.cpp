@@ -381,6 +381,45 @@ TEST(CliUsage, HelpUsageErrorsAndTheManPageAgree) {
     EXPECT_TRUE(unknown.err.starts_with("quarnite-cli: unknown command 'nope'; see 'quarnite-cli --help'\n"));
 }
 
+// The help as it has always been laid out: the options' names in one column as wide as the
+// longest (and the arguments'), each description broken at the last space that fits in 79
+// columns and continued under itself.
+TEST(CliUsage, HelpKeepsItsColumnsAndLineBreaks) {
+    const std::string expected =
+        "Usage: quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] [--tile-size N] "
+        "[--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] [--highlight-colour RRGGBB] -o "
+        "OUT.png\n"
+        "Draws an island as the window's map does and writes it as a PNG picture of width x tile size pixels a "
+        "side. A tile folder that does not exist, is not a folder or holds none of the tile files the island "
+        "needs is an error; tile files that are missing or unreadable are summarised on stderr and their tiles "
+        "stay white.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help                         Displays help on commandline options.\n"
+        "  --tiles <DIR>                      The folder of tile files (<ID>.bmp, as the\n"
+        "                                     export writes them).\n"
+        "  --kind <KIND>                      texture (the default), fertility or\n"
+        "                                     height.\n"
+        "  --tile-size <N>                    Pixels a tile, 2 to 42; by default 800 div\n"
+        "                                     the island's width, kept within 2 to 42.\n"
+        "  --mark-colours <RRGGBB,RRGGBB>     Deposit colour, then mining-site colour\n"
+        "                                     (default FF0000,FF00FF).\n"
+        "  --highlight <GG[,GG...]|problems>  Highlight every cell of these texture\n"
+        "                                     groups (hexadecimal, comma-separated, or\n"
+        "                                     problems for 33,36,37,74), as the window\n"
+        "                                     highlights the group picked in the island's\n"
+        "                                     texture list.\n"
+        "  --highlight-colour <RRGGBB>        The highlight's colour (default 00FFFF).\n"
+        "  -o, --output <OUT.png>             The PNG file to write.\n"
+        "\n"
+        "Arguments:\n"
+        "  ISLAND                             The island file (*.scp).\n";
+    const CliRun help = RunCli({"render-map", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, expected);
+    EXPECT_EQ(help.err, "");
+}
+
 // Usage errors in one form: every missing argument and required option named, arguments
 // first, and a wrong value named once by its option.
 TEST(CliUsage, UsageErrorsAreWordedInOneForm) {
