@@ -7,7 +7,7 @@
 // "quarnite-cli: <command>: <reason>" where none is. A usage error adds the command's
 // usage line and names its help. Names in any plain-text output go through ShownName,
 // so a control character in a name can neither split a line nor reach the terminal.
-#include "imaging/texture_export.h"
+#include "imaging/export_file_names.h"
 #include "islandviews/island_files.h"
 #include "texarchive/archive_reader.h"
 
