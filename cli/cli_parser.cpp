@@ -129,7 +129,7 @@ Option::Option(std::vector<std::string> allNames, std::string text, std::string 
 CliParser::CliParser(std::string usage, std::string description)
     : usage_(std::move(usage)), description_(std::move(description)) {
     AddOption(Option(std::vector<std::string>{"h", "help"}, "Displays help on commandline options."));
-    // Always taken as --help; its line, which told of the toolkit's options, is gone.
+    // --help-all, which scripts may type, prints the same help; the help does not list it.
     AddOption(Option("help-all", ""));
     options_.back().hidden = true;
 }

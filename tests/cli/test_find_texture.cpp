@@ -41,7 +41,7 @@ TEST_F(CliFindTexture, ListsTheCellsInEachForm) {
     const CliRun json = RunCli({"find-texture", "33", island, "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_TRUE(json.err.empty());
-    const nlohmann::json object = nlohmann::json::parse(json.out, nullptr, false);
+    nlohmann::json object = nlohmann::json::parse(json.out, nullptr, false);
     EXPECT_EQ(object["islands"], 1);
     EXPECT_EQ(object["cells"],
               nlohmann::json::array(
@@ -125,14 +125,14 @@ TEST_F(CliFindTexture, DemoIslandsAgreeWithTextureUseByIsland) {
         EXPECT_EQ(Joined(summed, ","), total);
     }
     // The JSON form holds the same rows.
-    const nlohmann::json json =
+    nlohmann::json json =
         nlohmann::json::parse(RunCli({"texture-use", "--by-island", "--json", islands}).out, nullptr, false);
-    const nlohmann::json& perIsland = json["islands"];
+    nlohmann::json& perIsland = json["islands"];
     ASSERT_EQ(perIsland.size(), 3u);
-    const nlohmann::json& first = perIsland[0];
+    nlohmann::json& first = perIsland[0];
     const std::vector<std::string> row = Split(lines[0], ',');
     EXPECT_EQ(first["island"], row[0]);
-    const nlohmann::json& group = first["groups"][0];
+    nlohmann::json& group = first["groups"][0];
     EXPECT_EQ(group["group"], row[1]);
     EXPECT_EQ(group["total"], std::stoi(row[2]));
     EXPECT_EQ(group["quarters"], nlohmann::json::array({std::stoi(row[3]), std::stoi(row[4]),

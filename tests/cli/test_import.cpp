@@ -66,14 +66,14 @@ TEST_F(CliImport, PrintsTheNewTextureAndWritesItsFiles) {
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_TRUE(json.out.starts_with("{\n    \"texture\": \"7B\",\n    \"name\": \"Blumen%1wiese\",\n"))
         << json.out;
-    const nlohmann::json object = nlohmann::json::parse(json.out, nullptr, false);
+    nlohmann::json object = nlohmann::json::parse(json.out, nullptr, false);
     EXPECT_EQ(object["palette"], 41);
     EXPECT_EQ(object["folder"], Path("out2"));
-    const nlohmann::json& files = object["files"];
+    nlohmann::json& files = object["files"];
     ASSERT_EQ(files.size(), 37u);
     EXPECT_EQ(files[0], "7Braw.bmp");
     std::vector<std::string> listed;
-    for (const nlohmann::json& file : files) {
+    for (nlohmann::json& file : files) {
         listed.push_back(file.get<std::string>());
     }
     std::sort(listed.begin(), listed.end());

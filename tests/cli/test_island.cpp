@@ -58,26 +58,26 @@ TEST_F(CliIsland, PrintsTheIslandAsJson) {
     const CliRun run = RunCli({"island", island, "--archive", Archive()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.err.empty());
-    const nlohmann::json o = Json(run.out);
+    nlohmann::json o = Json(run.out);
     EXPECT_EQ(o["file"], island);
     EXPECT_EQ(o["width"], 160);
     EXPECT_EQ(o["blockCount"], 25);
     EXPECT_EQ(o["climate"], 7);
 
-    const nlohmann::json& textures = o["textures"];
+    nlohmann::json& textures = o["textures"];
     ASSERT_EQ(textures.size(), 3u);
-    const nlohmann::json& zero = textures[0];
+    nlohmann::json& zero = textures[0];
     EXPECT_EQ(zero["group"], "00");
     EXPECT_EQ(zero["tiles"], 1);
     EXPECT_EQ(zero["kinds"], nlohmann::json::array({1, 0, 0, 0}));
     EXPECT_TRUE(zero["name"].is_null());
     EXPECT_EQ(zero["inArchive"], false);
-    const nlohmann::json& meadow = textures[1];
+    nlohmann::json& meadow = textures[1];
     EXPECT_EQ(meadow["group"], "05");
     EXPECT_EQ(meadow["kinds"], nlohmann::json::array({0, 1, 0, 0}));
     EXPECT_EQ(meadow["name"], "Wiese \u00E4");
     EXPECT_EQ(meadow["inArchive"], true);
-    const nlohmann::json& missing = textures[2];
+    nlohmann::json& missing = textures[2];
     EXPECT_EQ(missing["group"], "21");
     // Its low byte has no kind of its own: it takes the kind of the tile before.
     EXPECT_EQ(missing["kinds"], nlohmann::json::array({0, 1, 0, 0}));
@@ -92,9 +92,9 @@ TEST_F(CliIsland, PrintsTheIslandAsJson) {
     EXPECT_EQ(o["buildings"], 4);
     EXPECT_EQ(o["animals"], 3);
     EXPECT_EQ(o["players"], 1);
-    const nlohmann::json& cities = o["cities"];
+    nlohmann::json& cities = o["cities"];
     ASSERT_EQ(cities.size(), 1u);
-    const nlohmann::json& city = cities[0];
+    nlohmann::json& city = cities[0];
     EXPECT_EQ(city["name"], "M\u00FChle");
     EXPECT_EQ(city["x"], 9);
     EXPECT_EQ(city["y"], 10);
@@ -102,12 +102,12 @@ TEST_F(CliIsland, PrintsTheIslandAsJson) {
     EXPECT_EQ(city["player"], 1);
     EXPECT_GT(city["offset"].get<int64_t>(), 0);
 
-    const nlohmann::json& crops = o["crops"];
+    nlohmann::json& crops = o["crops"];
     EXPECT_EQ(crops.size(), 13u);
     EXPECT_EQ(crops["KR\u00C4UTER"], true);
     EXPECT_EQ(crops["GETREIDE"], false);
 
-    const nlohmann::json& log = o["log"];
+    nlohmann::json& log = o["log"];
     ASSERT_GE(log.size(), 5u);
     EXPECT_EQ(log[0], "ProcessBodenTiles");
     EXPECT_EQ(log[1], "GetTexturesForTheGrid");
@@ -119,9 +119,9 @@ TEST_F(CliIsland, PrintsTheIslandAsJson) {
 TEST_F(CliIsland, WithoutAnArchiveNamesAreUnknown) {
     const CliRun run = RunCli({"island", Island()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const nlohmann::json report = Json(run.out);
+    nlohmann::json report = Json(run.out);
     ASSERT_EQ(report["textures"].size(), 3u);
-    for (const nlohmann::json& texture : report["textures"]) {
+    for (nlohmann::json& texture : report["textures"]) {
         EXPECT_TRUE(texture["name"].is_null());
         EXPECT_TRUE(texture["inArchive"].is_null());
     }

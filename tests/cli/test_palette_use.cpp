@@ -98,12 +98,12 @@ TEST_F(CliPaletteUse, JsonAgreesWithTheTextOnTheDemoIslands) {
         ASSERT_EQ(text.exitCode, 0) << text.err;
         ASSERT_EQ(json.exitCode, 0) << json.err;
 
-        const nlohmann::json root = nlohmann::json::parse(json.out, nullptr, false);
+        nlohmann::json root = nlohmann::json::parse(json.out, nullptr, false);
         ASSERT_TRUE(root.is_object()) << json.out;
         EXPECT_EQ(root["palette"], palette);
         std::string lines;
-        const nlohmann::json& files = root["islands"];
-        for (const nlohmann::json& file : files) {
+        nlohmann::json& files = root["islands"];
+        for (nlohmann::json& file : files) {
             EXPECT_TRUE(Exists(file.get<std::string>())) << file;
             lines += file.get<std::string>() + '\n';
         }

@@ -116,8 +116,8 @@ TEST_F(CliTagsAmongTiles, EveryCommandSeesEveryTile) {
         const CliRun opened = RunCli({"island", island.name, "--archive", archive});
         ASSERT_EQ(opened.exitCode, 0) << opened.err;
         std::map<std::string, int> listed;
-        const nlohmann::json report = nlohmann::json::parse(opened.out, nullptr, false);
-        for (const nlohmann::json& t : report["textures"]) {
+        nlohmann::json report = nlohmann::json::parse(opened.out, nullptr, false);
+        for (nlohmann::json& t : report["textures"]) {
             listed[t["group"].get<std::string>()] = t["tiles"].get<int>();
             EXPECT_EQ(t["kinds"], nlohmann::json::array({t["tiles"], 0, 0, 0}));
         }

@@ -144,17 +144,17 @@ TEST_F(CliTextureUse, JsonAgreesWithTheTextOnTheDemoIslandsAndAProblemIsland) {
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_TRUE(json.err.empty()) << "the problem islands are in the JSON, not on stderr";
 
-    const nlohmann::json root = nlohmann::json::parse(json.out, nullptr, false);
+    nlohmann::json root = nlohmann::json::parse(json.out, nullptr, false);
     ASSERT_TRUE(root.is_object()) << json.out;
     EXPECT_EQ(root["islands"], 4);
 
     std::string table = "ID,Total,1,2,3,4\n";
-    for (const nlohmann::json& group : root["groups"]) {
+    for (nlohmann::json& group : root["groups"]) {
         std::vector<std::string> cells{group["group"].get<std::string>(),
                                        std::to_string(group["total"].get<int64_t>())};
-        const nlohmann::json& quarters = group["quarters"];
+        nlohmann::json& quarters = group["quarters"];
         EXPECT_EQ(quarters.size(), 4u);
-        for (const nlohmann::json& quarter : quarters) {
+        for (nlohmann::json& quarter : quarters) {
             cells.push_back(std::to_string(quarter.get<int64_t>()));
         }
         table += Joined(cells, ",") + '\n';
@@ -163,7 +163,7 @@ TEST_F(CliTextureUse, JsonAgreesWithTheTextOnTheDemoIslandsAndAProblemIsland) {
     EXPECT_EQ(table, text.out);
 
     std::string problems;
-    for (const nlohmann::json& file : root["problemIslands"]) {
+    for (nlohmann::json& file : root["problemIslands"]) {
         EXPECT_TRUE(file.get<std::string>().starts_with(islands + "/")) << file;
         problems +=
             "quarnite-cli: " + file.get<std::string>() + ": uses a texture identical to another one\n";

@@ -143,7 +143,7 @@ TEST_F(CliTextures, JsonHoldsCountersTexturesAndPalettes) {
     const CliRun run = RunCli({"textures", file, "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    const nlohmann::json root = nlohmann::json::parse(run.out, nullptr, false);
+    nlohmann::json root = nlohmann::json::parse(run.out, nullptr, false);
     ASSERT_TRUE(root.is_object()) << run.out;
     EXPECT_EQ(root["file"], file);
     EXPECT_EQ(root["version"], 1);
@@ -151,9 +151,9 @@ TEST_F(CliTextures, JsonHoldsCountersTexturesAndPalettes) {
     EXPECT_EQ(root["highestTextureId"], 300);
     EXPECT_EQ(root["paletteCount"], 2);
 
-    const nlohmann::json& textures = root["textures"];
+    nlohmann::json& textures = root["textures"];
     ASSERT_EQ(textures.size(), 3u);
-    const nlohmann::json& second = textures[1];
+    nlohmann::json& second = textures[1];
     EXPECT_TRUE(second["id"].is_number());
     EXPECT_EQ(second["id"], 300);
     EXPECT_EQ(second["idText"], "12C");
@@ -165,7 +165,7 @@ TEST_F(CliTextures, JsonHoldsCountersTexturesAndPalettes) {
     EXPECT_EQ(second["owner"], "J\u00FCrgen");
     EXPECT_EQ(textures[0]["owner"], "");
 
-    const nlohmann::json& palettes = root["palettes"];
+    nlohmann::json& palettes = root["palettes"];
     ASSERT_EQ(palettes.size(), 2u);
     EXPECT_EQ(palettes[0]["id"], 1);
     EXPECT_EQ(palettes[0]["owner"], "");
@@ -268,7 +268,7 @@ TEST_F(CliTextures, JsonIsTheIndentedDocumentByteForByte) {
     for (const std::string& path : {file, emptyFile}) {
         const CliRun run = RunCli({"textures", path, "--json"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const nlohmann::json parsed = nlohmann::json::parse(run.out, nullptr, false);
+        nlohmann::json parsed = nlohmann::json::parse(run.out, nullptr, false);
         ASSERT_FALSE(parsed.is_discarded()) << run.out;
         EXPECT_EQ(run.out, Cli::JsonDocument(parsed));
     }

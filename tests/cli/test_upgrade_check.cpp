@@ -24,14 +24,14 @@ class CliUpgradeCheck : public ::testing::Test {
 // The findings of each island of a JSON report, as "file: finding,finding".
 std::vector<std::string> FindingsOf(const std::string& out, bool fileNameOnly) {
     std::vector<std::string> found;
-    const nlohmann::json root = nlohmann::json::parse(out, nullptr, false);
+    nlohmann::json root = nlohmann::json::parse(out, nullptr, false);
     if (!root.is_object()) {
         ADD_FAILURE() << out;
         return found;
     }
-    for (const nlohmann::json& island : root["islands"]) {
+    for (nlohmann::json& island : root["islands"]) {
         std::vector<std::string> names;
-        for (const nlohmann::json& name : island["findings"]) {
+        for (nlohmann::json& name : island["findings"]) {
             names.push_back(name.get<std::string>());
         }
         const std::filesystem::path file = island["file"].get<std::string>();
