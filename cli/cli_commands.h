@@ -9,38 +9,39 @@
 // 0 done, 1 a file could not be read or written, 2 bad usage.
 #include "cli_support.h"
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace Cli {
 
 // "quarnite-cli textures ARCHIVE [--json]": the texture table, or everything as JSON.
-int RunTextures(const QStringList& arguments);
+int RunTextures(const std::vector<std::string>& arguments);
 // "quarnite-cli export ARCHIVE OUTDIR [--format bmp|png]": every texture's raw bitmap and 36 tiles, as the
 // window writes them.
-int RunExport(const QStringList& arguments);
+int RunExport(const std::vector<std::string>& arguments);
 // "quarnite-cli palette-use ARCHIVE PALETTE PATH...": the islands that use a palette, then their count.
-int RunPaletteUse(const QStringList& arguments);
+int RunPaletteUse(const std::vector<std::string>& arguments);
 // "quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]": tiles per texture and quarter,
 // as comma-separated text.
-int RunTextureUse(const QStringList& arguments);
+int RunTextureUse(const std::vector<std::string>& arguments);
 // "quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]": every map cell of those
 // texture groups in every island.
-int RunFindTexture(const QStringList& arguments);
+int RunFindTexture(const std::vector<std::string>& arguments);
 // "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png]
 // [--json]": checks and takes a BMP, PNG or GIF picture as the window's import does, writes the new
 // texture's files and says what it made.
-int RunImport(const QStringList& arguments);
+int RunImport(const std::vector<std::string>& arguments);
 // "quarnite-cli upgrade-check PATH... [--json]": what version 2 changes in each island.
-int RunUpgradeCheck(const QStringList& arguments);
+int RunUpgradeCheck(const std::vector<std::string>& arguments);
 // "quarnite-cli island ISLAND [--archive ARCHIVE]": what opening the island shows, as JSON.
-int RunIsland(const QStringList& arguments);
+int RunIsland(const std::vector<std::string>& arguments);
 // "quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] [--tile-size N]
 // [--mark-colours RRGGBB,RRGGBB] [--highlight GROUPS] [--highlight-colour RRGGBB] -o OUT.png": the
 // island map as the window draws it, as a PNG file.
-int RunRenderMap(const QStringList& arguments);
+int RunRenderMap(const std::vector<std::string>& arguments);
 // "quarnite-cli palette ARCHIVE N [--format gpl|pal|act] -o FILE": one palette as a file for paint programs.
-int RunPalette(const QStringList& arguments);
+int RunPalette(const std::vector<std::string>& arguments);
 // "quarnite-cli palettes ARCHIVE OUTDIR [--format gpl|pal|act]": every palette as palette-NN files.
-int RunPalettes(const QStringList& arguments);
+int RunPalettes(const std::vector<std::string>& arguments);
 
 } // namespace Cli

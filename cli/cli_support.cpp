@@ -3,6 +3,7 @@
 #include "islandviews/csv_text.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
+#include "platform/path_text.h"
 #include "platform/readable_file.h"
 #include "platform/standard_output.h"
 #include "texglobals/file_buffers.h"
@@ -10,7 +11,9 @@
 #include "texglobals/text_encoding.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,12 +66,52 @@ bool EndsWithCaseless(const std::string& name, std::string_view suffix) {
 
 // The command a usage line names: "render-map" for "quarnite-cli render-map ISLAND ...",
 // empty for the program's own usage.
-QString CommandOfUsage(const QString& usage) {
-    const QStringList words = usage.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 2 || words[1].startsWith(QLatin1Char('<')) || words[1].startsWith(QLatin1Char('['))) {
+std::string CommandOfUsage(const std::string& usage) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < usage.size();) {
+        const std::size_t end = std::min(usage.find(' ', at), usage.size());
+        if (end > at) {
+            words.push_back(usage.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    if (words.size() < 2 || words[1].starts_with('<') || words[1].starts_with('[')) {
         return {};
     }
     return words[1];
+}
+
+bool IsAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Text without the white space at its ends.
+std::string Trimmed(std::string_view text) {
+    while (!text.empty() && IsAsciiSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsAsciiSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+// Text with each byte that is not part of valid UTF-8 as U+FFFD.
+std::string ValidUtf8(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t k = 0; k < text.size();) {
+        char32_t code = 0;
+        const std::size_t length = TexGlobals::Utf8SequenceAt(text, k, code);
+        if (length == 0) {
+            shown += "\xEF\xBF\xBD";
+            ++k;
+            continue;
+        }
+        shown.append(text.substr(k, length));
+        k += length;
+    }
+    return shown;
 }
 
 } // namespace
@@ -106,20 +149,45 @@ std::string EscapedName(std::string_view bytes) {
     return out;
 }
 
-QString ShownName(const QString& text) {
-    return QString::fromStdString(EscapedName(LocalPath(text).native()));
+std::string ShownName(const std::filesystem::path& path) {
+    return EscapedName(path.native());
 }
 
-QString ShownName(const std::filesystem::path& path) {
-    return QString::fromStdString(EscapedName(path.native()));
+std::string JsonName(const std::filesystem::path& path) {
+    return path.native();
 }
 
-QString JsonName(const std::filesystem::path& path) {
-    return IslandViews::ArgumentText(path.c_str());
+std::optional<int> NumberArgument(std::string_view text) {
+    const std::string trimmed = Trimmed(text);
+    std::string_view digits = trimmed;
+    // from_chars takes a "-" but no "+".
+    if (digits.starts_with('+')) {
+        digits.remove_prefix(1);
+        if (digits.starts_with('-')) {
+            return std::nullopt;
+        }
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
-QString JsonName(const QString& argument) {
-    return JsonName(LocalPath(argument));
+std::optional<uint32_t> ColourArgument(std::string_view text) {
+    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        })) {
+        return std::nullopt;
+    }
+    uint32_t colour = 0;
+    std::from_chars(text.data(), text.data() + text.size(), colour, 16);
+    return 0xFF000000u | colour;
+}
+
+std::filesystem::path LocalPath(const std::string& argument) {
+    return Platform::ArgumentPath(argument.c_str());
 }
 
 std::string CsvName(const std::filesystem::path& path) {
@@ -128,49 +196,41 @@ std::string CsvName(const std::filesystem::path& path) {
     return field;
 }
 
-void WriteStderr(const QString& text) {
-    const QByteArray bytes = IslandViews::ShownText(text).toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+void WriteStderr(std::string_view text) {
+    const std::string bytes = ValidUtf8(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
 }
 
-int FileError(const QString& file, const QString& reason) {
-    return FileError(LocalPath(file), reason);
-}
-
-int FileError(const std::filesystem::path& file, const QString& reason) {
+int FileError(const std::filesystem::path& file, const std::string& reason) {
     // "-" is standard output wherever a command takes a name to write.
-    const QString shown = file.native() == "-" ? QStringLiteral("standard output") : ShownName(file);
+    const std::string shown = file.native() == "-" ? "standard output" : ShownName(file);
     WriteStderr("quarnite-cli: " + shown + ": " + reason + "\n");
     return ExitFileError;
 }
 
-int CommandError(const QString& command, const QString& reason) {
+int CommandError(const std::string& command, const std::string& reason) {
     WriteStderr("quarnite-cli: " + command + ": " + reason + "\n");
     return ExitFileError;
 }
 
-void FileWarning(const QString& file, const QString& reason) {
-    FileWarning(LocalPath(file), reason);
-}
-
-void FileWarning(const std::filesystem::path& file, const QString& reason) {
+void FileWarning(const std::filesystem::path& file, const std::string& reason) {
     WriteStderr("quarnite-cli: " + ShownName(file) + ": warning: " + reason + "\n");
 }
 
-int UsageError(const QString& reason, const QString& usage) {
-    const QString command = CommandOfUsage(usage);
+int UsageError(const std::string& reason, const std::string& usage) {
+    const std::string command = CommandOfUsage(usage);
     // The reason may quote what was typed (an option, a value), so it is shown safely.
-    QString text = ShownName(reason.trimmed());
+    std::string text = EscapedName(Trimmed(reason));
     // The option parser's sentences ("Unknown option 'jsn'.") in the form of ours.
-    if (text.size() > 1 && text[0].isUpper() && text[1].isLower()) {
-        text[0] = text[0].toLower();
+    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
     }
-    if (text.endsWith(QLatin1Char('.'))) {
-        text.chop(1);
+    if (text.ends_with('.')) {
+        text.pop_back();
     }
-    const QString program = QStringLiteral("quarnite-cli");
-    const QString prefix = command.isEmpty() ? program : program + ": " + command;
-    const QString help = command.isEmpty() ? program + " --help" : program + " " + command + " --help";
+    const std::string program = "quarnite-cli";
+    const std::string prefix = command.empty() ? program : program + ": " + command;
+    const std::string help = command.empty() ? program + " --help" : program + " " + command + " --help";
     WriteStderr(prefix + ": " + text + "; see '" + help + "'\nUsage: " + usage + "\n");
     return ExitUsage;
 }
@@ -195,68 +255,68 @@ bool HasIslandChunk(const std::filesystem::path& file) {
     }
 }
 
-QString NotAnIslandReason(const std::filesystem::path& file) {
-    return EndsWithCaseless(file.native(), ".tex") ? QStringLiteral("a texture archive, not an island file")
-                                                   : QStringLiteral("not an island file (no INSEL chunk)");
+std::string NotAnIslandReason(const std::filesystem::path& file) {
+    return EndsWithCaseless(file.native(), ".tex") ? "a texture archive, not an island file"
+                                                   : "not an island file (no INSEL chunk)";
 }
 
-bool IslandOrReport(const QString& file) {
-    const std::filesystem::path path = LocalPath(file);
+bool IslandOrReport(const std::filesystem::path& path) {
     try {
         if (HasIslandChunk(path)) {
             return true;
         }
         FileError(path, NotAnIslandReason(path));
     } catch (const Platform::IoError& error) {
-        FileError(path, QString::fromStdString(error.reason()));
+        FileError(path, error.reason());
     }
     return false;
 }
 
-std::optional<Imaging::PictureFileFormat> PictureFormatNamed(const QString& name) {
-    if (name == QLatin1String("bmp")) {
+std::optional<Imaging::PictureFileFormat> PictureFormatNamed(const std::string& name) {
+    if (name == "bmp") {
         return Imaging::PictureFileFormat::Bmp;
     }
-    if (name == QLatin1String("png")) {
+    if (name == "png") {
         return Imaging::PictureFileFormat::Png;
     }
     return std::nullopt;
 }
 
-bool OutputRefused(const QString& output, const std::vector<std::filesystem::path>& inputs) {
+bool OutputRefused(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs) {
     try {
-        Platform::CheckOutputTarget(LocalPath(output), inputs);
+        Platform::CheckOutputTarget(output, inputs);
     } catch (const Platform::IoError& error) {
-        FileError(output, QString::fromStdString(error.reason()));
+        FileError(output, error.reason());
         return true;
     }
     return false;
 }
 
-bool FolderOutputRefused(const QString& folder, const std::vector<std::filesystem::path>& inputs,
+bool FolderOutputRefused(const std::filesystem::path& folder,
+                         const std::vector<std::filesystem::path>& inputs,
                          const std::function<bool(const std::string&)>& writes) {
     try {
-        Platform::CheckOutputFolder(LocalPath(folder), inputs, writes);
+        Platform::CheckOutputFolder(folder, inputs, writes);
     } catch (const Platform::IoError& error) {
-        FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
+        FileError(std::filesystem::path(error.file()), error.reason());
         return true;
     }
     return false;
 }
 
-IslandViews::IslandFileScan FindIslandFilesOrReport(const QStringList& paths) {
+IslandViews::IslandFileScan FindIslandFilesOrReport(const std::vector<std::string>& paths) {
     IslandViews::IslandFileScan kept;
-    for (const QString& path : paths) {
+    for (const std::string& path : paths) {
         const std::filesystem::path local = LocalPath(path);
         std::error_code ec;
         const bool folder = std::filesystem::is_directory(local, ec);
         IslandViews::IslandFileScan scan = IslandViews::FindIslandFiles({local});
         for (IslandViews::ScanProblem& problem : scan.problems) {
-            FileError(problem.path, QString::fromStdString(problem.reason));
+            FileError(problem.path, problem.reason);
             kept.problems.push_back(std::move(problem));
         }
         for (std::filesystem::path& file : scan.files) {
-            QString refusal;
+            std::string refusal;
             try {
                 if (HasIslandChunk(file)) {
                     kept.files.push_back(std::move(file));
@@ -270,31 +330,28 @@ IslandViews::IslandFileScan FindIslandFilesOrReport(const QStringList& paths) {
                 }
                 refusal = NotAnIslandReason(file);
             } catch (const Platform::IoError& error) {
-                refusal = QString::fromStdString(error.reason());
+                refusal = error.reason();
             }
             FileError(file, refusal);
-            kept.problems.push_back({std::move(file), refusal.toStdString()});
+            kept.problems.push_back({std::move(file), refusal});
         }
     }
     // Each name has its own message; their number is worth a line only when there are several.
     if (kept.problems.size() > 1) {
         const std::size_t count = kept.problems.size();
-        WriteStderr(QStringLiteral("quarnite-cli: %1 %2 could not be used; the result leaves %3 out\n")
-                        .arg(count)
-                        .arg(count == 1 ? QStringLiteral("name") : QStringLiteral("names"))
-                        .arg(count == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+        WriteStderr("quarnite-cli: " + std::to_string(count) +
+                    " names could not be used; the result leaves them out\n");
     }
     return kept;
 }
 
 std::optional<std::vector<TexArchive::TextureRow>> LoadArchiveOrReport(TexGlobals::State& s,
-                                                                       const QString& archive) {
-    const std::filesystem::path path = LocalPath(archive);
+                                                                       const std::filesystem::path& path) {
     std::vector<TexArchive::TextureRow> rows;
     try {
         rows = TexArchive::LoadArchive(s, path);
     } catch (const Platform::IoError& error) {
-        FileError(path, QString::fromStdString(error.reason()));
+        FileError(path, error.reason());
         return std::nullopt;
     } catch (const std::bad_alloc&) {
         FileError(path, "not enough memory to read the archive");
@@ -326,7 +383,7 @@ void CheckStdoutAtExit() {
     if (stdoutUsed) {
         FlushStdout();
     }
-    // What went through the C library (the option parser's version line) goes too.
+    // Anything a library wrote through the C library's standard output goes too.
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         NoteStdoutError(std::strerror(errno != 0 ? errno : EIO));

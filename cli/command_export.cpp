@@ -19,20 +19,20 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli export ARCHIVE OUTDIR [--format bmp|png]");
+const std::string Usage = ("quarnite-cli export ARCHIVE OUTDIR [--format bmp|png]");
 
 struct ExportOptions {
-    QString archive;
-    QString outDir;
+    std::string archive;
+    std::string outDir;
     Imaging::PictureFileFormat format = Imaging::PictureFileFormat::Bmp;
 };
 
-std::optional<int> ParseExport(const QStringList& arguments, ExportOptions& options) {
+std::optional<int> ParseExport(const std::vector<std::string>& arguments, ExportOptions& options) {
     CliParser line(Usage,
                    "Writes every texture of an archive as <ID>raw.bmp and the 36 tile bitmaps "
                    "<ID><label>.bmp into OUTDIR, as the window's export does; with --format png the same "
                    "pictures as <ID>raw.png (8-bit with the palette) and 36 24-bit <ID><label>.png.");
-    const QCommandLineOption format("format", "bmp (default) or png.", "FORMAT", "bmp");
+    const Option format("format", "bmp (default) or png.", "FORMAT", "bmp");
     line.AddOption(format);
     line.AddArgument({"ARCHIVE", "The texture archive to read."});
     line.AddArgument({"OUTDIR", "The folder for the bitmap files (created when missing)."});
@@ -41,7 +41,7 @@ std::optional<int> ParseExport(const QStringList& arguments, ExportOptions& opti
     }
     const auto picture = PictureFormatNamed(line.Value(format));
     if (!picture) {
-        return line.UsageError(QStringLiteral("--format takes bmp or png, not '%1'").arg(line.Value(format)));
+        return line.UsageError("--format takes bmp or png, not '" + line.Value(format) + "'");
     }
     options = {line.Arguments()[0], line.Arguments()[1], *picture};
     return std::nullopt;
@@ -54,7 +54,7 @@ bool OutFolderReady(const ExportOptions& options, const std::vector<TexArchive::
         ids.insert(row.idText);
     }
     const Imaging::PictureFileFormat format = options.format;
-    if (FolderOutputRefused(options.outDir, {LocalPath(options.archive)},
+    if (FolderOutputRefused(LocalPath(options.outDir), {LocalPath(options.archive)},
                             [&ids, format](const std::string& name) {
                                 return Imaging::IsExportFileName(name, ids, format);
                             })) {
@@ -63,7 +63,7 @@ bool OutFolderReady(const ExportOptions& options, const std::vector<TexArchive::
     std::error_code ec;
     std::filesystem::create_directories(LocalPath(options.outDir), ec);
     if (ec) {
-        FileError(options.outDir, QString::fromStdString(ec.message()));
+        FileError(LocalPath(options.outDir), ec.message());
         return false;
     }
     return true;
@@ -80,18 +80,16 @@ std::size_t ExportRows(TexGlobals::State& s, const ExportOptions& options,
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TexArchive::TextureRow& row = rows[i];
         if (showProgress) {
-            WriteStderr(QStringLiteral("[%1/%2] texture %3\n")
-                            .arg(i + 1)
-                            .arg(rows.size())
-                            .arg(QString::fromStdString(row.idText)));
+            WriteStderr("[" + std::to_string(i + 1) + "/" + std::to_string(rows.size()) + "] texture " +
+                        row.idText + "\n");
         }
         Imaging::SelectArchiveRow(s, row.idText, std::to_string(row.palette));
         const Imaging::ExportOutcome outcome =
             Imaging::ExportCurrentTexture(s, folder, row.idText, batch, options.format);
         grey += outcome == Imaging::ExportOutcome::WrittenGrey ? 1 : 0;
-        if (const QString warning = ExportOutcomeWarning(outcome, row.idText, row.palette);
-            !warning.isEmpty()) {
-            FileWarning(options.archive, warning);
+        if (const std::string warning = ExportOutcomeWarning(outcome, row.idText, row.palette);
+            !warning.empty()) {
+            FileWarning(LocalPath(options.archive), warning);
         }
     }
     batch.Finish();
@@ -100,14 +98,14 @@ std::size_t ExportRows(TexGlobals::State& s, const ExportOptions& options,
 
 } // namespace
 
-int RunExport(const QStringList& arguments) {
+int RunExport(const std::vector<std::string>& arguments) {
     ExportOptions options;
     if (const auto done = ParseExport(arguments, options)) {
         return *done;
     }
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    const auto rows = LoadArchiveOrReport(*state, options.archive);
+    const auto rows = LoadArchiveOrReport(*state, LocalPath(options.archive));
     if (!rows || !OutFolderReady(options, *rows)) {
         return ExitFileError;
     }
@@ -115,14 +113,12 @@ int RunExport(const QStringList& arguments) {
     try {
         grey = ExportRows(*state, options, *rows);
     } catch (const Platform::IoError& error) {
-        return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
+        return FileError(std::filesystem::path(error.file()), error.reason());
     }
     const std::size_t total = rows->size();
-    // One pass over the pattern, so a "%1" in the folder's name stays as it is.
-    WriteStdout(QStringLiteral("Exported %1 textures (%2 files) to %3%4\n")
-                    .arg(QString::number(total), QString::number(total * 37), ShownName(options.outDir),
-                         grey > 0 ? QStringLiteral(", %1 of them in grey").arg(grey) : QString())
-                    .toStdString());
+    WriteStdout("Exported " + std::to_string(total) + " textures (" + std::to_string(total * 37) +
+                " files) to " + ShownName(LocalPath(options.outDir)) +
+                (grey > 0 ? ", " + std::to_string(grey) + " of them in grey" : "") + "\n");
     return ExitOk;
 }
 

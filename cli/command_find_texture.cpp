@@ -1,6 +1,7 @@
 // quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 
 #include "islandviews/island_files.h"
 #include "islandviews/texture_cells.h"
@@ -19,19 +20,18 @@ namespace Cli {
 
 namespace {
 
-const QString Usage =
-    QStringLiteral("quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]");
+const std::string Usage = ("quarnite-cli find-texture GG[,GG...]|problems PATH... [--csv FILE | --json]");
 
 enum class Form { Plain, Csv, Json };
 
 struct FindTextureOptions {
     IslandViews::GroupSet groups;
-    QStringList paths;
+    std::vector<std::string> paths;
     Form form = Form::Plain;
-    QString csvFile; // with Form::Csv
+    std::string csvFile; // with Form::Csv
 };
 
-std::optional<int> ParseFindTexture(const QStringList& arguments, FindTextureOptions& options) {
+std::optional<int> ParseFindTexture(const std::vector<std::string>& arguments, FindTextureOptions& options) {
     CliParser line(
         Usage,
         "Lists every cell of the islands' maps whose texture group is one of GROUPS: one cell a line, "
@@ -42,10 +42,10 @@ std::optional<int> ParseFindTexture(const QStringList& arguments, FindTextureOpt
         "depth for *.scp files. The cells are those of the map's tile layers, where tile IDs above 40500 "
         "are stored as 0 and a tile that overlapping chunks give twice is one cell. The count of cells and "
         "islands goes to stderr.");
-    const QCommandLineOption csv(
+    const Option csv(
         "csv", "Write the cells to FILE as comma-separated text (island,row,column,tile,rotation) instead.",
         "FILE");
-    const QCommandLineOption json(
+    const Option json(
         "json", "Print {\"cells\": [{\"island\": file, \"row\": R, \"column\": C, \"tile\": \"0A04\", "
                 "\"rotation\": 1}], \"islands\": N} instead, N the islands searched (nothing on stderr).");
     line.AddOption(csv);
@@ -56,13 +56,14 @@ std::optional<int> ParseFindTexture(const QStringList& arguments, FindTextureOpt
     if (const auto done = line.Parse(arguments)) {
         return done;
     }
-    options.paths = line.Arguments();
-    const QString groupText = options.paths.takeFirst();
-    const std::optional<IslandViews::GroupSet> groups = IslandViews::ParseGroupList(groupText.toStdString());
+    const std::string& groupText = line.Arguments().front();
+    options.paths.assign(line.Arguments().begin() + 1, line.Arguments().end());
+    const std::optional<IslandViews::GroupSet> groups = IslandViews::ParseGroupList(groupText);
     if (!groups) {
-        return line.UsageError(QStringLiteral("'%1' is no texture group: give groups in hexadecimal "
-                                              "(00 to FF), comma-separated, or problems")
-                                   .arg(groupText));
+        return line.UsageError(
+            "'" + groupText +
+            "' is no texture group: give groups in hexadecimal (00 to FF), comma-separated, "
+            "or problems");
     }
     if (line.IsSet(csv) && line.IsSet(json)) {
         return line.UsageError("--csv and --json exclude each other");
@@ -79,31 +80,12 @@ std::string PlainName(const std::filesystem::path& path) {
     return EscapedName(path.native());
 }
 
-// An island's path as a JSON string, quotes included: bytes that are not UTF-8 as
-// "\udcHH", as JsonName keeps them.
+// An island's path as a JSON string, quotes included, its controls as "\u00hh" as the
+// cell lines have always written them.
 std::string JsonIslandName(const std::filesystem::path& path) {
-    const std::string& bytes = path.native();
-    std::string out = "\"";
-    for (std::size_t k = 0; k < bytes.size();) {
-        char32_t code = 0;
-        const std::size_t length = TexGlobals::Utf8SequenceAt(bytes, k, code);
-        const auto u = static_cast<unsigned char>(bytes[k]);
-        char escape[8];
-        if (length == 0) {
-            std::snprintf(escape, sizeof escape, "\\udc%02x", u);
-            out += escape;
-        } else if (u == '"' || u == '\\') {
-            out += '\\';
-            out += bytes[k];
-        } else if (u < 0x20 || u == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
-            out += escape;
-        } else {
-            out.append(bytes, k, length);
-        }
-        k += length == 0 ? 1 : length;
-    }
-    return out + "\"";
+    std::string out;
+    AppendJsonString(out, JsonName(path), JsonControls::Unicode);
+    return out;
 }
 
 // Appends one cell's row, column, tile (four upper-case hex digits) and rotation, each
@@ -183,24 +165,21 @@ void WriteCells(const std::vector<std::filesystem::path>& islands,
 }
 
 // "N cells on M of K islands", for stderr.
-QString CountLine(const IslandViews::TextureCellsResult& found) {
+std::string CountLine(const IslandViews::TextureCellsResult& found) {
     std::size_t cells = 0;
     std::size_t islands = 0;
     for (const auto& island : found.islands) {
         cells += island.size();
         islands += island.empty() ? 0 : 1;
     }
-    return QStringLiteral("%1 %2 on %3 of %4 %5\n")
-        .arg(cells)
-        .arg(cells == 1 ? "cell" : "cells")
-        .arg(islands)
-        .arg(found.islands.size())
-        .arg(found.islands.size() == 1 ? "island" : "islands");
+    return std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " on " + std::to_string(islands) +
+           " of " + std::to_string(found.islands.size()) +
+           (found.islands.size() == 1 ? " island\n" : " islands\n");
 }
 
 } // namespace
 
-int RunFindTexture(const QStringList& arguments) {
+int RunFindTexture(const std::vector<std::string>& arguments) {
     FindTextureOptions options;
     if (const auto done = ParseFindTexture(arguments, options)) {
         return *done;
@@ -212,8 +191,7 @@ int RunFindTexture(const QStringList& arguments) {
     const IslandViews::TextureCellsResult found =
         IslandViews::FindTextureCellsInIslands(scan.files, options.groups);
     if (found.outcome.failure) {
-        return FileError(std::filesystem::path(found.outcome.failure->file),
-                         QString::fromStdString(found.outcome.failure->reason));
+        return FileError(std::filesystem::path(found.outcome.failure->file), found.outcome.failure->reason);
     }
     const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;
     if (options.form != Form::Json) {
@@ -225,22 +203,22 @@ int RunFindTexture(const QStringList& arguments) {
         WriteStdout({});
         return exitCode;
     }
-    const QString csvFile = options.csvFile;
+    const std::filesystem::path csvFile = LocalPath(options.csvFile);
     // No scanned island, by any name, is overwritten by the cells (as texture-use refuses).
     std::vector<std::filesystem::path> inputs(scan.files.begin(), scan.files.end());
-    for (const QString& path : options.paths) {
+    for (const std::string& path : options.paths) {
         inputs.push_back(LocalPath(path));
     }
     if (OutputRefused(csvFile, inputs)) {
         return ExitFileError;
     }
     try {
-        Platform::OutputFile file(LocalPath(csvFile));
+        Platform::OutputFile file(csvFile);
         WriteCells(scan.files, found, options.form,
                    [&file](std::string_view piece) { file.Write(piece.data(), piece.size()); });
         file.Commit();
     } catch (const Platform::IoError& error) {
-        return FileError(csvFile, QString::fromStdString(error.reason()));
+        return FileError(csvFile, error.reason());
     }
     return exitCode;
 }

@@ -2,21 +2,20 @@
 // [--json]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 #include "messages.h"
 
 #include "imaging/export_file_names.h"
+#include "imaging/picture_size.h"
 #include "imaging/texture_export.h"
 #include "platform/io_error.h"
+#include "platform/path_text.h"
 #include "platform/program_folders.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/bitmap_import.h"
 #include "texarchive/texture_append.h"
 #include "texglobals/file_buffers.h"
 #include "texglobals/state.h"
-
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,21 +30,21 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral(
-    "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png] "
-    "[--json]");
+const std::string Usage =
+    ("quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name NAME] [--format bmp|png] "
+     "[--json]");
 
 struct ImportOptions {
-    QString bitmap;
-    QString archive;
-    QString outDir;
-    QString owner;
-    QString name; // the bitmap's file name unless given
+    std::string bitmap;
+    std::string archive;
+    std::string outDir;
+    std::string owner;
+    std::string name; // the bitmap's file name unless given
     Imaging::PictureFileFormat format = Imaging::PictureFileFormat::Bmp; // of the files written
     bool json = false;
 };
 
-std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& options) {
+std::optional<int> ParseImport(const std::vector<std::string>& arguments, ImportOptions& options) {
     CliParser line(
         Usage,
         "Checks BITMAP as the window's import does and takes it as a new texture with its own palette, "
@@ -56,16 +55,14 @@ std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& opti
         "refused bitmap writes nothing; its header report and the reason go to stderr.");
     line.AddArgument({"BITMAP", "The picture to import, 256 x 256 with its own palette: an 8-bit BMP, a "
                                 "palette PNG or a GIF (its first frame)."});
-    const QCommandLineOption archive("archive", "The texture archive the new texture joins (required).",
-                                     "ARCHIVE");
-    const QCommandLineOption out("out", "The folder for the bitmap files (required).", "DIR");
+    const Option archive("archive", "The texture archive the new texture joins (required).", "ARCHIVE");
+    const Option out("out", "The folder for the bitmap files (required).", "DIR");
     // A texture is appended with its owner, as in the window, so --owner is as required
     // as the archive and the folder.
-    const QCommandLineOption owner("owner", "Who made the texture, 2 characters or more (required).",
-                                   "OWNER");
-    const QCommandLineOption name("name", "The texture's name (default: the bitmap's file name).", "NAME");
-    const QCommandLineOption format("format", "The files written: bmp (default) or png.", "FORMAT", "bmp");
-    const QCommandLineOption json(
+    const Option owner("owner", "Who made the texture, 2 characters or more (required).", "OWNER");
+    const Option name("name", "The texture's name (default: the bitmap's file name).", "NAME");
+    const Option format("format", "The files written: bmp (default) or png.", "FORMAT", "bmp");
+    const Option json(
         "json", "Print {\"texture\": ID, \"name\": ..., \"palette\": P, \"folder\": DIR, \"files\": [...]} "
                 "instead.");
     line.AddRequiredOption(archive);
@@ -79,29 +76,22 @@ std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& opti
     }
     const auto picture = PictureFormatNamed(line.Value(format));
     if (!picture) {
-        return line.UsageError(QStringLiteral("--format takes bmp or png, not '%1'").arg(line.Value(format)));
+        return line.UsageError("--format takes bmp or png, not '" + line.Value(format) + "'");
     }
-    const QString bitmap = line.Arguments().front();
+    const std::string& bitmap = line.Arguments().front();
     options = {bitmap,
                line.Value(archive),
                line.Value(out),
                line.Value(owner),
-               line.IsSet(name) ? line.Value(name)
-                                : IslandViews::ArgumentText(LocalPath(bitmap).filename().c_str()),
+               line.IsSet(name) ? line.Value(name) : LocalPath(bitmap).filename().native(),
                *picture,
                line.IsSet(json)};
     return std::nullopt;
 }
 
-// text as a JSON string, quotes and escapes included.
-QString JsonString(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
 // What a file that is no picture the import takes is, from its first bytes; empty for a
 // BMP, a PNG or a GIF.
-QString NotBitmapReason(std::span<const uint8_t> bytes) {
+std::string NotBitmapReason(std::span<const uint8_t> bytes) {
     const auto startsWith = [&bytes](std::string_view magic) {
         return bytes.size() >= magic.size() &&
                std::equal(magic.begin(), magic.end(), bytes.begin(),
@@ -111,14 +101,14 @@ QString NotBitmapReason(std::span<const uint8_t> bytes) {
         return {};
     }
     if (startsWith("\xFF\xD8\xFF")) {
-        return QStringLiteral("a JPEG picture, not a BMP, PNG or GIF file");
+        return "a JPEG picture, not a BMP, PNG or GIF file";
     }
-    return QStringLiteral("not a BMP, PNG or GIF file");
+    return "not a BMP, PNG or GIF file";
 }
 
 // Why the files could not go into the folder, checked before anything is read: it must
 // be a folder, or a name whose nearest existing parent is a folder that can be written.
-QString OutFolderProblem(const std::filesystem::path& folder) {
+std::string OutFolderProblem(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path existing = folder.empty() ? fs::path(".") : folder;
@@ -126,12 +116,12 @@ QString OutFolderProblem(const std::filesystem::path& folder) {
         const fs::file_status status = fs::status(existing, ec);
         if (status.type() != fs::file_type::not_found) {
             if (ec) {
-                return QString::fromStdString(ec.message());
+                return ec.message();
             }
             if (status.type() != fs::file_type::directory) {
-                return existing == folder ? QStringLiteral("not a folder")
-                                          : QStringLiteral("cannot be made a folder: %1 is not a folder")
-                                                .arg(ShownName(existing));
+                return existing == folder
+                           ? "not a folder"
+                           : "cannot be made a folder: " + ShownName(existing) + " is not a folder";
             }
             break;
         }
@@ -142,10 +132,9 @@ QString OutFolderProblem(const std::filesystem::path& folder) {
         }
     }
     if (const std::error_code denied = Platform::FolderWriteAccess(existing)) {
-        const QString reason = QString::fromLocal8Bit(denied.message().c_str());
-        return existing == folder
-                   ? reason
-                   : QStringLiteral("cannot be made a folder: %1: %2").arg(ShownName(existing), reason);
+        const std::string reason = denied.message();
+        return existing == folder ? reason
+                                  : "cannot be made a folder: " + ShownName(existing) + ": " + reason;
     }
     return {};
 }
@@ -154,31 +143,31 @@ QString OutFolderProblem(const std::filesystem::path& folder) {
 // GIF, and a BMP that it is of a texture's size, as the window's picture loader does
 // before the header check (a PNG's or GIF's decoder checks the size itself); returns its
 // bytes, or prints the message and returns nothing.
-std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s, const QString& bitmap) {
+std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s,
+                                                           const std::filesystem::path& bitmap) {
     int32_t length = 0;
     try {
-        length = TexGlobals::LoadWholeFile(s, TexGlobals::BitmapSlot, LocalPath(bitmap));
+        length = TexGlobals::LoadWholeFile(s, TexGlobals::BitmapSlot, bitmap);
     } catch (const Platform::IoError& error) {
-        FileError(bitmap, QString::fromStdString(error.reason()));
+        FileError(bitmap, error.reason());
         return std::nullopt;
     }
     const std::span<const uint8_t> bytes(s.BitmapBuffer.Data(), static_cast<std::size_t>(length));
-    if (const QString what = NotBitmapReason(bytes); !what.isEmpty()) {
+    if (const std::string what = NotBitmapReason(bytes); !what.empty()) {
         FileError(bitmap, what);
         return std::nullopt;
     }
     if (TexArchive::PictureFormatOf(bytes) != TexArchive::PictureFormat::Bmp) {
         return bytes;
     }
-    const QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
-    if (picture.isNull()) {
+    const std::optional<Imaging::PictureSize> size = Imaging::DecodedPictureSize(bytes);
+    if (!size) {
         FileError(bitmap, "cannot be read as a picture");
         return std::nullopt;
     }
-    if (picture.width() != 256 || picture.height() != 256) {
-        FileError(bitmap, QStringLiteral("the picture is %1 x %2 pixels; a texture is 256 x 256")
-                              .arg(picture.width())
-                              .arg(picture.height()));
+    if (size->width != 256 || size->height != 256) {
+        FileError(bitmap, "the picture is " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                              " pixels; a texture is 256 x 256");
         return std::nullopt;
     }
     return bytes;
@@ -192,23 +181,24 @@ bool TakeBitmapOrReport(TexGlobals::State& s, const ImportOptions& options, std:
                                                                  LocalPath(options.name).native());
     // A PNG's or GIF's refusal is one reason in words; a BMP's shows its header first.
     if (!taken.accepted && taken.refusal.message != TexGlobals::Message::None) {
-        FileError(options.bitmap, PictureMessageText(taken.refusal));
+        FileError(LocalPath(options.bitmap), PictureMessageText(taken.refusal));
         return false;
     }
     if (!taken.accepted) {
-        QString report;
+        std::string report;
         for (const TexGlobals::MessageLine& line : taken.lines) {
-            if (const QString text = ImportReportText(line); !text.isEmpty()) {
-                report += text + QLatin1Char('\n');
+            if (const std::string text = ImportReportText(line); !text.empty()) {
+                report += text + '\n';
             }
         }
         WriteStderr(report);
-        FileError(options.bitmap, "cannot be imported: a texture takes an 8-bit bitmap of 256 x 256 "
-                                  "pixels without compression and with its own palette");
+        FileError(LocalPath(options.bitmap),
+                  "cannot be imported: a texture takes an 8-bit bitmap of 256 x 256 "
+                  "pixels without compression and with its own palette");
         return false;
     }
     for (const TexGlobals::MessageLine& warning : taken.warnings) {
-        FileWarning(options.bitmap, PictureMessageText(warning));
+        FileWarning(LocalPath(options.bitmap), PictureMessageText(warning));
     }
     return true;
 }
@@ -219,7 +209,8 @@ bool TakeBitmapOrReport(TexGlobals::State& s, const ImportOptions& options, std:
 bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& options,
                                const std::string& idText) {
     const Imaging::PictureFileFormat format = options.format;
-    if (FolderOutputRefused(options.outDir, {LocalPath(options.archive), LocalPath(options.bitmap)},
+    if (FolderOutputRefused(LocalPath(options.outDir),
+                            {LocalPath(options.archive), LocalPath(options.bitmap)},
                             [&idText, format](const std::string& file) {
                                 return Imaging::IsExportFileName(file, {idText}, format);
                             })) {
@@ -229,7 +220,7 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        FileError(folder, QString::fromStdString(ec.message()));
+        FileError(folder, ec.message());
         return false;
     }
     const TexGlobals::PaletteRecord& palette = *s.NewPalette;
@@ -237,7 +228,7 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
         Imaging::ExportTextureFiles(s, folder / idText, s.NewTexture->Pixels, palette.RawColours,
                                     palette.DisplayColours, options.format);
     } catch (const Platform::IoError& error) {
-        FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
+        FileError(std::filesystem::path(error.file()), error.reason());
         return false;
     }
     return true;
@@ -246,33 +237,28 @@ bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& option
 // The four lines, or the JSON object, that say what the import made.
 void PrintImported(const ImportOptions& options, const std::string& idText, int64_t paletteId) {
     // The files as ExportTextureFiles names them: the raw bitmap, then the tiles.
-    QStringList files;
-    for (const std::filesystem::path& file : Imaging::ExportFileNames(idText, options.format)) {
-        files.append(IslandViews::ShownPath(file));
-    }
-    const QString id = QString::fromStdString(idText);
+    const std::vector<std::filesystem::path> files = Imaging::ExportFileNames(idText, options.format);
     if (options.json) {
-        // Written by hand to keep the keys in the order of the plain lines.
-        QStringList quoted;
-        for (const QString& file : files) {
-            quoted.append(JsonString(file));
+        // The keys in the order of the plain lines.
+        nlohmann::ordered_json names = nlohmann::ordered_json::array();
+        for (const std::filesystem::path& file : files) {
+            names.push_back(Platform::DisplayText(file));
         }
-        WriteStdout(QStringLiteral("{\n    \"texture\": %1,\n    \"name\": %2,\n    \"palette\": %3,\n"
-                                   "    \"folder\": %4,\n    \"files\": [\n        %5\n    ]\n}\n")
-                        .arg(JsonString(id), JsonString(JsonName(options.name)), QString::number(paletteId),
-                             JsonString(JsonName(options.outDir)), quoted.join(",\n        "))
-                        .toStdString());
+        WriteStdout(JsonDocument(nlohmann::ordered_json{{"texture", idText},
+                                                        {"name", JsonName(LocalPath(options.name))},
+                                                        {"palette", paletteId},
+                                                        {"folder", JsonName(LocalPath(options.outDir))},
+                                                        {"files", names}}));
         return;
     }
-    WriteStdout(QStringLiteral("texture %1 %2\npalette %3\nfolder %4\nfiles %5\n")
-                    .arg(id, ShownName(options.name), QString::number(paletteId), ShownName(options.outDir),
-                         QString::number(files.size()))
-                    .toStdString());
+    WriteStdout("texture " + idText + " " + ShownName(LocalPath(options.name)) + "\npalette " +
+                std::to_string(paletteId) + "\nfolder " + ShownName(LocalPath(options.outDir)) + "\nfiles " +
+                std::to_string(files.size()) + "\n");
 }
 
 } // namespace
 
-int RunImport(const QStringList& arguments) {
+int RunImport(const std::vector<std::string>& arguments) {
     ImportOptions options;
     if (const auto done = ParseImport(arguments, options)) {
         return *done;
@@ -283,15 +269,15 @@ int RunImport(const QStringList& arguments) {
     if (refusal != TexGlobals::Message::None) {
         return CommandError("import", AppendRefusalText(refusal));
     }
-    if (const QString problem = OutFolderProblem(LocalPath(options.outDir)); !problem.isEmpty()) {
+    if (const std::string problem = OutFolderProblem(LocalPath(options.outDir)); !problem.empty()) {
         return FileError(LocalPath(options.outDir), problem);
     }
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    if (!LoadArchiveOrReport(*state, options.archive)) {
+    if (!LoadArchiveOrReport(*state, LocalPath(options.archive))) {
         return ExitFileError;
     }
-    const auto bytes = ReadBitmapOrReport(*state, options.bitmap);
+    const auto bytes = ReadBitmapOrReport(*state, LocalPath(options.bitmap));
     if (!bytes) {
         return ExitFileError;
     }

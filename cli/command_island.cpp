@@ -1,6 +1,7 @@
 // quarnite-cli island ISLAND [--archive ARCHIVE]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 
 #include "inselstuff/island_file.h"
 #include "inselstuff/settlement_read.h"
@@ -10,10 +11,6 @@
 #include "texglobals/island_tallies.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cerrno>
 #include <cstring>
@@ -25,20 +22,19 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli island ISLAND [--archive ARCHIVE]");
+const std::string Usage = ("quarnite-cli island ISLAND [--archive ARCHIVE]");
 
 struct IslandOptions {
-    QString island;
-    std::optional<QString> archive; // names the island's textures when given
+    std::string island;
+    std::optional<std::string> archive; // names the island's textures when given
 };
 
-std::optional<int> ParseIsland(const QStringList& arguments, IslandOptions& options) {
+std::optional<int> ParseIsland(const std::vector<std::string>& arguments, IslandOptions& options) {
     CliParser line(Usage,
                    "Opens an island as the window does and prints what it is made of as one JSON object: "
                    "size, climate, textures, mining sites, deposits, buildings, animals, players, cities, "
                    "crops and the progress lines.");
-    const QCommandLineOption archive("archive", "The texture archive that names the island's textures.",
-                                     "ARCHIVE");
+    const Option archive("archive", "The texture archive that names the island's textures.", "ARCHIVE");
     line.AddOption(archive);
     line.AddArgument({"ISLAND", "The island file (*.scp) to open."});
     if (const auto done = line.Parse(arguments)) {
@@ -51,81 +47,75 @@ std::optional<int> ParseIsland(const QStringList& arguments, IslandOptions& opti
     return std::nullopt;
 }
 
-QJsonArray TexturesJson(const IslandViews::IslandReport& report, bool withArchive) {
-    QJsonArray textures;
+nlohmann::json TexturesJson(const IslandViews::IslandReport& report, bool withArchive) {
+    nlohmann::json textures = nlohmann::json::array();
     for (const IslandViews::IslandTexture& texture : report.textures) {
-        QJsonArray kinds;
-        for (uint32_t k : texture.kinds) {
-            kinds.append(static_cast<qint64>(k));
-        }
-        textures.append(QJsonObject{
-            {"group", QString::fromStdString(texture.groupHex)},
-            {"tiles", static_cast<qint64>(texture.tiles)},
-            {"kinds", kinds},
-            {"name", texture.name
-                         ? QJsonValue(QString::fromStdString(TexGlobals::ToDisplayText(*texture.name)))
-                         : QJsonValue(QJsonValue::Null)},
-            {"inArchive", withArchive ? QJsonValue(texture.inArchive) : QJsonValue(QJsonValue::Null)},
+        textures.push_back({
+            {"group", texture.groupHex},
+            {"tiles", texture.tiles},
+            {"kinds", texture.kinds},
+            {"name",
+             texture.name ? nlohmann::json(TexGlobals::ToDisplayText(*texture.name)) : nlohmann::json()},
+            {"inArchive", withArchive ? nlohmann::json(texture.inArchive) : nlohmann::json()},
         });
     }
     return textures;
 }
 
-QJsonArray MiningSitesJson(const IslandViews::IslandReport& report) {
-    QJsonArray sites;
+nlohmann::json MiningSitesJson(const IslandViews::IslandReport& report) {
+    nlohmann::json sites = nlohmann::json::array();
     for (const TexGlobals::MineRecord& site : report.miningSites) {
-        sites.append(QJsonObject{{"orientation", site.Orientation},
-                                 {"across", static_cast<double>(site.Across)},
-                                 {"down", static_cast<double>(site.Down)}});
+        sites.push_back({{"orientation", site.Orientation},
+                         {"across", static_cast<double>(site.Across)},
+                         {"down", static_cast<double>(site.Down)}});
     }
     return sites;
 }
 
-QJsonArray DepositsJson(const IslandViews::IslandReport& report) {
-    QJsonArray deposits;
+nlohmann::json DepositsJson(const IslandViews::IslandReport& report) {
+    nlohmann::json deposits = nlohmann::json::array();
     for (const TexGlobals::MineRecord& deposit : report.deposits) {
-        deposits.append(
-            QJsonObject{{"name", QString::fromStdString(InselStuff::DepositName(deposit.TypeCode))},
-                        {"type", static_cast<qint64>(deposit.TypeCode)},
-                        {"across", static_cast<double>(deposit.Across)},
-                        {"down", static_cast<double>(deposit.Down)}});
+        deposits.push_back({{"name", InselStuff::DepositName(deposit.TypeCode)},
+                            {"type", deposit.TypeCode},
+                            {"across", static_cast<double>(deposit.Across)},
+                            {"down", static_cast<double>(deposit.Down)}});
     }
     return deposits;
 }
 
-QJsonArray CitiesJson(const IslandViews::IslandReport& report) {
-    QJsonArray cities;
+nlohmann::json CitiesJson(const IslandViews::IslandReport& report) {
+    nlohmann::json cities = nlohmann::json::array();
     for (const TexGlobals::CityRecord& city : report.cities) {
-        cities.append(QJsonObject{{"name", QString::fromStdString(TexGlobals::IslandText(city.Name))},
-                                  {"x", city.XRel},
-                                  {"y", city.YRel},
-                                  {"size", static_cast<qint64>(city.Size)},
-                                  {"offset", city.FilePosition},
-                                  {"player", city.Player}});
+        cities.push_back({{"name", TexGlobals::IslandText(city.Name)},
+                          {"x", city.XRel},
+                          {"y", city.YRel},
+                          {"size", city.Size},
+                          {"offset", city.FilePosition},
+                          {"player", city.Player}});
     }
     return cities;
 }
 
-QJsonObject CropsJson(const IslandViews::IslandReport& report) {
-    QJsonObject crops;
+nlohmann::json CropsJson(const IslandViews::IslandReport& report) {
+    nlohmann::json crops = nlohmann::json::object();
     for (std::size_t c = 0; c < report.crops.size(); ++c) {
-        crops.insert(QString::fromStdString(TexGlobals::IslandText(TexGlobals::CropNames[c])),
-                     report.crops[c]);
+        crops[TexGlobals::IslandText(TexGlobals::CropNames[c])] = report.crops[c];
     }
     return crops;
 }
 
 // The progress lines of the opening, as the window's memo shows them.
-QJsonArray LogJson(const IslandViews::IslandReport& report) {
-    QJsonArray log;
+nlohmann::json LogJson(const IslandViews::IslandReport& report) {
+    nlohmann::json log = nlohmann::json::array();
     for (const TexGlobals::IslandProgress& event : report.log) {
-        log.append(QString::fromStdString(TexGlobals::IslandProgressLine(event)));
+        log.push_back(TexGlobals::IslandProgressLine(event));
     }
     return log;
 }
 
-QJsonObject ReportJson(const QString& file, const IslandViews::IslandReport& report, bool withArchive) {
-    return QJsonObject{
+nlohmann::json ReportJson(const std::filesystem::path& file, const IslandViews::IslandReport& report,
+                          bool withArchive) {
+    return nlohmann::json{
         {"file", JsonName(file)},
         {"width", report.width},
         {"blockCount", report.blockCount},
@@ -135,8 +125,8 @@ QJsonObject ReportJson(const QString& file, const IslandViews::IslandReport& rep
         {"miningSites", MiningSitesJson(report)},
         {"depositCount", report.depositCount},
         {"deposits", DepositsJson(report)},
-        {"buildings", static_cast<qint64>(report.buildings)},
-        {"animals", static_cast<qint64>(report.animals)},
+        {"buildings", static_cast<int64_t>(report.buildings)},
+        {"animals", static_cast<int64_t>(report.animals)},
         {"players", report.players},
         {"cities", CitiesJson(report)},
         {"crops", CropsJson(report)},
@@ -146,16 +136,17 @@ QJsonObject ReportJson(const QString& file, const IslandViews::IslandReport& rep
 
 // Opens the island into s as the window does; prints the message and returns nothing
 // when it cannot.
-std::optional<IslandViews::IslandReport> OpenIslandOrReport(TexGlobals::State& s, const QString& file) {
+std::optional<IslandViews::IslandReport> OpenIslandOrReport(TexGlobals::State& s,
+                                                            const std::filesystem::path& file) {
     try {
         TexGlobals::ResetIslandState(s);
-        if (!InselStuff::LoadIslandFile(s, LocalPath(file))) {
-            FileError(file, QString::fromLocal8Bit(std::strerror(ENOENT)));
+        if (!InselStuff::LoadIslandFile(s, file)) {
+            FileError(file, std::strerror(ENOENT));
             return std::nullopt;
         }
-        return IslandViews::OpenIsland(s, LocalPath(file), true);
+        return IslandViews::OpenIsland(s, file, true);
     } catch (const Platform::IoError& error) {
-        FileError(file, QString::fromStdString(error.reason()));
+        FileError(file, error.reason());
     } catch (const std::bad_alloc&) {
         FileError(file, "not enough memory to read the island");
     }
@@ -164,26 +155,25 @@ std::optional<IslandViews::IslandReport> OpenIslandOrReport(TexGlobals::State& s
 
 } // namespace
 
-int RunIsland(const QStringList& arguments) {
+int RunIsland(const std::vector<std::string>& arguments) {
     IslandOptions options;
     if (const auto done = ParseIsland(arguments, options)) {
         return *done;
     }
-    if (!IslandOrReport(options.island)) {
+    const std::filesystem::path island = LocalPath(options.island);
+    if (!IslandOrReport(island)) {
         return ExitFileError;
     }
     // State holds the island layers; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    if (options.archive && !LoadArchiveOrReport(*state, *options.archive)) {
+    if (options.archive && !LoadArchiveOrReport(*state, LocalPath(*options.archive))) {
         return ExitFileError;
     }
-    const auto report = OpenIslandOrReport(*state, options.island);
+    const auto report = OpenIslandOrReport(*state, island);
     if (!report) {
         return ExitFileError;
     }
-    WriteStdout(QJsonDocument(ReportJson(options.island, *report, options.archive.has_value()))
-                    .toJson(QJsonDocument::Indented)
-                    .toStdString());
+    WriteStdout(JsonDocument(ReportJson(island, *report, options.archive.has_value())));
     return ExitOk;
 }
 

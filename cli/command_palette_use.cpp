@@ -1,15 +1,12 @@
 // quarnite-cli palette-use ARCHIVE PALETTE PATH...
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 
 #include "islandviews/island_files.h"
 #include "islandviews/palette_use.h"
 #include "texarchive/archive_reader.h"
 #include "texglobals/state.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,22 +17,22 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli palette-use ARCHIVE PALETTE PATH... [--json]");
+const std::string Usage = ("quarnite-cli palette-use ARCHIVE PALETTE PATH... [--json]");
 
 struct PaletteUseOptions {
-    QString archive;
+    std::string archive;
     int palette = 0;
-    QStringList paths;
+    std::vector<std::string> paths;
     bool json = false;
 };
 
-std::optional<int> ParsePaletteUse(const QStringList& arguments, PaletteUseOptions& options) {
+std::optional<int> ParsePaletteUse(const std::vector<std::string>& arguments, PaletteUseOptions& options) {
     CliParser line(Usage,
                    "Lists the island files that use palette PALETTE through the textures of ARCHIVE: one "
                    "path per line in the order of the window's island list, then the number of islands. "
                    "ARCHIVE must hold PALETTE and at least 30 palettes. Each PATH is an island file or a "
                    "folder searched at any depth for *.scp files.");
-    const QCommandLineOption json(
+    const Option json(
         "json",
         "Print {\"palette\": P, \"islands\": [file, ...]} instead: the islands as the paths they were "
         "found under, in the same order.");
@@ -46,53 +43,50 @@ std::optional<int> ParsePaletteUse(const QStringList& arguments, PaletteUseOptio
     if (const auto done = line.Parse(arguments)) {
         return done;
     }
-    QStringList given = line.Arguments();
-    bool ok = false;
-    const int palette = given[1].toInt(&ok);
-    if (!ok || palette < 1 || palette > 0xFFFF) {
-        return line.UsageError(
-            QStringLiteral("PALETTE must be a number from 1 to 65535, not '%1'").arg(given[1]));
+    const std::vector<std::string>& given = line.Arguments();
+    const std::optional<int> palette = NumberArgument(given[1]);
+    if (!palette || *palette < 1 || *palette > 0xFFFF) {
+        return line.UsageError("PALETTE must be a number from 1 to 65535, not '" + given[1] + "'");
     }
-    options = {given.takeFirst(), palette, given.mid(1), line.IsSet(json)};
+    options = {given[0], *palette, {given.begin() + 2, given.end()}, line.IsSet(json)};
     return std::nullopt;
 }
 
 // The window refuses palette statistics on an archive with fewer palettes than this.
 constexpr int MinimumPalettes = 30;
 
-QString PaletteCountText(int64_t count) {
-    return count == 1 ? QStringLiteral("1 palette") : QStringLiteral("%1 palettes").arg(count);
+std::string PaletteCountText(int64_t count) {
+    return count == 1 ? "1 palette" : std::to_string(count) + " palettes";
 }
 
 // The window's rules for palette statistics: enough palettes, and the one asked for.
 bool PaletteHeldOrReport(const TexGlobals::State& s, const PaletteUseOptions& options) {
     if (s.PaletteCount < MinimumPalettes) {
-        FileError(options.archive, QStringLiteral("holds %1; the palette statistics need at least %2")
-                                       .arg(PaletteCountText(s.PaletteCount))
-                                       .arg(MinimumPalettes));
+        FileError(LocalPath(options.archive), "holds " + PaletteCountText(s.PaletteCount) +
+                                                  "; the palette statistics need at least " +
+                                                  std::to_string(MinimumPalettes));
         return false;
     }
     // A palette the archive lacks would find no island, which says nothing about the islands.
     const bool held = std::any_of(s.PaletteList.begin(), s.PaletteList.end(),
                                   [&options](const auto& record) { return record->ID == options.palette; });
     if (!held) {
-        FileError(options.archive, QStringLiteral("has no palette %1; it holds %2")
-                                       .arg(options.palette)
-                                       .arg(PaletteCountText(s.PaletteCount)));
+        FileError(LocalPath(options.archive), "has no palette " + std::to_string(options.palette) +
+                                                  "; it holds " + PaletteCountText(s.PaletteCount));
     }
     return held;
 }
 
 } // namespace
 
-int RunPaletteUse(const QStringList& arguments) {
+int RunPaletteUse(const std::vector<std::string>& arguments) {
     PaletteUseOptions options;
     if (const auto done = ParsePaletteUse(arguments, options)) {
         return *done;
     }
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    if (!LoadArchiveOrReport(*state, options.archive) || !PaletteHeldOrReport(*state, options)) {
+    if (!LoadArchiveOrReport(*state, LocalPath(options.archive)) || !PaletteHeldOrReport(*state, options)) {
         return ExitFileError;
     }
     const IslandViews::IslandFileScan scan = FindIslandFilesOrReport(options.paths);
@@ -102,25 +96,22 @@ int RunPaletteUse(const QStringList& arguments) {
     const IslandViews::PaletteUseResult result =
         IslandViews::FindPaletteUse(scan.files, options.palette, state->TexturePaletteTable);
     if (result.outcome.failure) {
-        return FileError(std::filesystem::path(result.outcome.failure->file),
-                         QString::fromStdString(result.outcome.failure->reason));
+        return FileError(std::filesystem::path(result.outcome.failure->file), result.outcome.failure->reason);
     }
     if (options.json) {
-        QJsonArray files;
+        nlohmann::json files = nlohmann::json::array();
         for (std::size_t index : result.islands) {
-            files.append(JsonName(scan.files[index]));
+            files.push_back(JsonName(scan.files[index]));
         }
-        WriteStdout(QJsonDocument(QJsonObject{{"palette", options.palette}, {"islands", files}})
-                        .toJson(QJsonDocument::Indented)
-                        .toStdString());
+        WriteStdout(JsonDocument(nlohmann::json{{"palette", options.palette}, {"islands", files}}));
         return scan.problems.empty() ? ExitOk : ExitFileError;
     }
-    QString out;
+    std::string out;
     for (std::size_t index : result.islands) {
-        out += ShownName(scan.files[index]) + QLatin1Char('\n');
+        out += ShownName(scan.files[index]) + '\n';
     }
-    out += QStringLiteral("%1 islands\n").arg(result.islands.size());
-    WriteStdout(out.toStdString());
+    out += std::to_string(result.islands.size()) + " islands\n";
+    WriteStdout(out);
     return scan.problems.empty() ? ExitOk : ExitFileError;
 }
 

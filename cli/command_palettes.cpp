@@ -17,30 +17,29 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli palettes ARCHIVE OUTDIR [--format gpl|pal|act]");
+const std::string Usage = ("quarnite-cli palettes ARCHIVE OUTDIR [--format gpl|pal|act]");
 
 struct PalettesOptions {
-    QString archive;
-    QString outDir;
+    std::string archive;
+    std::string outDir;
     Imaging::PaletteFileFormat format = Imaging::PaletteFileFormat::Gpl;
 };
 
-std::optional<int> ParsePalettes(const QStringList& arguments, PalettesOptions& options) {
+std::optional<int> ParsePalettes(const std::vector<std::string>& arguments, PalettesOptions& options) {
     CliParser line(Usage,
                    "Writes every palette of ARCHIVE, in list order, into OUTDIR (made when missing) as "
                    "palette-NN.gpl (NN the number, at least two digits; a second palette with the same "
                    "number gets -2, a third -3), or .pal or .act with --format.");
     line.AddArgument({"ARCHIVE", "The texture archive to read."});
     line.AddArgument({"OUTDIR", "The folder for the palette files (created when missing)."});
-    const QCommandLineOption format("format", "gpl (default), pal or act.", "FORMAT", "gpl");
+    const Option format("format", "gpl (default), pal or act.", "FORMAT", "gpl");
     line.AddOption(format);
     if (const auto done = line.Parse(arguments)) {
         return done;
     }
-    const auto fileFormat = Imaging::PaletteFileFormatNamed(line.Value(format).toStdString());
+    const auto fileFormat = Imaging::PaletteFileFormatNamed(line.Value(format));
     if (!fileFormat) {
-        return line.UsageError(
-            QStringLiteral("--format takes gpl, pal or act, not '%1'").arg(line.Value(format)));
+        return line.UsageError("--format takes gpl, pal or act, not '" + line.Value(format) + "'");
     }
     options = {line.Arguments()[0], line.Arguments()[1], *fileFormat};
     return std::nullopt;
@@ -53,14 +52,14 @@ bool OutFolderReady(const TexGlobals::State& s, const PalettesOptions& options) 
     for (const std::filesystem::path& name : Imaging::PaletteListFileNames(s, options.format)) {
         writes.insert(name.string());
     }
-    if (FolderOutputRefused(options.outDir, {LocalPath(options.archive)},
+    if (FolderOutputRefused(LocalPath(options.outDir), {LocalPath(options.archive)},
                             [&writes](const std::string& name) { return writes.count(name) != 0; })) {
         return false;
     }
     std::error_code ec;
     std::filesystem::create_directories(LocalPath(options.outDir), ec);
     if (ec) {
-        FileError(options.outDir, QString::fromStdString(ec.message()));
+        FileError(LocalPath(options.outDir), ec.message());
         return false;
     }
     return true;
@@ -68,25 +67,24 @@ bool OutFolderReady(const TexGlobals::State& s, const PalettesOptions& options) 
 
 } // namespace
 
-int RunPalettes(const QStringList& arguments) {
+int RunPalettes(const std::vector<std::string>& arguments) {
     PalettesOptions options;
     if (const auto done = ParsePalettes(arguments, options)) {
         return *done;
     }
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    if (!LoadArchiveOrReport(*state, options.archive) || !OutFolderReady(*state, options)) {
+    if (!LoadArchiveOrReport(*state, LocalPath(options.archive)) || !OutFolderReady(*state, options)) {
         return ExitFileError;
     }
     std::size_t written = 0;
     try {
         written = Imaging::ExportPalettes(*state, LocalPath(options.outDir), options.format);
     } catch (const Platform::IoError& error) {
-        return FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
+        return FileError(std::filesystem::path(error.file()), error.reason());
     }
-    WriteStdout(QStringLiteral("Exported %1 palettes to %2\n")
-                    .arg(QString::number(written), ShownName(options.outDir))
-                    .toStdString());
+    WriteStdout("Exported " + std::to_string(written) + " palettes to " +
+                ShownName(LocalPath(options.outDir)) + "\n");
     return ExitOk;
 }
 

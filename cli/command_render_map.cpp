@@ -16,8 +16,6 @@
 #include "platform/output_file.h"
 #include "texglobals/state.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -32,44 +30,41 @@ namespace Cli {
 
 namespace {
 
-const QString Usage =
-    QStringLiteral("quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] "
-                   "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] "
-                   "[--highlight-colour RRGGBB] -o OUT.png");
+const std::string Usage = ("quarnite-cli render-map ISLAND --tiles DIR [--kind texture|fertility|height] "
+                           "[--tile-size N] [--mark-colours RRGGBB,RRGGBB] [--highlight GG[,GG...]|problems] "
+                           "[--highlight-colour RRGGBB] -o OUT.png");
 
 // The command's options, as its help lists them.
 struct RenderMapSwitches {
-    QCommandLineOption tiles{"tiles", "The folder of tile files (<ID>.bmp, as the export writes them).",
-                             "DIR"};
-    QCommandLineOption kind{"kind", "texture (the default), fertility or height.", "KIND", "texture"};
-    QCommandLineOption tileSize{
-        "tile-size", "Pixels a tile, 2 to 42; by default 800 div the island's width, kept within 2 to 42.",
-        "N"};
-    QCommandLineOption colours{"mark-colours",
-                               "Deposit colour, then mining-site colour (default FF0000,FF00FF).",
-                               "RRGGBB,RRGGBB", "FF0000,FF00FF"};
-    QCommandLineOption highlight{
+    Option tiles{"tiles", "The folder of tile files (<ID>.bmp, as the export writes them).", "DIR"};
+    Option kind{"kind", "texture (the default), fertility or height.", "KIND", "texture"};
+    Option tileSize{"tile-size",
+                    "Pixels a tile, 2 to 42; by default 800 div the island's width, kept within 2 to 42.",
+                    "N"};
+    Option colours{"mark-colours", "Deposit colour, then mining-site colour (default FF0000,FF00FF).",
+                   "RRGGBB,RRGGBB", "FF0000,FF00FF"};
+    Option highlight{
         "highlight",
         "Highlight every cell of these texture groups (hexadecimal, comma-separated, or problems for "
         "33,36,37,74), as the window highlights the group picked in the island's texture list.",
         "GG[,GG...]|problems"};
-    QCommandLineOption highlightColour{"highlight-colour", "The highlight's colour (default 00FFFF).",
-                                       "RRGGBB", "00FFFF"};
-    QCommandLineOption output{QStringList{"o", "output"}, "The PNG file to write.", "OUT.png"};
+    Option highlightColour{"highlight-colour", "The highlight's colour (default 00FFFF).", "RRGGBB",
+                           "00FFFF"};
+    Option output{std::vector<std::string>{"o", "output"}, "The PNG file to write.", "OUT.png"};
 };
 
 struct RenderMapOptions {
-    QString island;
-    QString tiles;
-    QString output;
-    QString kind; // as typed, for the result line
+    std::filesystem::path island;
+    std::filesystem::path tiles;
+    std::filesystem::path output;
+    std::string kind; // as typed, for the result line
     IslandViews::MapStyle style;
     int tileSize = 0; // 0 until the island's width gives the default
 };
 
 // The map kind, the tile size and the colours from their options into options; the
 // usage error's reason when one of them is no such value.
-QString ReadStyle(const CliParser& line, const RenderMapSwitches& switches, RenderMapOptions& options) {
+std::string ReadStyle(const CliParser& line, const RenderMapSwitches& switches, RenderMapOptions& options) {
     options.kind = line.Value(switches.kind);
     if (options.kind == "texture") {
         options.style.kind = IslandViews::MapKind::Texture;
@@ -78,41 +73,48 @@ QString ReadStyle(const CliParser& line, const RenderMapSwitches& switches, Rend
     } else if (options.kind == "height") {
         options.style.kind = IslandViews::MapKind::Height;
     } else {
-        return QStringLiteral("unknown kind '%1'").arg(options.kind);
+        return "unknown kind '" + options.kind + "'";
     }
     if (line.IsSet(switches.tileSize)) {
-        bool ok = false;
-        options.tileSize = line.Value(switches.tileSize).toInt(&ok);
-        if (!ok || options.tileSize < IslandViews::SmallestTileSize ||
-            options.tileSize > IslandViews::LargestTileSize) {
-            return QStringLiteral("--tile-size takes a number from 2 to 42");
+        const std::optional<int> size = NumberArgument(line.Value(switches.tileSize));
+        if (!size || *size < IslandViews::SmallestTileSize || *size > IslandViews::LargestTileSize) {
+            return "--tile-size takes a number from 2 to 42";
         }
+        options.tileSize = *size;
     }
-    static const QRegularExpression coloursPattern("^([0-9A-Fa-f]{6}),([0-9A-Fa-f]{6})$");
-    const QRegularExpressionMatch colours = coloursPattern.match(line.Value(switches.colours));
-    if (!colours.hasMatch()) {
-        return QStringLiteral("--mark-colours takes two colours as RRGGBB,RRGGBB");
+    // A colour list may end in one line break, as the colours have always been read.
+    std::string colours = line.Value(switches.colours);
+    if (colours.ends_with('\n')) {
+        colours.pop_back();
     }
-    options.style.depositColour = 0xFF000000u | colours.captured(1).toUInt(nullptr, 16);
-    options.style.miningColour = 0xFF000000u | colours.captured(2).toUInt(nullptr, 16);
+    const auto deposit = ColourArgument(std::string_view(colours).substr(0, 6));
+    const auto mining =
+        ColourArgument(std::string_view(colours).substr(std::min<std::size_t>(7, colours.size())));
+    if (colours.size() != 13 || colours[6] != ',' || !deposit || !mining) {
+        return "--mark-colours takes two colours as RRGGBB,RRGGBB";
+    }
+    options.style.depositColour = *deposit;
+    options.style.miningColour = *mining;
     if (line.IsSet(switches.highlight)) {
-        const auto groups = IslandViews::ParseGroupList(line.Value(switches.highlight).toStdString());
+        const auto groups = IslandViews::ParseGroupList(line.Value(switches.highlight));
         if (!groups) {
-            return QStringLiteral("--highlight takes texture groups in hexadecimal (00 to FF), "
-                                  "comma-separated, or problems");
+            return "--highlight takes texture groups in hexadecimal (00 to FF), comma-separated, or problems";
         }
         options.style.highlightGroups = *groups;
     }
-    static const QRegularExpression colourPattern("^[0-9A-Fa-f]{6}$");
-    const QString highlightColour = line.Value(switches.highlightColour);
-    if (!colourPattern.match(highlightColour).hasMatch()) {
-        return QStringLiteral("--highlight-colour takes a colour as RRGGBB");
+    std::string highlightColour = line.Value(switches.highlightColour);
+    if (highlightColour.ends_with('\n')) {
+        highlightColour.pop_back();
     }
-    options.style.highlightColour = 0xFF000000u | highlightColour.toUInt(nullptr, 16);
+    const auto highlight = ColourArgument(highlightColour);
+    if (!highlight) {
+        return "--highlight-colour takes a colour as RRGGBB";
+    }
+    options.style.highlightColour = *highlight;
     return {};
 }
 
-std::optional<int> ParseRenderMap(const QStringList& arguments, RenderMapOptions& options) {
+std::optional<int> ParseRenderMap(const std::vector<std::string>& arguments, RenderMapOptions& options) {
     CliParser line(Usage, "Draws an island as the window's map does and writes it as a PNG picture of "
                           "width x tile size pixels a side. A tile folder that does not exist, is not a "
                           "folder or holds none of the tile files the island needs is an error; tile files "
@@ -121,20 +123,20 @@ std::optional<int> ParseRenderMap(const QStringList& arguments, RenderMapOptions
     line.AddArgument({"ISLAND", "The island file (*.scp)."});
     const RenderMapSwitches switches;
     line.AddRequiredOption(switches.tiles);
-    for (const QCommandLineOption* option : {&switches.kind, &switches.tileSize, &switches.colours,
-                                             &switches.highlight, &switches.highlightColour}) {
+    for (const Option* option : {&switches.kind, &switches.tileSize, &switches.colours, &switches.highlight,
+                                 &switches.highlightColour}) {
         line.AddOption(*option);
     }
     line.AddRequiredOption(switches.output);
     if (const auto done = line.Parse(arguments)) {
         return done;
     }
-    if (const QString reason = ReadStyle(line, switches, options); !reason.isEmpty()) {
+    if (const std::string reason = ReadStyle(line, switches, options); !reason.empty()) {
         return line.UsageError(reason);
     }
-    options.island = line.Arguments().front();
-    options.tiles = line.Value(switches.tiles);
-    options.output = line.Value(switches.output);
+    options.island = LocalPath(line.Arguments().front());
+    options.tiles = LocalPath(line.Value(switches.tiles));
+    options.output = LocalPath(line.Value(switches.output));
     return std::nullopt;
 }
 
@@ -146,7 +148,7 @@ class ProgressLine {
     ProgressLine() : shown_(Platform::StandardErrorIsTerminal()) {}
     ~ProgressLine() {
         if (percent_ >= 0) {
-            WriteStderr(QStringLiteral("\n"));
+            WriteStderr("\n");
         }
     }
     ProgressLine(const ProgressLine&) = delete;
@@ -160,7 +162,7 @@ class ProgressLine {
             const int percent = static_cast<int>(int64_t{rowsDone} * 100 / rowsTotal);
             if (percent != percent_) {
                 percent_ = percent;
-                WriteStderr(QStringLiteral("\rrender-map: %1%").arg(percent));
+                WriteStderr("\rrender-map: " + std::to_string(percent) + "%");
             }
             return true;
         };
@@ -172,13 +174,13 @@ class ProgressLine {
 };
 
 // A mistyped tile folder would draw a white map; it is refused before anything is read.
-bool TileFolderOrReport(const QString& tiles) {
+bool TileFolderOrReport(const std::filesystem::path& tiles) {
     std::error_code folderError;
-    const std::filesystem::file_status folderStatus = std::filesystem::status(LocalPath(tiles), folderError);
+    const std::filesystem::file_status folderStatus = std::filesystem::status(tiles, folderError);
     if (folderStatus.type() == std::filesystem::file_type::not_found) {
         FileError(tiles, "no such folder");
     } else if (folderError) {
-        FileError(tiles, QString::fromStdString(folderError.message()));
+        FileError(tiles, folderError.message());
     } else if (folderStatus.type() != std::filesystem::file_type::directory) {
         FileError(tiles, "not a folder");
     } else {
@@ -188,14 +190,13 @@ bool TileFolderOrReport(const QString& tiles) {
 }
 
 // Why an island of this width cannot be drawn; empty when it can.
-QString WidthProblem(int width) {
+std::string WidthProblem(int width) {
     if (width == 0) {
-        return QStringLiteral("the island has no width (its INSEL chunk gives 0)");
+        return "the island has no width (its INSEL chunk gives 0)";
     }
     if (width > TexGlobals::IslandGridSize) {
-        return QStringLiteral("the island is %1 tiles wide, more than the %2 its layers hold")
-            .arg(width)
-            .arg(TexGlobals::IslandGridSize);
+        return "the island is " + std::to_string(width) + " tiles wide, more than the " +
+               std::to_string(TexGlobals::IslandGridSize) + " its layers hold";
     }
     return {};
 }
@@ -206,7 +207,7 @@ QString WidthProblem(int width) {
 std::optional<int> OpenForMapOrReport(TexGlobals::State& s, const RenderMapOptions& options,
                                       IslandViews::ImageDataList& pictures,
                                       IslandViews::TileCheckReport& tileCheck) {
-    const std::filesystem::path island = LocalPath(options.island);
+    const std::filesystem::path& island = options.island;
     IslandViews::IslandReport report;
     try {
         if (!InselStuff::LoadIslandFile(s, island)) {
@@ -217,18 +218,18 @@ std::optional<int> OpenForMapOrReport(TexGlobals::State& s, const RenderMapOptio
         IslandViews::OpenIslandHooks hooks;
         if (options.style.kind == IslandViews::MapKind::Texture) {
             hooks.getTexturesForTheGrid = [&](const IslandViews::IslandReport& sofar) {
-                tileCheck = IslandViews::GetTexturesForTheGrid(s, pictures, sofar.width, LocalPath(options.tiles));
+                tileCheck = IslandViews::GetTexturesForTheGrid(s, pictures, sofar.width, options.tiles);
             };
         }
         report = IslandViews::OpenIsland(s, island, true, hooks);
     } catch (const Platform::IoError& error) {
-        FileError(std::filesystem::path(error.file()), QString::fromStdString(error.reason()));
+        FileError(std::filesystem::path(error.file()), error.reason());
         return std::nullopt;
     } catch (const std::bad_alloc&) {
         FileError(island, "not enough memory to read the island");
         return std::nullopt;
     }
-    if (const QString problem = WidthProblem(report.width); !problem.isEmpty()) {
+    if (const std::string problem = WidthProblem(report.width); !problem.empty()) {
         FileError(island, problem);
         return std::nullopt;
     }
@@ -243,22 +244,22 @@ bool WriteMapOrReport(const TexGlobals::State& s, const IslandViews::ImageDataLi
     try {
         // Ended before a handler below or the result line runs.
         ProgressLine progress;
-        IslandViews::WriteMapPng(LocalPath(options.output).native(), renderer, s, pictures, geometry,
-                                 options.style, progress.Callback());
+        IslandViews::WriteMapPng(options.output.native(), renderer, s, pictures, geometry, options.style,
+                                 progress.Callback());
         return true;
     } catch (const Platform::IoError& error) {
-        FileError(options.output, QString::fromStdString(error.reason()));
+        FileError(options.output, error.reason());
     } catch (const std::bad_alloc&) {
         FileError(options.output, "not enough memory to draw the map");
     } catch (const std::exception& error) {
-        FileError(options.output, QString::fromStdString(error.what()));
+        FileError(options.output, error.what());
     }
     return false;
 }
 
 } // namespace
 
-int RunRenderMap(const QStringList& arguments) {
+int RunRenderMap(const std::vector<std::string>& arguments) {
     RenderMapOptions options;
     if (const auto done = ParseRenderMap(arguments, options)) {
         return *done;
@@ -277,29 +278,31 @@ int RunRenderMap(const QStringList& arguments) {
     if (options.tileSize == 0) {
         options.tileSize = *IslandViews::DefaultTileSize(*width);
     }
-    if (const QString refusal = TileFolderRefusal(tileCheck); !refusal.isEmpty()) {
+    if (const std::string refusal = TileFolderRefusal(tileCheck); !refusal.empty()) {
         // Not one tile could be drawn: the folder is the wrong one.
         return FileError(options.tiles, refusal);
     }
-    for (const QString& warning : TileCheckWarnings(tileCheck)) {
+    for (const std::string& warning : TileCheckWarnings(tileCheck)) {
         FileWarning(options.tiles, warning);
     }
-    if (OutputRefused(options.output, IslandViews::MapSaveInputs(LocalPath(options.island), *state, *width, LocalPath(options.tiles)))) {
+    if (OutputRefused(options.output,
+                      IslandViews::MapSaveInputs(options.island, *state, *width, options.tiles))) {
         return ExitFileError;
     }
     const IslandViews::MapGeometry geometry{*width * options.tileSize, *width};
     if (!WriteMapOrReport(*state, pictures, geometry, options)) {
         return ExitFileError;
     }
-    const QString wrote =
-        QStringLiteral("Wrote %1: %2 map of %3 x %3 tiles, %4 pixels a tile (%5 x %5 pixels)\n")
-            .arg(ShownName(options.output), options.kind, QString::number(*width),
-                 QString::number(options.tileSize), QString::number(geometry.side));
+    const std::string tiles = std::to_string(*width);
+    const std::string side = std::to_string(geometry.side);
+    const std::string wrote = "Wrote " + ShownName(options.output) + ": " + options.kind + " map of " +
+                              tiles + " x " + tiles + " tiles, " + std::to_string(options.tileSize) +
+                              " pixels a tile (" + side + " x " + side + " pixels)\n";
     // A picture written to standard output keeps it for the picture alone.
-    if (Platform::DescriptorOfName(LocalPath(options.output)) == 1) {
+    if (Platform::DescriptorOfName(options.output) == 1) {
         WriteStderr(wrote);
     } else {
-        WriteStdout(wrote.toStdString());
+        WriteStdout(wrote);
     }
     return ExitOk;
 }

@@ -1,16 +1,13 @@
 // quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 
 #include "islandviews/csv_text.h"
 #include "islandviews/island_files.h"
 #include "islandviews/texture_use.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <filesystem>
 #include <optional>
@@ -19,29 +16,29 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]");
+const std::string Usage = ("quarnite-cli texture-use PATH... [--by-island] [--csv FILE | --json]");
 
 struct TextureUseOptions {
-    QStringList paths;
+    std::vector<std::string> paths;
     bool byIsland = false;
     bool json = false;
-    std::optional<QString> csvFile;
+    std::optional<std::string> csvFile;
 };
 
-std::optional<int> ParseTextureUse(const QStringList& arguments, TextureUseOptions& options) {
+std::optional<int> ParseTextureUse(const std::vector<std::string>& arguments, TextureUseOptions& options) {
     CliParser line(
         Usage,
         "Counts how many tiles of the islands use each texture, and each quarter of it, as the window's "
         "texture statistics do. Prints the table as comma-separated text: ID,Total,1,2,3,4, one line per "
         "texture in ascending order. Each PATH is an island file or a folder searched at any depth for "
         "*.scp files. Islands that use a texture identical to another one are named on stderr.");
-    const QCommandLineOption csv("csv", "Write the table to FILE instead of printing it.", "FILE");
-    const QCommandLineOption json(
+    const Option csv("csv", "Write the table to FILE instead of printing it.", "FILE");
+    const Option json(
         "json",
         "Print {\"islands\": N, \"groups\": [{\"group\": \"0A\", \"total\": T, \"quarters\": [Q1, Q2, Q3, "
         "Q4]}], \"problemIslands\": [file, ...]} instead: N islands counted, the groups in ascending "
         "order, the problem islands as the paths they were found under (nothing on stderr).");
-    const QCommandLineOption byIsland(
+    const Option byIsland(
         "by-island",
         "One row per island and texture instead of the totals: island,group,total,1,2,3,4 (with --json "
         "{\"islands\": [{\"island\": file, \"groups\": [...]}]}). The rows add up to the totals.");
@@ -78,60 +75,55 @@ std::vector<std::vector<std::string>> ByIslandCells(const std::vector<std::files
 }
 
 // One JSON object per group row: the group as the table names it, its total and quarters.
-QJsonArray GroupsJson(const std::vector<IslandViews::TextureUseRow>& rows) {
+nlohmann::json GroupsJson(const std::vector<IslandViews::TextureUseRow>& rows) {
     const std::vector<std::vector<std::string>> cells = IslandViews::TextureUseCells(rows);
-    QJsonArray groups;
+    nlohmann::json groups = nlohmann::json::array();
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        QJsonArray quarters;
+        nlohmann::json quarters = nlohmann::json::array();
         for (std::size_t kind = 1; kind <= 4; ++kind) {
-            quarters.append(static_cast<qint64>(rows[r].counts[kind]));
+            quarters.push_back(rows[r].counts[kind]);
         }
-        groups.append(QJsonObject{{"group", QString::fromStdString(cells[r + 1][0])},
-                                  {"total", static_cast<qint64>(rows[r].counts[0])},
-                                  {"quarters", quarters}});
+        groups.push_back({{"group", cells[r + 1][0]}, {"total", rows[r].counts[0]}, {"quarters", quarters}});
     }
     return groups;
 }
 
 // The groups of each island in the form of the totals' JSON.
-QJsonObject ByIslandJson(const std::vector<std::filesystem::path>& islands,
-                         const IslandViews::TextureUseResult& result) {
-    QJsonArray list;
+nlohmann::json ByIslandJson(const std::vector<std::filesystem::path>& islands,
+                            const IslandViews::TextureUseResult& result) {
+    nlohmann::json list = nlohmann::json::array();
     for (std::size_t i = 0; i < result.islandRows.size(); ++i) {
-        list.append(
-            QJsonObject{{"island", JsonName(islands[i])}, {"groups", GroupsJson(result.islandRows[i])}});
+        list.push_back({{"island", JsonName(islands[i])}, {"groups", GroupsJson(result.islandRows[i])}});
     }
-    return QJsonObject{{"islands", list}};
+    return {{"islands", list}};
 }
 
 // The same counts as the table, and the problem islands by the paths they were found under.
-QJsonObject TextureUseJson(const std::vector<std::filesystem::path>& islands,
-                           const IslandViews::TextureUseResult& result) {
-    const QJsonArray groups = GroupsJson(IslandViews::TextureUseRows(result.counts));
-    QJsonArray problems;
+nlohmann::json TextureUseJson(const std::vector<std::filesystem::path>& islands,
+                              const IslandViews::TextureUseResult& result) {
+    const nlohmann::json groups = GroupsJson(IslandViews::TextureUseRows(result.counts));
+    nlohmann::json problems = nlohmann::json::array();
     for (std::size_t index : result.problemIslands) {
-        problems.append(JsonName(islands[index]));
+        problems.push_back(JsonName(islands[index]));
     }
-    return QJsonObject{
-        {"islands", static_cast<qint64>(islands.size())}, {"groups", groups}, {"problemIslands", problems}};
+    return {{"islands", islands.size()}, {"groups", groups}, {"problemIslands", problems}};
 }
 
 // Writes the table into csvFile, which may be none of the islands or the paths they were
 // found under; prints the message and returns false when it is refused or fails.
-bool WriteCsvFile(const QString& csvFile, const std::string& table, const QStringList& paths,
-                  const std::vector<std::filesystem::path>& islands) {
+bool WriteCsvFile(const std::filesystem::path& csvFile, const std::string& table,
+                  const std::vector<std::string>& paths, const std::vector<std::filesystem::path>& islands) {
     std::vector<std::filesystem::path> inputs(islands.begin(), islands.end());
-    for (const QString& path : paths) {
+    for (const std::string& path : paths) {
         inputs.push_back(LocalPath(path));
     }
     if (OutputRefused(csvFile, inputs)) {
         return false;
     }
     try {
-        Platform::WriteFileWhole(LocalPath(csvFile), reinterpret_cast<const uint8_t*>(table.data()),
-                                 table.size());
+        Platform::WriteFileWhole(csvFile, reinterpret_cast<const uint8_t*>(table.data()), table.size());
     } catch (const Platform::IoError& error) {
-        FileError(csvFile, QString::fromStdString(error.reason()));
+        FileError(csvFile, error.reason());
         return false;
     }
     return true;
@@ -139,7 +131,7 @@ bool WriteCsvFile(const QString& csvFile, const std::string& table, const QStrin
 
 } // namespace
 
-int RunTextureUse(const QStringList& arguments) {
+int RunTextureUse(const std::vector<std::string>& arguments) {
     TextureUseOptions options;
     if (const auto done = ParseTextureUse(arguments, options)) {
         return *done;
@@ -151,19 +143,17 @@ int RunTextureUse(const QStringList& arguments) {
     const IslandViews::TextureUseResult result = IslandViews::CountTextureUse(scan.files);
     const int exitCode = scan.problems.empty() ? ExitOk : ExitFileError;
     if (result.outcome.failure) {
-        return FileError(std::filesystem::path(result.outcome.failure->file),
-                         QString::fromStdString(result.outcome.failure->reason));
+        return FileError(std::filesystem::path(result.outcome.failure->file), result.outcome.failure->reason);
     }
     if (options.json) {
-        const QJsonObject json =
-            options.byIsland ? ByIslandJson(scan.files, result) : TextureUseJson(scan.files, result);
-        WriteStdout(QJsonDocument(json).toJson(QJsonDocument::Indented).toStdString());
+        WriteStdout(JsonDocument(options.byIsland ? ByIslandJson(scan.files, result)
+                                                  : TextureUseJson(scan.files, result)));
         return exitCode;
     }
-    QString problems;
+    std::string problems;
     for (std::size_t index : result.problemIslands) {
-        problems += "quarnite-cli: " + ShownName(scan.files[index]) +
-                    QStringLiteral(": uses a texture identical to another one\n");
+        problems +=
+            "quarnite-cli: " + ShownName(scan.files[index]) + ": uses a texture identical to another one\n";
     }
     WriteStderr(problems);
     const std::string table = IslandViews::CsvText(
@@ -173,7 +163,8 @@ int RunTextureUse(const QStringList& arguments) {
         WriteStdout(table);
         return exitCode;
     }
-    return WriteCsvFile(*options.csvFile, table, options.paths, scan.files) ? exitCode : ExitFileError;
+    return WriteCsvFile(LocalPath(*options.csvFile), table, options.paths, scan.files) ? exitCode
+                                                                                       : ExitFileError;
 }
 
 } // namespace Cli

@@ -1,14 +1,11 @@
 // quarnite-cli textures ARCHIVE [--json]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 
 #include "texarchive/archive_reader.h"
 #include "texglobals/state.h"
 #include "texglobals/text_encoding.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <memory>
 #include <optional>
@@ -18,17 +15,17 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli textures ARCHIVE [--json]");
+const std::string Usage = ("quarnite-cli textures ARCHIVE [--json]");
 
 struct TexturesOptions {
-    QString archive;
+    std::string archive;
     bool json = false;
 };
 
-std::optional<int> ParseTextures(const QStringList& arguments, TexturesOptions& options) {
+std::optional<int> ParseTextures(const std::vector<std::string>& arguments, TexturesOptions& options) {
     CliParser line(Usage, "Lists the textures of a texture archive, one tab-separated line each "
                           "(control characters in names and owners escaped: \\n, \\t, \\\\, \\xHH).");
-    const QCommandLineOption json("json", "Print the archive's textures, palettes and counters as JSON.");
+    const Option json("json", "Print the archive's textures, palettes and counters as JSON.");
     line.AddOption(json);
     line.AddArgument({"ARCHIVE", "The texture archive to read."});
     if (const auto done = line.Parse(arguments)) {
@@ -36,10 +33,6 @@ std::optional<int> ParseTextures(const QStringList& arguments, TexturesOptions& 
     }
     options = {line.Arguments().front(), line.IsSet(json)};
     return std::nullopt;
-}
-
-QString Display(std::string_view raw) {
-    return QString::fromStdString(TexGlobals::ToDisplayText(raw));
 }
 
 // A control character in a name would break the line and column structure of the
@@ -71,67 +64,63 @@ void PrintTable(const std::vector<TexArchive::TextureRow>& rows) {
     }
 }
 
-// The document QJsonDocument writes (indented, keys in order), but each texture object
-// is written on its own as soon as it is made.
-void PrintJson(const QString& file, const TexGlobals::State& s,
+// The whole document, but each texture object is written on its own as soon as it is made.
+void PrintJson(const std::string& file, const TexGlobals::State& s,
                const std::vector<TexArchive::TextureRow>& rows) {
-    QJsonArray palettes;
+    nlohmann::json palettes = nlohmann::json::array();
     for (const auto& palette : s.PaletteList) {
-        palettes.append(QJsonObject{{"id", palette->ID}, {"owner", Display(palette->Owner)}});
+        palettes.push_back({{"id", palette->ID}, {"owner", TexGlobals::ToDisplayText(palette->Owner)}});
     }
-    const QJsonObject root{
-        {"file", JsonName(file)},         {"version", s.ArchiveVersion},
-        {"textureCount", s.TextureCount}, {"highestTextureId", s.HighestTextureID},
-        {"paletteCount", s.PaletteCount}, {"textures", QJsonArray()},
+    const nlohmann::json root{
+        {"file", JsonName(LocalPath(file))},
+        {"version", s.ArchiveVersion},
+        {"textureCount", s.TextureCount},
+        {"highestTextureId", s.HighestTextureID},
+        {"paletteCount", s.PaletteCount},
+        {"textures", nlohmann::json::array()},
         {"palettes", palettes},
     };
-    const QByteArray document = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    const std::string document = JsonDocument(root);
     // Values are escaped, so this line break and indentation occur only around the key.
-    const QByteArray emptyTextures = "\n    \"textures\": [\n    ]";
-    const qsizetype at = document.indexOf(emptyTextures);
-    if (rows.empty() || at < 0) {
-        Print(std::string_view(document.constData(), static_cast<std::size_t>(document.size())));
+    const std::string_view emptyTextures = "\n    \"textures\": [\n    ]";
+    const std::size_t at = document.find(emptyTextures);
+    if (rows.empty() || at == std::string::npos) {
+        Print(document);
         return;
     }
-    QByteArray head = document.left(at) + "\n    \"textures\": [\n";
-    Print(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
+    Print(document.substr(0, at) + "\n    \"textures\": [\n");
+    std::string nested;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const TexArchive::TextureRow& row = rows[k];
-        const QJsonObject texture{
+        const nlohmann::json texture{
             {"id", row.id},
-            {"idText", QString::fromStdString(row.idText)},
-            {"name", Display(row.name)},
+            {"idText", row.idText},
+            {"name", TexGlobals::ToDisplayText(row.name)},
             {"textureOffset", row.textureOffset},
             {"headOffset", row.headOffset},
             {"bodyOffset", row.bodyOffset},
             {"palette", row.palette},
-            {"owner", Display(row.owner)},
+            {"owner", TexGlobals::ToDisplayText(row.owner)},
         };
-        const QByteArray alone = QJsonDocument(texture).toJson(QJsonDocument::Indented);
-        // Inside the array every line of the object is indented by two more levels.
-        QByteArray nested;
-        nested.reserve(alone.size() + 200);
-        for (const QByteArray& line : alone.trimmed().split('\n')) {
-            nested += nested.isEmpty() ? "        " : "\n        ";
-            nested += line;
-        }
+        // An element of the list, two levels in.
+        nested = "        ";
+        AppendJson(nested, texture, 2);
         nested += k + 1 < rows.size() ? ",\n" : "";
-        Print(std::string_view(nested.constData(), static_cast<std::size_t>(nested.size())));
+        Print(nested);
     }
-    const QByteArray tail = "\n    ]" + document.mid(at + emptyTextures.size());
-    Print(std::string_view(tail.constData(), static_cast<std::size_t>(tail.size())));
+    Print("\n    ]" + document.substr(at + emptyTextures.size()));
 }
 
 } // namespace
 
-int RunTextures(const QStringList& arguments) {
+int RunTextures(const std::vector<std::string>& arguments) {
     TexturesOptions options;
     if (const auto done = ParseTextures(arguments, options)) {
         return *done;
     }
     // State holds the island layers too; keep it off the stack.
     auto state = std::make_unique<TexGlobals::State>();
-    const auto rows = LoadArchiveOrReport(*state, options.archive);
+    const auto rows = LoadArchiveOrReport(*state, LocalPath(options.archive));
     if (!rows) {
         return ExitFileError;
     }

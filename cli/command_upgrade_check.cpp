@@ -1,15 +1,12 @@
 // quarnite-cli upgrade-check PATH... [--json]
 #include "cli_commands.h"
 #include "cli_parser.h"
+#include "json_printer.h"
 #include "messages.h"
 
 #include "islandviews/island_files.h"
 #include "platform/io_error.h"
 #include "texarchive/archive_upgrade.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <filesystem>
 #include <optional>
@@ -19,19 +16,20 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("quarnite-cli upgrade-check PATH... [--json]");
+const std::string Usage = ("quarnite-cli upgrade-check PATH... [--json]");
 
 struct UpgradeCheckOptions {
-    QStringList paths;
+    std::vector<std::string> paths;
     bool json = false;
 };
 
-std::optional<int> ParseUpgradeCheck(const QStringList& arguments, UpgradeCheckOptions& options) {
+std::optional<int> ParseUpgradeCheck(const std::vector<std::string>& arguments,
+                                     UpgradeCheckOptions& options) {
     CliParser line(Usage, "Reports, for each island, whether it holds tiles that texture archive "
                           "version 2 changes: one line per finding, or one saying there is none, "
                           "each led by the island's path. Each PATH is an island file or a folder "
                           "searched at any depth for *.scp files. No file is changed.");
-    const QCommandLineOption json(
+    const Option json(
         "json", "Print {\"islands\": [{\"file\": ..., \"findings\": [\"moved\", \"cleared\"]}]} instead.");
     line.AddRepeatedArgument({"PATH", "Island files or folders.", "PATH..."});
     line.AddOption(json);
@@ -45,29 +43,29 @@ std::optional<int> ParseUpgradeCheck(const QStringList& arguments, UpgradeCheckO
 // One line per finding, or one saying there is none, each led by the island's path.
 std::string FindingLines(const std::filesystem::path& path,
                          const std::vector<TexArchive::UpgradeFinding>& findings) {
-    const QString island = ShownName(path);
-    QString lines;
+    const std::string island = ShownName(path);
+    std::string lines;
     for (const TexArchive::UpgradeFinding finding : findings) {
         lines += island + ": " + UpgradeFindingText(finding) + "\n";
     }
     if (findings.empty()) {
         lines += island + ": nothing that version 2 changes\n";
     }
-    return lines.toStdString();
+    return lines;
 }
 
-QJsonObject FindingsJson(const std::filesystem::path& path,
-                         const std::vector<TexArchive::UpgradeFinding>& findings) {
-    QJsonArray names;
+nlohmann::json FindingsJson(const std::filesystem::path& path,
+                            const std::vector<TexArchive::UpgradeFinding>& findings) {
+    nlohmann::json names = nlohmann::json::array();
     for (const TexArchive::UpgradeFinding finding : findings) {
-        names.append(QString::fromLatin1(TexArchive::FindingName(finding)));
+        names.push_back(TexArchive::FindingName(finding));
     }
-    return QJsonObject{{"file", JsonName(path)}, {"findings", names}};
+    return {{"file", JsonName(path)}, {"findings", names}};
 }
 
 } // namespace
 
-int RunUpgradeCheck(const QStringList& arguments) {
+int RunUpgradeCheck(const std::vector<std::string>& arguments) {
     UpgradeCheckOptions options;
     if (const auto done = ParseUpgradeCheck(arguments, options)) {
         return *done;
@@ -79,23 +77,22 @@ int RunUpgradeCheck(const QStringList& arguments) {
     if (scan.files.empty() && scan.problems.empty()) {
         return CommandError("upgrade-check", "no island files found");
     }
-    QJsonArray results;
+    nlohmann::json results = nlohmann::json::array();
     for (const std::filesystem::path& path : scan.files) {
         std::vector<TexArchive::UpgradeFinding> findings;
         try {
             findings = TexArchive::CheckIslandForUpgrade(path);
         } catch (const Platform::IoError& error) {
-            return FileError(path, QString::fromStdString(error.reason()));
+            return FileError(path, error.reason());
         }
         if (options.json) {
-            results.append(FindingsJson(path, findings));
+            results.push_back(FindingsJson(path, findings));
         } else {
             WriteStdout(FindingLines(path, findings));
         }
     }
     if (options.json) {
-        WriteStdout(
-            QJsonDocument(QJsonObject{{"islands", results}}).toJson(QJsonDocument::Indented).toStdString());
+        WriteStdout(JsonDocument(nlohmann::json{{"islands", results}}));
     }
     return scan.problems.empty() ? ExitOk : ExitFileError;
 }

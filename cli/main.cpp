@@ -3,19 +3,20 @@
 #include "cli_commands.h"
 #include "cli_parser.h"
 
-#include "islandviews/island_files.h"
 #include "platform/process_start.h"
 
-#include <QCoreApplication>
-
+#include <algorithm>
 #include <array>
+#include <clocale>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
 struct Command {
     const char* name;
-    int (*run)(const QStringList& arguments);
+    int (*run)(const std::vector<std::string>& arguments);
     const char* summary;
 };
 
@@ -40,12 +41,14 @@ const std::array Commands = {
             "Write every palette of an archive as palette files into a folder."},
 };
 
-const QString Usage = QStringLiteral("quarnite-cli <command> [options] [arguments]");
+const std::string Usage = "quarnite-cli <command> [options] [arguments]";
 
-QString CommandList() {
-    QString text = "Commands:\n";
+std::string CommandList() {
+    std::string text = "Commands:\n";
     for (const Command& command : Commands) {
-        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(command.name), -14).arg(command.summary);
+        std::string name = command.name;
+        name.resize(std::max<std::size_t>(name.size(), 14), ' ');
+        text += "  " + name + "  " + command.summary + "\n";
     }
     text += "Run 'quarnite-cli <command> --help' or 'quarnite-cli help <command>' for a command's options.";
     return text;
@@ -54,25 +57,25 @@ QString CommandList() {
 // Runs the command named first with the arguments after it. "help" and "help COMMAND"
 // print what "--help" and "COMMAND --help" print.
 int RunCommand(const Cli::CliParser& line) {
-    QStringList rest = line.Arguments();
-    QString name = rest.takeFirst();
-    if (name == QLatin1String("help")) {
-        if (rest.isEmpty()) {
+    std::vector<std::string> rest(line.Arguments().begin() + 1, line.Arguments().end());
+    std::string name = line.Arguments().front();
+    if (name == "help") {
+        if (rest.empty()) {
             return line.ShowHelp();
         }
-        if (rest.size() > 1 || rest.front().startsWith(QLatin1Char('-'))) {
+        if (rest.size() > 1 || rest.front().starts_with('-')) {
             return line.UsageError("help takes one command name");
         }
-        name = rest.takeFirst();
-        rest = QStringList{QStringLiteral("--help")};
+        name = rest.front();
+        rest = {"--help"};
     }
     for (const Command& command : Commands) {
-        if (name == QLatin1String(command.name)) {
-            rest.prepend(QStringLiteral("quarnite-cli ") + name);
+        if (name == command.name) {
+            rest.insert(rest.begin(), "quarnite-cli " + name);
             return command.run(rest);
         }
     }
-    return line.UsageError(QStringLiteral("unknown command '%1'").arg(name));
+    return line.UsageError("unknown command '" + name + "'");
 }
 
 } // namespace
@@ -94,13 +97,11 @@ int main(int argc, char* argv[]) {
     // Output that never reached standard output is a failure, found at the latest here.
     std::atexit(Cli::CheckStdoutAtExit);
     // File names are bytes: the arguments are taken as they are, not through the locale.
-    QStringList arguments;
-    for (int k = 0; k < argc; ++k) {
-        arguments.append(IslandViews::ArgumentText(argv[k]));
-    }
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("quarnite-cli");
-    QCoreApplication::setApplicationVersion(QUARNITE_VERSION);
+    // The system's error texts in the user's language and character set, as they have always
+    // been said; numbers and everything else stay in the C locale.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
+    const std::vector<std::string> arguments(argv, argv + argc);
 
     Cli::CliParser line(Usage,
                         "Works on the texture archive and island files of the game.\n\n" + CommandList());

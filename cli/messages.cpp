@@ -11,32 +11,32 @@ namespace {
 
 // "7B00.bmp, 7B01.bmp, ..." for the first five files of a list, by their names alone
 // (the folder leads the message).
-QString FirstNames(const std::vector<std::filesystem::path>& files) {
+std::string FirstNames(const std::vector<std::filesystem::path>& files) {
     constexpr std::size_t Shown = 5;
-    QStringList names;
+    std::string names;
     for (std::size_t k = 0; k < files.size() && k < Shown; ++k) {
-        names.append(ShownName(files[k].filename()));
+        names += (k == 0 ? "" : ", ") + ShownName(files[k].filename());
     }
     if (files.size() > Shown) {
-        names.append(QStringLiteral("..."));
+        names += ", ...";
     }
-    return names.join(QStringLiteral(", "));
+    return names;
 }
 
-QString FileCount(std::size_t count) {
-    return count == 1 ? QStringLiteral("1 tile file") : QStringLiteral("%1 tile files").arg(count);
+std::string FileCount(std::size_t count) {
+    return count == 1 ? "1 tile file" : std::to_string(count) + " tile files";
 }
 
 } // namespace
 
-QString ImportReportText(const TexGlobals::MessageLine& line) {
+std::string ImportReportText(const TexGlobals::MessageLine& line) {
     using TexGlobals::Message;
-    const QString value = QString::fromStdString(TexGlobals::ValuesText(line));
+    const std::string value = TexGlobals::ValuesText(line);
     switch (line.message) {
     case Message::BitmapSignature:
-        return QStringLiteral("Signature: BM");
+        return "Signature: BM";
     case Message::BitmapNoSignature:
-        return QStringLiteral("Signature: not BM");
+        return "Signature: not BM";
     case Message::BitmapPixelOffset:
         return "Pixel data offset (low half): " + value;
     case Message::BitmapInfoHeaderSize:
@@ -48,135 +48,122 @@ QString ImportReportText(const TexGlobals::MessageLine& line) {
     case Message::BitmapCompression:
         return "Compression: " + value;
     case Message::BitmapTopDown:
-        return QStringLiteral("The bitmap stores its rows from the top down (height -256); save it with the rows "
-                              "from the bottom up, as most editors do by default.");
+        return "The bitmap stores its rows from the top down (height -256); save it with the rows "
+               "from the bottom up, as most editors do by default.";
     case Message::BitmapTooShort:
-        return QStringLiteral("The file is too short: it holds %1 bytes, but its colour table and 65,536 pixels "
-                              "need %2.")
-            .arg(line.numbers.at(0))
-            .arg(line.numbers.at(1));
+        return "The file is too short: it holds " + std::to_string(line.numbers.at(0)) +
+               " bytes, but its colour table and 65,536 pixels need " + std::to_string(line.numbers.at(1)) +
+               ".";
     default:
         // The refusal's closing sentences; the error line says the same.
         return {};
     }
 }
 
-QString PictureMessageText(const TexGlobals::MessageLine& line) {
+std::string PictureMessageText(const TexGlobals::MessageLine& line) {
     using TexGlobals::Message;
-    const auto number = [&line](std::size_t k) { return line.numbers.at(k); };
-    const auto reason = [&line] {
-        return line.text.empty() ? QStringLiteral("unknown error") : QString::fromStdString(line.text);
-    };
-    const QString indexedHint = QStringLiteral("save it with an indexed palette of at most 256 colours");
+    const auto number = [&line](std::size_t k) { return std::to_string(line.numbers.at(k)); };
+    const std::string reason = line.text.empty() ? "unknown error" : line.text;
+    const std::string indexedHint = "save it with an indexed palette of at most 256 colours";
     switch (line.message) {
     case Message::PngPicture:
-        return QStringLiteral("PNG picture: %1 x %2").arg(number(0)).arg(number(1));
+        return "PNG picture: " + number(0) + " x " + number(1);
     case Message::GifPicture:
-        return QStringLiteral("GIF picture: %1 x %2").arg(number(0)).arg(number(1));
+        return "GIF picture: " + number(0) + " x " + number(1);
     case Message::PictureBitsPerIndex:
-        return QStringLiteral("%1 bits per pixel").arg(number(0));
+        return number(0) + " bits per pixel";
     case Message::PictureInterlaced:
-        return QStringLiteral("interlaced");
+        return "interlaced";
     case Message::PictureColours:
-        return QStringLiteral("%1 colours").arg(number(0));
+        return number(0) + " colours";
     case Message::PngDamaged:
-        return QStringLiteral("a damaged PNG file (%1)").arg(reason());
+        return "a damaged PNG file (" + reason + ")";
     case Message::GifDamaged:
-        return QStringLiteral("a damaged GIF file (%1)").arg(reason());
+        return "a damaged GIF file (" + reason + ")";
     case Message::PictureNoMemory:
-        return QStringLiteral("not enough memory to decode the picture");
+        return "not enough memory to decode the picture";
     case Message::PictureGreyscale:
         return "a greyscale PNG: " + indexedHint;
     case Message::PictureTruecolour:
         return "a truecolour PNG: " + indexedHint;
     case Message::PictureWrongSize:
-        return QStringLiteral("the picture is %1 x %2 pixels; a texture is 256 x 256")
-            .arg(number(0))
-            .arg(number(1));
+        return "the picture is " + number(0) + " x " + number(1) + " pixels; a texture is 256 x 256";
     case Message::GifFrameMisplaced:
-        return QStringLiteral("the first frame is %1 x %2 pixels at %3, %4; a texture is 256 x 256 at 0, 0")
-            .arg(number(0))
-            .arg(number(1))
-            .arg(number(2))
-            .arg(number(3));
+        return "the first frame is " + number(0) + " x " + number(1) + " pixels at " + number(2) + ", " +
+               number(3) + "; a texture is 256 x 256 at 0, 0";
     case Message::GifNoColourTable:
-        return QStringLiteral("a GIF file without a colour table");
+        return "a GIF file without a colour table";
     case Message::GifNoPicture:
-        return QStringLiteral("a GIF file without a picture");
+        return "a GIF file without a picture";
     case Message::GifFurtherFrames:
-        return QStringLiteral("the GIF file holds more than one frame; only the first is taken");
+        return "the GIF file holds more than one frame; only the first is taken";
     default:
         return {};
     }
 }
 
-QString AppendRefusalText(TexGlobals::Message refusal) {
+std::string AppendRefusalText(TexGlobals::Message refusal) {
     switch (refusal) {
     case TexGlobals::Message::None:
         return {};
     case TexGlobals::Message::NameTooShort:
-        return QStringLiteral("the texture name needs at least 2 characters");
+        return "the texture name needs at least 2 characters";
     default:
-        return QStringLiteral("the owner needs at least 2 characters");
+        return "the owner needs at least 2 characters";
     }
 }
 
-QString UpgradeFindingText(TexArchive::UpgradeFinding finding) {
+std::string UpgradeFindingText(TexArchive::UpgradeFinding finding) {
     switch (finding) {
     case TexArchive::UpgradeFinding::Moved:
-        return QStringLiteral("holds tiles of textures that version 2 moves to new IDs");
+        return "holds tiles of textures that version 2 moves to new IDs";
     case TexArchive::UpgradeFinding::Cleared:
-        return QStringLiteral("holds the tile value 52685 (CDCD), which version 2 sets to 0");
+        return "holds the tile value 52685 (CDCD), which version 2 sets to 0";
     }
     return {};
 }
 
-QString ExportOutcomeWarning(Imaging::ExportOutcome outcome, const std::string& idText, int palette) {
-    const QString id = QString::fromStdString(idText);
+std::string ExportOutcomeWarning(Imaging::ExportOutcome outcome, const std::string& idText, int palette) {
     switch (outcome) {
     case Imaging::ExportOutcome::Written:
         return {};
     case Imaging::ExportOutcome::WrittenGrey:
-        return QStringLiteral("texture %1: palette %2 is missing; its files were written with a grey palette")
-            .arg(id)
-            .arg(palette);
+        return "texture " + idText + ": palette " + std::to_string(palette) +
+               " is missing; its files were written with a grey palette";
     case Imaging::ExportOutcome::NoTexture:
         // Every row comes from the registry just read, so this cannot happen; say so if it does.
-        return QStringLiteral("texture %1 not found; nothing written for it").arg(id);
+        return "texture " + idText + " not found; nothing written for it";
     }
     return {};
 }
 
-QString TileFolderRefusal(const IslandViews::TileCheckReport& check) {
+std::string TileFolderRefusal(const IslandViews::TileCheckReport& check) {
     const std::size_t missing = check.missingFiles.size();
     const std::size_t unreadable = check.unreadableFiles.size();
     if (check.loaded > 0 || missing + unreadable == 0) {
         return {};
     }
     if (unreadable == 0) {
-        return QStringLiteral("holds none of the tile files this island needs (%1 missing: %2)")
-            .arg(missing)
-            .arg(FirstNames(check.missingFiles));
+        return "holds none of the tile files this island needs (" + std::to_string(missing) +
+               " missing: " + FirstNames(check.missingFiles) + ")";
     }
-    return QStringLiteral("holds no readable tile file for this island (%1 missing, %2 unreadable: %3)")
-        .arg(missing)
-        .arg(unreadable)
-        .arg(FirstNames(check.unreadableFiles));
+    return "holds no readable tile file for this island (" + std::to_string(missing) + " missing, " +
+           std::to_string(unreadable) + " unreadable: " + FirstNames(check.unreadableFiles) + ")";
 }
 
-QStringList TileCheckWarnings(const IslandViews::TileCheckReport& check) {
-    QStringList warnings;
+std::vector<std::string> TileCheckWarnings(const IslandViews::TileCheckReport& check) {
+    std::vector<std::string> warnings;
     if (!check.missingFiles.empty()) {
-        warnings.append(QStringLiteral("%1 missing (%2); their tiles stay white")
-                            .arg(FileCount(check.missingFiles.size()), FirstNames(check.missingFiles)));
+        warnings.push_back(FileCount(check.missingFiles.size()) + " missing (" +
+                           FirstNames(check.missingFiles) + "); their tiles stay white");
     }
     if (!check.unreadableFiles.empty()) {
-        warnings.append(QStringLiteral("%1 unreadable (%2); their tiles stay white")
-                            .arg(FileCount(check.unreadableFiles.size()), FirstNames(check.unreadableFiles)));
+        warnings.push_back(FileCount(check.unreadableFiles.size()) + " unreadable (" +
+                           FirstNames(check.unreadableFiles) + "); their tiles stay white");
     }
     if (check.bothFormats > 0) {
-        warnings.append(QStringLiteral("%1 tiles have both a BMP and a PNG file; the BMP was used")
-                            .arg(check.bothFormats));
+        warnings.push_back(std::to_string(check.bothFormats) +
+                           " tiles have both a BMP and a PNG file; the BMP was used");
     }
     return warnings;
 }

@@ -2,20 +2,17 @@
 #include "cli_run.h"
 #include "tools/game_file_writer.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QStringList>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace {
 
-Tools::Bytes ReadFile(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
+Tools::Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -41,29 +38,29 @@ class CliExport : public ::testing::Test {
         orphan.pixels = Tools::PatternPixels(7);
         plan.textures = {drawn, orphan};
         archive_ = dir_.filePath("Felder.tex");
-        Tools::WriteBytes(archive_.toStdString(), Tools::BuildArchive(plan).bytes);
+        Tools::WriteBytes(archive_, Tools::BuildArchive(plan).bytes);
     }
 
-    QTemporaryDir dir_;
-    QString archive_;
+    TempFolder dir_;
+    std::string archive_;
     Tools::PalettePlan palette_;
 };
 
 TEST_F(CliExport, WritesEveryTextureIntoANewFolderAndReportsGreyOnes) {
-    const QString out = dir_.filePath("a/b/GFXImages");
+    const std::string out = dir_.filePath("a/b/GFXImages");
     const CliRun run = RunCli({"export", archive_, out});
     ASSERT_FALSE(run.crashed);
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    const QStringList files = QDir(out).entryList(QDir::Files);
-    EXPECT_EQ(files.size(), 74);
+    const std::vector<std::string> files = FilesIn(out);
+    EXPECT_EQ(files.size(), 74u);
     for (const char* name : {"05raw.bmp", "0500.bmp", "05B4.bmp", "12Craw.bmp", "12C00.bmp", "12CB4.bmp"}) {
-        EXPECT_TRUE(files.contains(name)) << name;
+        EXPECT_TRUE(std::find(files.begin(), files.end(), name) != files.end()) << name;
     }
     // stderr is not a terminal here: no progress lines, only the grey one.
-    EXPECT_EQ(run.err.trimmed().split('\n').size(), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("12C")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("grey")) << run.err.toStdString();
+    EXPECT_EQ(NonEmptyLines(run.err).size(), 1u) << run.err;
+    EXPECT_TRUE(Contains(run.err, "12C")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "grey")) << run.err;
 
     const Tools::Bytes pixels5 = Tools::PatternPixels(3);
     const Tools::Bytes raw5 = ReadFile(out + "/05raw.bmp");
@@ -83,20 +80,20 @@ TEST_F(CliExport, WritesEveryTextureIntoANewFolderAndReportsGreyOnes) {
 
 TEST_F(CliExport, AFileThatCannotBeWrittenEndsTheRunNamingIt) {
     // A folder where the raw bitmap should go, and a plain file where OUTDIR should be.
-    const QString out = dir_.filePath("out");
-    ASSERT_TRUE(QDir().mkpath(out + "/05raw.bmp"));
-    const QString blocked = dir_.filePath("Felder.tex/out");
+    const std::string out = dir_.filePath("out");
+    ASSERT_TRUE(std::filesystem::create_directories(out + "/05raw.bmp"));
+    const std::string blocked = dir_.filePath("Felder.tex/out");
     struct Case {
-        QString outDir;
-        QString named;
+        std::string outDir;
+        std::string named;
     };
     for (const Case& c : {Case{out, out + "/05raw.bmp"}, Case{blocked, blocked}}) {
         const CliRun run = RunCli({"export", archive_, c.outDir});
         ASSERT_FALSE(run.crashed);
-        EXPECT_EQ(run.exitCode, 1) << c.outDir.toStdString();
-        EXPECT_TRUE(run.err.startsWith("quarnite-cli: " + c.named + ": ")) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << c.outDir;
+        EXPECT_TRUE(run.err.starts_with("quarnite-cli: " + c.named + ": ")) << run.err;
     }
-    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(FilesIn(out).empty());
 }
 
 } // namespace
@@ -105,7 +102,7 @@ TEST_F(CliExport, AFileThatCannotBeWrittenEndsTheRunNamingIt) {
 // batch is sized by the open-file limit: under a limit of 200 an export of 40 textures
 // (1,480 files) still writes them all.
 TEST(CliExportLimits, ExportsUnderALowOpenFileLimit) {
-    QTemporaryDir dir;
+    TempFolder dir;
     ASSERT_TRUE(dir.isValid());
     Tools::ArchivePlan plan;
     plan.palettes = {Tools::GradientPalette(1, 2)};
@@ -116,15 +113,13 @@ TEST(CliExportLimits, ExportsUnderALowOpenFileLimit) {
         texture.pixels = Tools::PatternPixels(static_cast<uint8_t>(id));
         plan.textures.push_back(std::move(texture));
     }
-    const QString archive = dir.filePath("Felder.tex");
-    Tools::WriteBytes(archive.toStdString(), Tools::BuildArchive(plan).bytes);
-    const QString out = dir.filePath("out");
+    const std::string archive = dir.filePath("Felder.tex");
+    Tools::WriteBytes(archive, Tools::BuildArchive(plan).bytes);
+    const std::string out = dir.filePath("out");
 
-    QProcess process;
-    process.start("/bin/sh", {"-c", "ulimit -n 200 && exec \"$0\" export \"$1\" \"$2\"", QUARNITE_CLI_PATH,
-                              archive, out});
-    ASSERT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 40 * 37);
+    const CliRun run = RunProgram("/bin/sh", {"-c", "ulimit -n 200 && exec \"$0\" export \"$1\" \"$2\"",
+                                              QUARNITE_CLI_PATH, archive, out});
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FilesIn(out).size(), 40u * 37u);
 }

@@ -3,10 +3,10 @@
 #include "cli_run.h"
 #include "tools/game_file_writer.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -21,54 +21,60 @@ class CliFormats : public ::testing::Test {
         plan.textures = {{0x05, 1, Tools::PatternPixels(1), "Wiese", {}},
                          {0x7A, 2, Tools::PatternPixels(2), "Sand", {}}};
         archive_ = Path("Felder.tex");
-        Tools::WriteBytes(archive_.toStdString(), Tools::BuildArchive(plan).bytes);
+        Tools::WriteBytes(archive_, Tools::BuildArchive(plan).bytes);
     }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QString Write(const QString& name, const Tools::Bytes& bytes) const {
-        Tools::WriteBytes(Path(name).toStdString(), bytes);
+    std::string Path(const std::string& name) const { return dir_.filePath(name); }
+    std::string Write(const std::string& name, const Tools::Bytes& bytes) const {
+        Tools::WriteBytes(Path(name), bytes);
         return Path(name);
     }
-    CliRun Import(const QString& picture, const QString& out, const QStringList& extra = {}) const {
-        return RunCli(QStringList{"import", picture, "--archive", archive_, "--out", out, "--owner", "Me"} +
-                      extra);
+    CliRun Import(const std::string& picture, const std::string& out,
+                  const std::vector<std::string>& extra = {}) const {
+        std::vector<std::string> arguments{"import", picture, "--archive", archive_,
+                                           "--out",  out,     "--owner",   "Me"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return RunCli(arguments);
     }
 
-    QTemporaryDir dir_;
-    QString archive_;
+    TempFolder dir_;
+    std::string archive_;
 };
 
 TEST_F(CliFormats, ABmpAPngAndAGifOfOnePictureWriteTheSameFiles) {
     const Picture picture = Pattern16();
     const CliRun bmp = Import(Write("Blume.bmp", AsBmp(picture)), Path("bmp"));
-    ASSERT_EQ(bmp.exitCode, 0) << bmp.err.toStdString();
-    const QStringList files = QDir(Path("bmp")).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 37);
+    ASSERT_EQ(bmp.exitCode, 0) << bmp.err;
+    const std::vector<std::string> files = FilesIn(Path("bmp"));
+    ASSERT_EQ(files.size(), 37u);
     const struct {
         const char* name;
         Tools::Bytes bytes;
     } cases[] = {{"Blume.png", AsPng(picture, 4, true)}, {"Blume.gif", AsGif(picture)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = Path(QString(c.name).replace('.', '_'));
+        std::string folderName = c.name;
+        std::replace(folderName.begin(), folderName.end(), '.', '_');
+        const std::string folder = Path(folderName);
         const CliRun run = Import(Write(c.name, c.bytes), folder);
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, QString("texture 7B %1\npalette 3\nfolder %2\nfiles 37\n").arg(c.name, folder));
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files), files);
-        for (const QString& file : files) {
-            ASSERT_EQ(ReadAll(folder + "/" + file), ReadAll(Path("bmp/" + file))) << file.toStdString();
+        EXPECT_EQ(run.out,
+                  std::string("texture 7B ") + c.name + "\npalette 3\nfolder " + folder + "\nfiles 37\n");
+        EXPECT_EQ(FilesIn(folder), files);
+        for (const std::string& file : files) {
+            ASSERT_EQ(ReadAll(folder + "/" + file), ReadAll(Path("bmp/" + file))) << file;
         }
     }
     // The format is told by the bytes, not the name.
     const CliRun named = Import(Write("disguised.bmp", AsGif(picture)), Path("disguised"));
-    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    EXPECT_EQ(named.exitCode, 0) << named.err;
 }
 
 TEST_F(CliFormats, RefusalsNameTheReasonAndWriteNothing) {
     const struct {
         const char* name;
         Tools::Bytes bytes;
-        QString reason;
+        std::string reason;
     } cases[] = {
         {"rgb.png", PlainPng(2), "a truecolour PNG: save it with an indexed palette of at most 256 colours"},
         {"grey.png", PlainPng(0), "a greyscale PNG: save it with an indexed palette of at most 256 colours"},
@@ -78,11 +84,11 @@ TEST_F(CliFormats, RefusalsNameTheReasonAndWriteNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString picture = Write(c.name, c.bytes);
+        const std::string picture = Write(c.name, c.bytes);
         const CliRun run = Import(picture, Path("o"));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "quarnite-cli: " + picture + ": " + c.reason + "\n");
-        EXPECT_FALSE(QFileInfo::exists(Path("o")));
+        EXPECT_FALSE(Exists(Path("o")));
     }
     Picture second = Pattern16();
     const CliRun frames = Import(
@@ -94,45 +100,47 @@ TEST_F(CliFormats, RefusalsNameTheReasonAndWriteNothing) {
 
 TEST_F(CliFormats, ExportAndImportAsPngWritePngsThatComeBackTheSame) {
     const CliRun run = RunCli({"export", archive_, Path("png"), "--format", "png"});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "Exported 2 textures (74 files) to " + Path("png") + "\n");
-    const QStringList files = QDir(Path("png")).entryList(QDir::Files);
-    EXPECT_EQ(files.size(), 74);
-    EXPECT_EQ(files.filter(".png").size(), 74);
-    EXPECT_TRUE(files.contains("05raw.png") && files.contains("7AB4.png"));
+    const std::vector<std::string> files = FilesIn(Path("png"));
+    EXPECT_EQ(files.size(), 74u);
+    EXPECT_EQ(
+        std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with(".png"); }),
+        74);
+    EXPECT_TRUE(Exists(Path("png/05raw.png")) && Exists(Path("png/7AB4.png")));
 
     // The raw PNG imported again writes the same raw bitmap as the archive's texture.
     ASSERT_EQ(RunCli({"export", archive_, Path("bmp")}).exitCode, 0);
     const CliRun back = Import(Path("png/05raw.png"), Path("back"));
-    ASSERT_EQ(back.exitCode, 0) << back.err.toStdString();
+    ASSERT_EQ(back.exitCode, 0) << back.err;
     // The raw bitmap's header and colours match; the fourth colour bytes are 0 in both.
     EXPECT_EQ(ReadAll(Path("back/7Braw.bmp")), ReadAll(Path("bmp/05raw.bmp")));
     const CliRun again = Import(Path("png/05raw.png"), Path("again"), {"--format", "png"});
-    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
-    EXPECT_TRUE(again.out.endsWith("files 37\n"));
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_TRUE(again.out.ends_with("files 37\n"));
     EXPECT_EQ(ReadAll(Path("again/7Braw.png")), ReadAll(Path("png/05raw.png")));
 
     const CliRun bad = RunCli({"export", archive_, Path("x"), "--format", "jpg"});
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_TRUE(bad.err.startsWith("quarnite-cli: export: --format takes bmp or png, not 'jpg'"));
+    EXPECT_TRUE(bad.err.starts_with("quarnite-cli: export: --format takes bmp or png, not 'jpg'"));
 }
 
 TEST_F(CliFormats, RenderMapDrawsPngTilesAsItDrawsBmpTiles) {
     ASSERT_EQ(RunCli({"export", archive_, Path("bmp")}).exitCode, 0);
     ASSERT_EQ(RunCli({"export", archive_, Path("png"), "--format", "png"}).exitCode, 0);
-    const QString island =
+    const std::string island =
         WriteTileIsland(Path("i.scp"), {Tools::TileId(0x05, 0, 0), Tools::TileId(0x7A, 2, 1, 1)});
     const CliRun fromBmp = RunCli({"render-map", island, "--tiles", Path("bmp"), "-o", Path("bmp.png")});
     const CliRun fromPng = RunCli({"render-map", island, "--tiles", Path("png"), "-o", Path("png.png")});
-    ASSERT_EQ(fromBmp.exitCode, 0) << fromBmp.err.toStdString();
-    ASSERT_EQ(fromPng.exitCode, 0) << fromPng.err.toStdString();
+    ASSERT_EQ(fromBmp.exitCode, 0) << fromBmp.err;
+    ASSERT_EQ(fromPng.exitCode, 0) << fromPng.err;
     EXPECT_EQ(fromPng.err, "");
     EXPECT_EQ(ReadAll(Path("png.png")), ReadAll(Path("bmp.png")));
 
     // A folder with both: the BMP is used, and a warning counts the tiles.
-    QFile::copy(Path("png/0500.png"), Path("bmp/0500.png"));
+    std::filesystem::copy_file(Path("png/0500.png"), Path("bmp/0500.png"));
     const CliRun both = RunCli({"render-map", island, "--tiles", Path("bmp"), "-o", Path("both.png")});
-    ASSERT_EQ(both.exitCode, 0) << both.err.toStdString();
+    ASSERT_EQ(both.exitCode, 0) << both.err;
     EXPECT_EQ(both.err, "quarnite-cli: " + Path("bmp") +
                             ": warning: 1 tiles have both a BMP and a PNG file; the BMP was used\n");
     // A map saved over a PNG tile it reads is refused.

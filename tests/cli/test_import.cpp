@@ -3,17 +3,18 @@
 #include "tools/bitmap_file_writer.h"
 #include "tools/game_file_writer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+std::vector<std::string> Concat(std::vector<std::string> first, const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
 
 class CliImport : public ::testing::Test {
   protected:
@@ -26,62 +27,57 @@ class CliImport : public ::testing::Test {
         }
         plan.textures = {{0x05, 1, {}, "Wiese", {}}, {0x7A, 2, {}, "Sand", {}}};
         archive_ = Path("Felder.tex");
-        Tools::WriteBytes(archive_.toStdString(), Tools::BuildArchive(plan).bytes);
+        Tools::WriteBytes(archive_, Tools::BuildArchive(plan).bytes);
     }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QString Bitmap(const QString& name, const Tools::Bytes& bytes) {
-        Tools::WriteBytes(Path(name).toStdString(), bytes);
+    std::string Path(const std::string& name) const { return dir_.filePath(name); }
+    std::string Bitmap(const std::string& name, const Tools::Bytes& bytes) {
+        Tools::WriteBytes(Path(name), bytes);
         return Path(name);
     }
 
-    QTemporaryDir dir_;
-    QString archive_;
+    TempFolder dir_;
+    std::string archive_;
 };
 
 TEST_F(CliImport, PrintsTheNewTextureAndWritesItsFiles) {
     // As editors write them: a 124-byte header and a table of only 16 colours.
     const Tools::BitmapPlan plan = Tools::PaletteBitmap(16, 124);
-    const QString bitmap = Bitmap("Blume.bmp", Tools::BuildBitmap(plan));
-    const QString folder = Path("out/new");
+    const std::string bitmap = Bitmap("Blume.bmp", Tools::BuildBitmap(plan));
+    const std::string folder = Path("out/new");
     const CliRun run = RunCli({"import", bitmap, "--archive", archive_, "--out", folder, "--owner", "Me"});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "texture 7B Blume.bmp\npalette 41\nfolder " + folder + "\nfiles 37\n");
 
-    const QDir out(folder);
-    QStringList written = out.entryList(QDir::Files);
-    EXPECT_EQ(written.size(), 37);
-    EXPECT_TRUE(out.exists("7B00.bmp") && out.exists("7BB4.bmp"));
+    EXPECT_EQ(FilesIn(folder).size(), 37u);
+    EXPECT_TRUE(Exists(folder + "/7B00.bmp") && Exists(folder + "/7BB4.bmp"));
     // The raw bitmap holds exactly the bitmap's colours (the rest black) and pixels.
-    const QByteArray raw = ReadAll(out.filePath("7Braw.bmp"));
-    ASSERT_EQ(raw.size(), 66614);
-    for (int i = 0; i < 256; ++i) {
-        const uint32_t colour = i < 16 ? plan.colours[static_cast<std::size_t>(i)] : 0;
-        ASSERT_EQ(raw.mid(54 + 4 * i, 4), QByteArray::fromRawData(reinterpret_cast<const char*>(&colour), 4))
-            << i;
+    const std::string raw = ReadAll(folder + "/7Braw.bmp");
+    ASSERT_EQ(raw.size(), 66614u);
+    for (std::size_t i = 0; i < 256; ++i) {
+        const uint32_t colour = i < 16 ? plan.colours[i] : 0;
+        ASSERT_EQ(raw.substr(54 + 4 * i, 4), std::string(reinterpret_cast<const char*>(&colour), 4)) << i;
     }
-    EXPECT_EQ(raw.mid(1078), QByteArray(reinterpret_cast<const char*>(plan.pixels.data()), 65536));
+    EXPECT_EQ(raw.substr(1078), std::string(reinterpret_cast<const char*>(plan.pixels.data()), 65536));
 
     // --json: the same values, and the files by the names they were written under.
     const CliRun json = RunCli({"import", bitmap, "--archive", archive_, "--out", Path("out2"), "--name",
                                 "Blumen%1wiese", "--owner", "Me", "--json"});
-    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
-    EXPECT_TRUE(json.out.startsWith("{\n    \"texture\": \"7B\",\n    \"name\": \"Blumen%1wiese\",\n"))
-        << json.out.toStdString();
-    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
-    EXPECT_EQ(object.value("palette").toInt(), 41);
-    EXPECT_EQ(object.value("folder").toString(), Path("out2"));
-    const QJsonArray files = object.value("files").toArray();
-    ASSERT_EQ(files.size(), 37);
-    EXPECT_EQ(files[0].toString(), "7Braw.bmp");
-    QStringList listed;
-    for (const QJsonValue& file : files) {
-        listed.append(file.toString());
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_TRUE(json.out.starts_with("{\n    \"texture\": \"7B\",\n    \"name\": \"Blumen%1wiese\",\n"))
+        << json.out;
+    nlohmann::json object = nlohmann::json::parse(json.out, nullptr, false);
+    EXPECT_EQ(object["palette"], 41);
+    EXPECT_EQ(object["folder"], Path("out2"));
+    nlohmann::json& files = object["files"];
+    ASSERT_EQ(files.size(), 37u);
+    EXPECT_EQ(files[0], "7Braw.bmp");
+    std::vector<std::string> listed;
+    for (nlohmann::json& file : files) {
+        listed.push_back(file.get<std::string>());
     }
-    listed.sort();
-    QStringList inFolder = QDir(Path("out2")).entryList(QDir::Files);
-    inFolder.sort();
-    EXPECT_EQ(listed, inFolder);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, FilesIn(Path("out2")));
 }
 
 TEST_F(CliImport, ARefusedBitmapReportsItsHeaderOnStderrAndWritesNothing) {
@@ -92,7 +88,7 @@ TEST_F(CliImport, ARefusedBitmapReportsItsHeaderOnStderrAndWritesNothing) {
     struct Case {
         const char* what;
         Tools::Bytes bytes;
-        QString bits;
+        std::string bits;
         bool saysWhy; // a line of its own before the error
     };
     const Case cases[] = {
@@ -101,44 +97,45 @@ TEST_F(CliImport, ARefusedBitmapReportsItsHeaderOnStderrAndWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString bitmap = Bitmap("refused.bmp", c.bytes);
+        const std::string bitmap = Bitmap("refused.bmp", c.bytes);
         const CliRun run =
             RunCli({"import", bitmap, "--archive", archive_, "--out", Path("never"), "--owner", "Me"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
-        QStringList lines = run.err.split('\n');
-        ASSERT_EQ(lines.takeLast(), "");
-        ASSERT_EQ(lines.size(), c.saysWhy ? 8 : 7) << run.err.toStdString();
+        std::vector<std::string> lines = Lines(run.err);
+        ASSERT_EQ(lines.back(), "");
+        lines.pop_back();
+        ASSERT_EQ(lines.size(), c.saysWhy ? 8u : 7u) << run.err;
         EXPECT_EQ(lines[0], "Signature: BM");
         EXPECT_EQ(lines[3], "Width, height: 256, 256");
         EXPECT_EQ(lines[4], "Bits per pixel: " + c.bits);
         if (c.saysWhy) {
-            EXPECT_TRUE(lines[6].contains("too short")) << lines[6].toStdString();
+            EXPECT_TRUE(Contains(lines[6], "too short")) << lines[6];
         }
-        EXPECT_TRUE(lines.last().startsWith("quarnite-cli: " + bitmap + ": cannot be imported: "))
-            << lines.last().toStdString();
-        EXPECT_FALSE(QFileInfo::exists(Path("never")));
+        EXPECT_TRUE(lines.back().starts_with("quarnite-cli: " + bitmap + ": cannot be imported: "))
+            << lines.back();
+        EXPECT_FALSE(Exists(Path("never")));
     }
 }
 
 TEST_F(CliImport, RefusesBadNamesOtherPicturesAndAFileAsFolderBeforeWriting) {
-    const QString bitmap = Bitmap("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256)));
+    const std::string bitmap = Bitmap("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256)));
     Tools::BitmapPlan small = Tools::PaletteBitmap(256);
     small.width = 128;
     small.pixels.resize(128 * 256);
-    const QString smallBitmap = Bitmap("small.bmp", Tools::BuildBitmap(small));
-    const QString png = Bitmap("p.bmp", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
-    const QString gif = Bitmap("g.bmp", {'G', 'I', 'F', '8', '9', 'a'});
-    const QString jpeg = Bitmap("j.bmp", {0xFF, 0xD8, 0xFF, 0xE0});
-    const QString text = Bitmap("notes.bmp", {'n', 'o', 't', 'e', 's'});
-    const QString junk = Bitmap("junk.bmp", {'B', 'M', 'x'});
-    const QString aFile = Bitmap("plain", {'x'});
+    const std::string smallBitmap = Bitmap("small.bmp", Tools::BuildBitmap(small));
+    const std::string png = Bitmap("p.bmp", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+    const std::string gif = Bitmap("g.bmp", {'G', 'I', 'F', '8', '9', 'a'});
+    const std::string jpeg = Bitmap("j.bmp", {0xFF, 0xD8, 0xFF, 0xE0});
+    const std::string text = Bitmap("notes.bmp", {'n', 'o', 't', 'e', 's'});
+    const std::string junk = Bitmap("junk.bmp", {'B', 'M', 'x'});
+    const std::string aFile = Bitmap("plain", {'x'});
     struct Case {
-        QString bitmap;
-        QStringList extra;
-        QString err;
+        std::string bitmap;
+        std::vector<std::string> extra;
+        std::string err;
     };
-    const QString prefix = "quarnite-cli: ";
+    const std::string prefix = "quarnite-cli: ";
     const Case cases[] = {
         {bitmap,
          {"--name", "N", "--owner", "Me"},
@@ -166,25 +163,25 @@ TEST_F(CliImport, RefusesBadNamesOtherPicturesAndAFileAsFolderBeforeWriting) {
          prefix + Path("none.tex") + ": No such file or directory"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.err.toStdString());
+        SCOPED_TRACE(c.err);
         // The later --out and --archive win over the first.
         const CliRun run =
-            RunCli(QStringList{"import", c.bitmap, "--archive", archive_, "--out", Path("o")} + c.extra);
+            RunCli(Concat({"import", c.bitmap, "--archive", archive_, "--out", Path("o")}, c.extra));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, c.err + '\n');
         EXPECT_EQ(run.out, "");
-        EXPECT_FALSE(QFileInfo::exists(Path("o")));
+        EXPECT_FALSE(Exists(Path("o")));
     }
 }
 
 TEST_F(CliImport, UsageNamesTheRequiredOptionsThatAreMissing) {
-    const QString bitmap = Bitmap("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256)));
-    const QString usage = "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name "
-                          "NAME] [--format bmp|png] "
-                          "[--json]";
+    const std::string bitmap = Bitmap("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256)));
+    const std::string usage = "quarnite-cli import BITMAP --archive ARCHIVE --out DIR --owner OWNER [--name "
+                              "NAME] [--format bmp|png] "
+                              "[--json]";
     struct Case {
-        QStringList options;
-        QString missing;
+        std::vector<std::string> options;
+        std::string missing;
     };
     const Case cases[] = {
         {{"--archive", archive_, "--out", Path("o")}, "--owner"},
@@ -193,19 +190,22 @@ TEST_F(CliImport, UsageNamesTheRequiredOptionsThatAreMissing) {
         {{}, "--archive, --out, --owner"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.options.join(' ').toStdString());
-        const CliRun run = RunCli(QStringList{"import", bitmap} + c.options);
+        SCOPED_TRACE(Joined(c.options, " "));
+        const CliRun run = RunCli(Concat({"import", bitmap}, c.options));
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err, "quarnite-cli: import: missing " + c.missing +
                                "; see 'quarnite-cli import --help'\nUsage: " + usage + "\n");
-        EXPECT_FALSE(QFileInfo::exists(Path("o")));
+        EXPECT_FALSE(Exists(Path("o")));
     }
     // The help marks the three required options as such.
     const CliRun help = RunCli({"import", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--archive <ARCHIVE>", "--out <DIR>", "--owner <OWNER>"}) {
-        const QString line = help.out.split('\n').filter(option).value(0).simplified();
-        EXPECT_TRUE(line.endsWith("(required).")) << help.out.toStdString();
+        const std::vector<std::string> lines = Lines(help.out);
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [option](const std::string& l) { return Contains(l, option); });
+        ASSERT_NE(line, lines.end()) << help.out;
+        EXPECT_TRUE(line->ends_with("(required).")) << help.out;
     }
 }
 

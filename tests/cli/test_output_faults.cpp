@@ -5,14 +5,10 @@
 #include "cli_run.h"
 #include "tools/bitmap_file_writer.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -44,34 +40,21 @@ class CliOutputFaults : public ::testing::Test {
         }
         Tools::WriteBytes(Path("F.tex"), Tools::BuildArchive(archive).bytes);
         std::filesystem::create_directory(Path("T"));
-        islandBytes_ = ReadAll(QString::fromStdString(Path("isl.scp")));
-        archiveBytes_ = ReadAll(QString::fromStdString(Path("F.tex")));
+        islandBytes_ = ReadAll(Path("isl.scp"));
+        archiveBytes_ = ReadAll(Path("F.tex"));
     }
 
-    std::string Path(const std::string& name) const { return (dir_.path().toStdString() + "/") + name; }
+    std::string Path(const std::string& name) const { return dir_.filePath(name); }
 
     // Runs a shell line in the folder, "$Q" standing for quarnite-cli.
-    CliRun Shell(const QString& line) {
-        QProcess process;
-        process.setWorkingDirectory(dir_.path());
-        process.start("/bin/sh", {"-c", "Q=\"$0\"; " + line, QUARNITE_CLI_PATH});
-        CliRun run;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "the shell did not finish";
-            return run;
-        }
-        run.crashed = process.exitStatus() != QProcess::NormalExit;
-        run.exitCode = process.exitCode();
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+    CliRun Shell(const std::string& line) {
+        return RunProgram("/bin/sh",
+                          {"-c", "cd \"$1\" || exit 99; Q=\"$0\"; " + line, QUARNITE_CLI_PATH, dir_.path()});
     }
 
-    QTemporaryDir dir_;
-    QByteArray islandBytes_;
-    QByteArray archiveBytes_;
+    TempFolder dir_;
+    std::string islandBytes_;
+    std::string archiveBytes_;
 };
 
 // Every output is compared with the run's inputs, whatever name or descriptor reaches it,
@@ -79,9 +62,10 @@ class CliOutputFaults : public ::testing::Test {
 TEST_F(CliOutputFaults, OutputsOntoAnInputAreRefusedByAnyName) {
     ::link(Path("isl.scp").c_str(), Path("hard.csv").c_str());
     ::symlink("isl.scp", Path("soft.csv").c_str());
-    const QString input = "is an input of this command; choose another name";
-    const std::pair<QString, QString> rows[] = {
-        {"\"$Q\" render-map isl.scp --tiles T --kind height -o /proc/self/fd/3 3<>isl.scp", "/proc/self/fd/3"},
+    const std::string input = "is an input of this command; choose another name";
+    const std::pair<std::string, std::string> rows[] = {
+        {"\"$Q\" render-map isl.scp --tiles T --kind height -o /proc/self/fd/3 3<>isl.scp",
+         "/proc/self/fd/3"},
         {"\"$Q\" render-map isl.scp --tiles T --kind height -o - >>isl.scp", "standard output"},
         {"\"$Q\" textures F.tex >>F.tex", "standard output"},
         {"\"$Q\" texture-use --by-island isl.scp >>isl.scp", "standard output"},
@@ -92,44 +76,46 @@ TEST_F(CliOutputFaults, OutputsOntoAnInputAreRefusedByAnyName) {
         {"\"$Q\" find-texture --csv soft.csv 00 isl.scp", "soft.csv"},
     };
     for (const auto& [line, shown] : rows) {
-        SCOPED_TRACE(line.toStdString());
+        SCOPED_TRACE(line);
         const CliRun run = Shell(line);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.contains("quarnite-cli: " + shown + ": " + input)) << run.err.toStdString();
-        EXPECT_EQ(ReadAll(QString::fromStdString(Path("isl.scp"))), islandBytes_);
-        EXPECT_EQ(ReadAll(QString::fromStdString(Path("F.tex"))), archiveBytes_);
+        EXPECT_TRUE(Contains(run.err, "quarnite-cli: " + shown + ": " + input)) << run.err;
+        EXPECT_EQ(ReadAll(Path("isl.scp")), islandBytes_);
+        EXPECT_EQ(ReadAll(Path("F.tex")), archiveBytes_);
     }
 }
 
 // A descriptor closed at the start is not the program's own descriptor of that number;
 // errors on "-" name standard output.
 TEST_F(CliOutputFaults, ClosedDescriptorsAndFullDisksAreNamedAsTheUserKnowsThem) {
-    const std::pair<QString, QString> rows[] = {
-        {"\"$Q\" render-map isl.scp --tiles T --kind height -o /dev/fd/3 3>&-", "/dev/fd/3: Bad file descriptor"},
+    const std::pair<std::string, std::string> rows[] = {
+        {"\"$Q\" render-map isl.scp --tiles T --kind height -o /dev/fd/3 3>&-",
+         "/dev/fd/3: Bad file descriptor"},
         {"\"$Q\" render-map isl.scp --tiles T --kind height -o - >/dev/full",
-         "standard output: " + QString::fromLocal8Bit(std::strerror(ENOSPC))},
+         std::string("standard output: ") + std::strerror(ENOSPC)},
         {"\"$Q\" texture-use --csv - isl.scp >/dev/full",
-         "standard output: " + QString::fromLocal8Bit(std::strerror(ENOSPC))},
+         std::string("standard output: ") + std::strerror(ENOSPC)},
     };
     for (const auto& [line, message] : rows) {
-        SCOPED_TRACE(line.toStdString());
+        SCOPED_TRACE(line);
         const CliRun run = Shell(line);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.contains("quarnite-cli: " + message)) << run.err.toStdString();
+        EXPECT_TRUE(Contains(run.err, "quarnite-cli: " + message)) << run.err;
     }
 }
 
 // Spellings of standard output other than the plain one write to it, into a pipe too.
 TEST_F(CliOutputFaults, EverySpellingOfStandardOutputReachesIt) {
-    const CliRun plain = RunCli({"texture-use", "--csv", "-", QString::fromStdString(Path("isl.scp"))});
-    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    const CliRun plain = RunCli({"texture-use", "--csv", "-", Path("isl.scp")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
     ::symlink("/dev/stdout", Path("out-link").c_str());
-    for (const QString& name : QStringList{"//dev/stdout", "/dev//stdout", "/dev/./stdout", "/dev/../dev/stdout",
-                                "/proc/self/fd//1", "/proc/thread-self/fd/1", "/dev/fd/./1",
-                                QString::fromStdString(Path("out-link"))}) {
-        SCOPED_TRACE(name.toStdString());
-        const CliRun run = RunCli({"texture-use", "--csv", name, QString::fromStdString(Path("isl.scp"))});
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const std::string& name :
+         {std::string("//dev/stdout"), std::string("/dev//stdout"), std::string("/dev/./stdout"),
+          std::string("/dev/../dev/stdout"), std::string("/proc/self/fd//1"),
+          std::string("/proc/thread-self/fd/1"), std::string("/dev/fd/./1"), Path("out-link")}) {
+        SCOPED_TRACE(name);
+        const CliRun run = RunCli({"texture-use", "--csv", name, Path("isl.scp")});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, plain.out);
     }
     EXPECT_TRUE(std::filesystem::is_symlink(Path("out-link")));
@@ -137,9 +123,9 @@ TEST_F(CliOutputFaults, EverySpellingOfStandardOutputReachesIt) {
 
 // Plain standard output into a pipe left non-blocking waits and arrives whole.
 TEST_F(CliOutputFaults, NonBlockingPipeGetsTheWholeOutput) {
-    const CliRun plain = RunCli({"find-texture", "00", QString::fromStdString(Path("isl.scp"))});
+    const CliRun plain = RunCli({"find-texture", "00", Path("isl.scp")});
     ASSERT_EQ(plain.exitCode, 0);
-    ASSERT_GT(plain.out.size(), 65536);
+    ASSERT_GT(plain.out.size(), 65536u);
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
@@ -155,34 +141,34 @@ TEST_F(CliOutputFaults, NonBlockingPipeGetsTheWholeOutput) {
     }
     ::close(ends[1]);
     ::usleep(200000); // the pipe fills before anyone reads
-    QByteArray got;
+    std::string got;
     char block[65536];
     for (ssize_t n; (n = ::read(ends[0], block, sizeof block)) > 0;) {
-        got.append(block, static_cast<qsizetype>(n));
+        got.append(block, static_cast<std::size_t>(n));
     }
     ::close(ends[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(QString::fromUtf8(got), plain.out);
+    EXPECT_EQ(got, plain.out);
 }
 
 // Under a limit of 64 open files a texture's 37 files no longer fit in one batch; the
 // batch shrinks and every file is written. Import writes its files the same way.
 TEST_F(CliOutputFaults, ExportAndImportWorkUnderSixtyFourOpenFiles) {
     const CliRun run = Shell("ulimit -n 64 && \"$Q\" export F.tex out");
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(QDir(dir_.filePath("out")).entryList(QDir::Files).size(), 3 * 37);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FilesIn(dir_.filePath("out")).size(), 3u * 37u);
     Tools::WriteBytes(Path("new.bmp"), Tools::BuildBitmap(Tools::PaletteBitmap(16, 124)));
     const CliRun import = Shell("ulimit -n 64 && \"$Q\" import new.bmp --archive F.tex --out imported --owner Me");
-    EXPECT_EQ(import.exitCode, 0) << import.err.toStdString();
-    EXPECT_EQ(QDir(dir_.filePath("imported")).entryList(QDir::Files).size(), 37);
+    EXPECT_EQ(import.exitCode, 0) << import.err;
+    EXPECT_EQ(FilesIn(dir_.filePath("imported")).size(), 37u);
 }
 
 // Tile files are opened relative to their folder: a --tiles path of 4,088 bytes leaves
 // their whole paths past the system's limit, and the tiles are still found.
 TEST_F(CliOutputFaults, TileFolderPastThePathLimitIsRead) {
-    std::string folder = dir_.path().toStdString();
+    std::string folder = dir_.path();
     while (folder.size() + 256 < 4088) {
         folder += "/" + std::string(254, 'd');
     }
@@ -193,24 +179,20 @@ TEST_F(CliOutputFaults, TileFolderPastThePathLimitIsRead) {
     island.width = 4;
     island.tiles = {{0, 0, 1, {Tools::TileId(0x05, 0, 0)}}};
     Tools::WriteBytes(Path("tiled.scp"), Tools::BuildIsland(island));
-    QImage green(42, 42, QImage::Format_RGB32);
-    green.fill(qRgb(0, 255, 0));
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(green.save(&buffer, "bmp"));
+    const Tools::Bytes bmp = SolidBitmap(42, Rgb(0, 255, 0));
     // Written through a folder descriptor: the whole path is too long to open.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     const int file = ::openat(fd, "0500.bmp", O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(file, 0);
-    ASSERT_EQ(::write(file, bmp.constData(), static_cast<std::size_t>(bmp.size())), bmp.size());
+    ASSERT_EQ(::write(file, bmp.data(), bmp.size()), static_cast<ssize_t>(bmp.size()));
     ::close(file);
     ::close(fd);
-    const CliRun run = RunCliWithBytes({"render-map", Path("tiled.scp"), "--tiles", folder, "-o", Path("map.png")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains("holds none of the tile files")) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains("missing")) << run.err.toStdString();
+    const CliRun run = RunCli({"render-map", Path("tiled.scp"), "--tiles", folder, "-o", Path("map.png")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(Contains(run.err, "holds none of the tile files")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "missing")) << run.err;
+    EXPECT_EQ(ReadPng(Path("map.png")).At(10, 10), Rgb(0, 255, 0));
 }
 
 } // namespace

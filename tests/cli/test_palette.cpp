@@ -2,10 +2,10 @@
 #include "cli_run.h"
 #include "tools/game_file_writer.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -19,42 +19,42 @@ class CliPalette : public ::testing::Test {
         plan.textures = {{0x05, 1, {}, "Wiese", {}}};
         palettes_ = plan.palettes;
         archive_ = Path("Felder.tex");
-        Tools::WriteBytes(archive_.toStdString(), Tools::BuildArchive(plan).bytes);
+        Tools::WriteBytes(archive_, Tools::BuildArchive(plan).bytes);
     }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
+    std::string Path(const std::string& name) const { return dir_.filePath(name); }
     // Colour i of a planned palette as red, green, blue.
-    QByteArray Rgb(std::size_t palette, std::size_t i) const {
+    std::string Rgb(std::size_t palette, std::size_t i) const {
         const uint32_t raw = palettes_[palette].rawColours[i];
-        QByteArray rgb;
-        rgb.append(static_cast<char>((raw >> 16) & 0xFF));
-        rgb.append(static_cast<char>((raw >> 8) & 0xFF));
-        rgb.append(static_cast<char>(raw & 0xFF));
-        return rgb;
+        return {static_cast<char>((raw >> 16) & 0xFF), static_cast<char>((raw >> 8) & 0xFF),
+                static_cast<char>(raw & 0xFF)};
     }
-    QString GplLine(std::size_t palette, std::size_t i) const {
-        const QByteArray rgb = Rgb(palette, i);
-        return QString::asprintf("%3u %3u %3u\tIndex %zu", static_cast<uint8_t>(rgb[0]),
-                                 static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[2]), i);
+    std::string GplLine(std::size_t palette, std::size_t i) const {
+        const std::string rgb = Rgb(palette, i);
+        char line[64];
+        std::snprintf(line, sizeof line, "%3u %3u %3u\tIndex %zu", unsigned{static_cast<uint8_t>(rgb[0])},
+                      unsigned{static_cast<uint8_t>(rgb[1])}, unsigned{static_cast<uint8_t>(rgb[2])}, i);
+        return line;
     }
 
-    QTemporaryDir dir_;
-    QString archive_;
+    TempFolder dir_;
+    std::string archive_;
     std::vector<Tools::PalettePlan> palettes_;
 };
 
 TEST_F(CliPalette, WritesTheFirstPaletteOfThatNumberInEachFormat) {
     const CliRun gpl = RunCli({"palette", archive_, "2", "-o", Path("p.gpl")});
-    ASSERT_EQ(gpl.exitCode, 0) << gpl.err.toStdString();
+    ASSERT_EQ(gpl.exitCode, 0) << gpl.err;
     EXPECT_EQ(gpl.out, "Wrote palette 2 to " + Path("p.gpl") + "\n");
-    const QStringList lines = QString::fromLatin1(ReadAll(Path("p.gpl"))).split('\n');
-    ASSERT_EQ(lines.size(), 4 + 256 + 1);
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{"GIMP Palette", "Name: Palette 2", "Columns: 16", "#"}));
+    const std::vector<std::string> lines = Lines(ReadAll(Path("p.gpl")));
+    ASSERT_EQ(lines.size(), 4u + 256u + 1u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              (std::vector<std::string>{"GIMP Palette", "Name: Palette 2", "Columns: 16", "#"}));
     EXPECT_EQ(lines[4], GplLine(1, 0));
     EXPECT_EQ(lines[4 + 255], GplLine(1, 255));
 
     const CliRun act = RunCli({"palette", archive_, "2", "--format", "act", "-o", Path("p.act")});
-    ASSERT_EQ(act.exitCode, 0) << act.err.toStdString();
-    QByteArray expected;
+    ASSERT_EQ(act.exitCode, 0) << act.err;
+    std::string expected;
     for (std::size_t i = 0; i < 256; ++i) {
         expected += Rgb(1, i);
     }
@@ -62,30 +62,33 @@ TEST_F(CliPalette, WritesTheFirstPaletteOfThatNumberInEachFormat) {
 
     // To standard output, the confirmation goes to stderr.
     const CliRun pal = RunCli({"palette", archive_, "1", "--format", "pal", "-o", "-"});
-    ASSERT_EQ(pal.exitCode, 0) << pal.err.toStdString();
-    EXPECT_TRUE(pal.out.startsWith("JASC-PAL\r\n0100\r\n256\r\n"));
-    EXPECT_EQ(pal.out.count("\r\n"), 3 + 256);
+    ASSERT_EQ(pal.exitCode, 0) << pal.err;
+    EXPECT_TRUE(pal.out.starts_with("JASC-PAL\r\n0100\r\n256\r\n"));
+    std::size_t lineEnds = 0;
+    for (std::size_t at = pal.out.find("\r\n"); at != std::string::npos; at = pal.out.find("\r\n", at + 2)) {
+        ++lineEnds;
+    }
+    EXPECT_EQ(lineEnds, 3u + 256u);
     EXPECT_EQ(pal.err, "Wrote palette 1 to -\n");
 }
 
 TEST_F(CliPalette, PalettesWritesEveryPaletteInListOrderWithNumberedRepeats) {
     const CliRun run = RunCli({"palettes", archive_, Path("out/pal"), "--format", "act"});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "Exported 3 palettes to " + Path("out/pal") + "\n");
-    const QDir out(Path("out/pal"));
-    EXPECT_EQ(out.entryList(QDir::Files),
-              (QStringList{"palette-01.act", "palette-02-2.act", "palette-02.act"}));
-    EXPECT_EQ(ReadAll(out.filePath("palette-02-2.act")).left(3), Rgb(2, 0));
-    EXPECT_EQ(ReadAll(out.filePath("palette-02.act")).left(3), Rgb(1, 0));
+    EXPECT_EQ(FilesIn(Path("out/pal")),
+              (std::vector<std::string>{"palette-01.act", "palette-02-2.act", "palette-02.act"}));
+    EXPECT_EQ(ReadAll(Path("out/pal/palette-02-2.act")).substr(0, 3), Rgb(2, 0));
+    EXPECT_EQ(ReadAll(Path("out/pal/palette-02.act")).substr(0, 3), Rgb(1, 0));
     EXPECT_NE(Rgb(1, 0), Rgb(2, 0));
 }
 
 TEST_F(CliPalette, RefusesBadUsageAMissingPaletteAndGameFiles) {
-    const QByteArray archiveBytes = ReadAll(archive_);
+    const std::string archiveBytes = ReadAll(archive_);
     struct Case {
-        QStringList arguments;
+        std::vector<std::string> arguments;
         int exitCode;
-        QString errStart;
+        std::string errStart;
     };
     const Case cases[] = {
         {{"palette", archive_, "9", "-o", Path("x.gpl")},
@@ -109,15 +112,15 @@ TEST_F(CliPalette, RefusesBadUsageAMissingPaletteAndGameFiles) {
         {{"palettes", archive_, archive_}, 1, "quarnite-cli: " + archive_ + ": "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        SCOPED_TRACE(Joined(c.arguments, " "));
         const CliRun run = RunCli(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_TRUE(run.err.startsWith(c.errStart)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.starts_with(c.errStart)) << run.err;
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(ReadAll(archive_), archiveBytes);
-    EXPECT_FALSE(QFileInfo::exists(Path("x.gpl")));
-    EXPECT_FALSE(QFileInfo::exists(Path("other.tex")));
+    EXPECT_FALSE(Exists(Path("x.gpl")));
+    EXPECT_FALSE(Exists(Path("other.tex")));
 }
 
 } // namespace

@@ -3,9 +3,6 @@
 #include "cli_run.h"
 #include "tools/game_file_writer.h"
 
-#include <QImage>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -28,8 +25,8 @@ struct Ended {
 
 // Runs program with arguments as bytes; prepare sets up the child's descriptors 0 and 1
 // before the program starts. stderr is collected.
-Ended RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::function<void()>& prepare) {
+Ended RunPrepared(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::function<void()>& prepare) {
     char errName[] = "/tmp/quarnite_edges_err_XXXXXX";
     const int errFd = ::mkstemp(errName);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -57,9 +54,7 @@ Ended RunProgram(const std::string& program, const std::vector<std::string>& arg
 class CliEdges : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    // Names that are not UTF-8 are beyond QDir's removal; the bytes are removed here.
-    void TearDown() override { std::filesystem::remove_all(dir_.path().toStdString()); }
-    std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
+    std::string Path(const std::string& name) const { return dir_.filePath(name); }
 
     std::string Archive() {
         Tools::ArchivePlan plan;
@@ -70,13 +65,13 @@ class CliEdges : public ::testing::Test {
         return path;
     }
 
-    QTemporaryDir dir_;
+    TempFolder dir_;
 };
 
 // Standard output closed at the start: the write fails with the system's reason for a
 // descriptor not open for writing, and nothing the program opened later took its place.
 TEST_F(CliEdges, ClosedStandardOutputIsReported) {
-    const Ended ended = RunProgram(QUARNITE_CLI_PATH, {"textures", Archive()}, [] { ::close(1); });
+    const Ended ended = RunPrepared(QUARNITE_CLI_PATH, {"textures", Archive()}, [] { ::close(1); });
     ASSERT_TRUE(WIFEXITED(ended.status));
     EXPECT_EQ(WEXITSTATUS(ended.status), 1);
     EXPECT_EQ(ended.err, std::string("quarnite-cli: standard output: ") + std::strerror(EBADF) + "\n");
@@ -86,7 +81,7 @@ TEST_F(CliEdges, ClosedStandardOutputIsReported) {
 // quietly, as a text filter does, even when its parent ignored the signal.
 TEST_F(CliEdges, ClosedPipeEndsTheProgramQuietly) {
     const std::string archive = Archive();
-    const Ended ended = RunProgram(QUARNITE_CLI_PATH, {"textures", archive}, [] {
+    const Ended ended = RunPrepared(QUARNITE_CLI_PATH, {"textures", archive}, [] {
         int ends[2];
         if (::pipe(ends) == 0) {
             ::dup2(ends[1], 1);
@@ -103,20 +98,16 @@ TEST_F(CliEdges, ClosedPipeEndsTheProgramQuietly) {
 TEST_F(CliEdges, TileFolderNameIsTakenAsBytes) {
     const std::string tiles = Path("GFX\xe4");
     std::filesystem::create_directories(tiles);
-    QImage green(42, 42, QImage::Format_RGB32);
-    green.fill(0xFF0AC81Eu);
-    ASSERT_TRUE(green.save(dir_.filePath("tile.bmp"), "bmp"));
-    std::filesystem::copy_file(Path("tile.bmp"), tiles + "/0500.bmp");
+    Tools::WriteBytes(tiles + "/0500.bmp", SolidBitmap(42, 0xFF0AC81Eu));
     const std::string island = Path("island.scp");
-    WriteTileIsland(QString::fromStdString(island), {Tools::TileId(0x05, 0, 0)});
+    WriteTileIsland(island, {Tools::TileId(0x05, 0, 0)});
     const std::string out = Path("map.png");
-    const CliRun run =
-        RunCliWithBytes({"render-map", island, "--tiles", tiles, "--tile-size", "10", "-o", out});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-    const QImage map(QString::fromStdString(out), "png");
+    const CliRun run = RunCli({"render-map", island, "--tiles", tiles, "--tile-size", "10", "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    const PngPicture map = ReadPng(out);
     ASSERT_FALSE(map.isNull());
-    EXPECT_EQ(map.pixel(5, 5), 0xFF0AC81Eu);
+    EXPECT_EQ(map.At(5, 5), 0xFF0AC81Eu);
 }
 
 } // namespace

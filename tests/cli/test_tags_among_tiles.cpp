@@ -4,44 +4,40 @@
 #include "cli_run.h"
 #include "tools/game_file_writer.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
 
 namespace {
 
-constexpr QRgb White = 0xFFFFFFFFu;
+constexpr uint32_t White = 0xFFFFFFFFu;
 
 // One island: its tiles in row 0 from column 0, the texture groups they count for
 // (tiles of each, all of kind 1), and what the upgrade check reports.
 struct IslandCase {
-    QString name;
+    std::string name;
     std::vector<uint16_t> row;
-    std::map<QString, int> groups;
-    QStringList upgradeLines; // the findings in order: "225" tiles moved, "224" value cleared
+    std::map<std::string, int> groups;
+    std::vector<std::string> upgradeLines; // the findings in order: "225" tiles moved, "224" value cleared
 };
 
 class CliTagsAmongTiles : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
+    std::string Path(const std::string& name) const { return dir_.filePath(name); }
 
     // 0504 4700 5846 4449 spell 00 47 46 58 49 44: "GFXID" at an odd offset among the tiles.
-    QString TagAmongTiles(const QString& name, uint16_t fifthTile) {
+    std::string TagAmongTiles(const std::string& name, uint16_t fifthTile) {
         return WriteTileIsland(Path(name),
                                {0x0504, 0x4700, 0x5846, 0x4449, fifthTile, 0x0504, 0x0504, 0, 0, 0});
     }
     // The last chunk lies 24 bytes before the end, its one tile in the last two bytes, and
     // its name field holds a second tag 5 bytes in.
-    QString LastChunk(const QString& name, uint16_t tile) {
+    std::string LastChunk(const std::string& name, uint16_t tile) {
         Tools::IslandPlan plan;
         plan.trailingBytes = 0;
         Tools::Bytes file = Tools::BuildIsland(plan);
@@ -70,21 +66,21 @@ class CliTagsAmongTiles : public ::testing::Test {
                                     static_cast<uint8_t>(tile),
                                     static_cast<uint8_t>(tile >> 8)};
         file.insert(file.end(), chunk.begin(), chunk.end());
-        Tools::WriteBytes(Path(name).toStdString(), file);
+        Tools::WriteBytes(Path(name), file);
         return Path(name);
     }
     // 30 palettes; texture 0x05 is drawn with palette 5, 0x33 with palette 3, 0x47 with 30.
-    QString Archive() {
+    std::string Archive() {
         Tools::ArchivePlan plan;
         for (uint16_t i = 1; i <= 30; ++i) {
             plan.palettes.push_back(Tools::GradientPalette(i));
         }
         plan.textures = {{0x05, 5, {}, "Wiese", {}}, {0x33, 3, {}, "Fels", {}}, {0x47, 30, {}, "Sumpf", {}}};
-        Tools::WriteBytes(Path("Felder.tex").toStdString(), Tools::BuildArchive(plan).bytes);
+        Tools::WriteBytes(Path("Felder.tex"), Tools::BuildArchive(plan).bytes);
         return Path("Felder.tex");
     }
 
-    QTemporaryDir dir_;
+    TempFolder dir_;
 };
 
 TEST_F(CliTagsAmongTiles, EveryCommandSeesEveryTile) {
@@ -99,82 +95,80 @@ TEST_F(CliTagsAmongTiles, EveryCommandSeesEveryTile) {
          {"225"}},
         {LastChunk("Last.scp", 0x3304), {0x3304}, {{"33", 1}}, {"225"}},
     };
-    const QString archive = Archive();
+    const std::string archive = Archive();
 
     // Tile pictures of one colour each, so every drawn cell shows which tile it holds.
-    const QString tiles = Path("GFXImages");
-    ASSERT_TRUE(QDir().mkpath(tiles));
-    std::map<uint16_t, QRgb> colours;
+    const std::string tiles = Path("GFXImages");
+    std::map<uint16_t, uint32_t> colours;
     for (const uint16_t id :
          std::initializer_list<uint16_t>{0x0504, 0x4700, 0x5844, 0x4448, 0x3300, 0x3304}) {
-        const QRgb colour = qRgb(id >> 8, id & 0xFF, 0x80);
+        const uint32_t colour = Rgb(static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id & 0xFF), 0x80);
         colours[id] = colour;
-        QImage picture(42, 42, QImage::Format_RGB32);
-        picture.fill(colour);
-        const QString name = QString::number(id, 16).rightJustified(4, '0').toUpper() + ".bmp";
-        ASSERT_TRUE(picture.save(tiles + '/' + name, "bmp"));
+        char name[16];
+        std::snprintf(name, sizeof name, "%04X.bmp", unsigned{id});
+        Tools::WriteBytes(tiles + '/' + name, SolidBitmap(42, colour));
     }
 
     for (const IslandCase& island : islands) {
-        SCOPED_TRACE(island.name.toStdString());
-        const QString fileName = QFileInfo(island.name).fileName();
+        SCOPED_TRACE(island.name);
+        const std::string fileName = std::filesystem::path(island.name).filename().string();
 
         const CliRun opened = RunCli({"island", island.name, "--archive", archive});
-        ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
-        std::map<QString, int> listed;
-        for (const QJsonValue& texture : QJsonDocument::fromJson(opened.out.toUtf8())["textures"].toArray()) {
-            const QJsonObject t = texture.toObject();
-            listed[t["group"].toString()] = t["tiles"].toInt();
-            EXPECT_EQ(t["kinds"].toArray(), (QJsonArray{t["tiles"].toInt(), 0, 0, 0}));
+        ASSERT_EQ(opened.exitCode, 0) << opened.err;
+        std::map<std::string, int> listed;
+        nlohmann::json report = nlohmann::json::parse(opened.out, nullptr, false);
+        for (nlohmann::json& t : report["textures"]) {
+            listed[t["group"].get<std::string>()] = t["tiles"].get<int>();
+            EXPECT_EQ(t["kinds"], nlohmann::json::array({t["tiles"], 0, 0, 0}));
         }
         EXPECT_EQ(listed, island.groups);
 
-        const QString map = Path(fileName + ".png");
+        const std::string map = Path(fileName + ".png");
         const CliRun drawn =
             RunCli({"render-map", island.name, "--tiles", tiles, "--tile-size", "4", "-o", map});
-        ASSERT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
-        const QImage picture = QImage(map, "png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        const PngPicture picture = ReadPng(map);
         ASSERT_FALSE(picture.isNull());
         // Row 0 runs down the first column of cells; a tile ID is drawn from the picture of
         // the ID without its rotation, and texture 0 stays white.
         for (std::size_t c = 0; c < island.row.size(); ++c) {
             const uint16_t id = island.row[c] & 0xFFFC;
-            const QRgb expected = id == 0 ? White : colours.at(id);
-            EXPECT_EQ(picture.pixel(1, static_cast<int>(4 * c) + 1), expected) << "cell " << c;
+            const uint32_t expected = id == 0 ? White : colours.at(id);
+            EXPECT_EQ(picture.At(1, static_cast<int>(4 * c) + 1), expected) << "cell " << c;
         }
 
-        QString table = "ID,Total,1,2,3,4\n";
+        std::string table = "ID,Total,1,2,3,4\n";
         for (const auto& [group, count] : island.groups) {
-            table += QStringLiteral("%1,%2,%2,0,0,0\n").arg(group).arg(count);
+            table += group + "," + std::to_string(count) + "," + std::to_string(count) + ",0,0,0\n";
         }
         const CliRun used = RunCli({"texture-use", island.name});
-        ASSERT_EQ(used.exitCode, 0) << used.err.toStdString();
+        ASSERT_EQ(used.exitCode, 0) << used.err;
         EXPECT_EQ(used.out, table);
         EXPECT_EQ(used.err, island.groups.count("33") == 1 ? "quarnite-cli: " + island.name +
                                                                  ": uses a texture identical to another one\n"
-                                                           : QString());
+                                                           : std::string());
 
         for (const auto& [palette, group] :
              {std::pair{"5", "05"}, std::pair{"3", "33"}, std::pair{"30", "47"}}) {
             const CliRun paletteRun = RunCli({"palette-use", archive, palette, island.name});
-            ASSERT_EQ(paletteRun.exitCode, 0) << paletteRun.err.toStdString();
+            ASSERT_EQ(paletteRun.exitCode, 0) << paletteRun.err;
             EXPECT_EQ(paletteRun.out,
                       island.groups.count(group) == 1 ? island.name + "\n1 islands\n" : "0 islands\n")
                 << "palette " << palette;
         }
 
         const CliRun checked = RunCli({"upgrade-check", island.name});
-        ASSERT_EQ(checked.exitCode, 0) << checked.err.toStdString();
-        QStringList lines;
-        for (const QString& line : island.upgradeLines) {
-            lines.append(island.name + ": " +
-                         (line == "225" ? "holds tiles of textures that version 2 moves to new IDs"
-                                        : "holds the tile value 52685 (CDCD), which version 2 sets to 0"));
+        ASSERT_EQ(checked.exitCode, 0) << checked.err;
+        std::vector<std::string> lines;
+        for (const std::string& line : island.upgradeLines) {
+            lines.push_back(island.name + ": " +
+                            (line == "225" ? "holds tiles of textures that version 2 moves to new IDs"
+                                           : "holds the tile value 52685 (CDCD), which version 2 sets to 0"));
         }
-        if (lines.isEmpty()) {
-            lines.append(island.name + ": nothing that version 2 changes");
+        if (lines.empty()) {
+            lines.push_back(island.name + ": nothing that version 2 changes");
         }
-        EXPECT_EQ(checked.out, lines.join('\n') + '\n');
+        EXPECT_EQ(checked.out, Joined(lines, "\n") + '\n');
     }
 }
 

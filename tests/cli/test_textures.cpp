@@ -1,19 +1,15 @@
 #include "cli_run.h"
+#include "json_printer.h"
 #include "tools/game_file_writer.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QStringList>
-#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -32,9 +28,9 @@ class CliTextures : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-    QString Write(const Tools::Bytes& bytes, const QString& name = "Felder.tex") {
-        const QString path = dir_.filePath(name);
-        Tools::WriteBytes(path.toStdString(), bytes);
+    std::string Write(const Tools::Bytes& bytes, const std::string& name = "Felder.tex") {
+        const std::string path = dir_.filePath(name);
+        Tools::WriteBytes(path, bytes);
         return path;
     }
     // Two palettes, three textures (one with a Windows-1252 name), version 1 with owners.
@@ -48,8 +44,73 @@ class CliTextures : public ::testing::Test {
         return Tools::BuildArchive(plan);
     }
 
-    QTemporaryDir dir_;
+    TempFolder dir_;
 };
+
+struct StreamedRun {
+    int exitCode = -1;
+    bool crashed = false;
+    std::string err;
+    int64_t lines = 0;
+};
+
+// Runs quarnite-cli with its standard output in a pipe whose lines are counted as they
+// come, so that a run that prints a gigabyte needs no room for it here.
+StreamedRun RunCountingLines(const std::vector<std::string>& arguments) {
+    StreamedRun run;
+    int pipeFds[2];
+    char errName[] = "/tmp/quarnite_cli_err_XXXXXX";
+    const int errFd = ::mkstemp(errName);
+    if (::pipe(pipeFds) != 0 || errFd < 0) {
+        ADD_FAILURE() << "cannot make the pipe";
+        return run;
+    }
+    const std::string program = QUARNITE_CLI_PATH;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    ::close(errFd);
+    if (spawned == 0) {
+        std::vector<char> block(1 << 16);
+        const auto hang =
+            std::chrono::steady_clock::now() + std::chrono::minutes(2); // only a hang takes this long
+        pollfd readable{pipeFds[0], POLLIN, 0};
+        for (;;) {
+            if (std::chrono::steady_clock::now() > hang) {
+                ::kill(child, SIGKILL);
+                ADD_FAILURE() << "quarnite-cli did not finish";
+                break;
+            }
+            if (::poll(&readable, 1, 100) <= 0) {
+                continue;
+            }
+            const ssize_t got = ::read(pipeFds[0], block.data(), block.size());
+            if (got <= 0) {
+                break;
+            }
+            run.lines += std::count(block.begin(), block.begin() + got, '\n');
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        run.crashed = !WIFEXITED(status);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ::close(pipeFds[0]);
+    run.err = ReadAll(errName);
+    ::unlink(errName);
+    return run;
+}
 
 } // namespace
 
@@ -57,80 +118,78 @@ TEST_F(CliTextures, PrintsTheTableInArchiveOrder) {
     const Tools::ArchiveBytes archive = Sample();
     const CliRun run = RunCli({"textures", Write(archive.bytes)});
     ASSERT_FALSE(run.crashed);
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto& o = archive.textureOffsets;
-    const QString expected = QStringLiteral("ID\tName\tTEXTURE\tHEAD\tBODY\tPalette\tOwner\n"
-                                            "05\tGras\t%1\t%2\t%3\t1\t\n"
-                                            "12C\tM\u00FChle\t%4\t%5\t%6\t4\tJ\u00FCrgen\n"
-                                            "1F\t\t%7\t%8\t%9\t1\t\n")
-                                 .arg(o[0].texture)
-                                 .arg(o[0].head)
-                                 .arg(o[0].body)
-                                 .arg(o[1].texture)
-                                 .arg(o[1].head)
-                                 .arg(o[1].body)
-                                 .arg(o[2].texture)
-                                 .arg(o[2].head)
-                                 .arg(o[2].body);
-    EXPECT_EQ(run.out.toStdString(), expected.toStdString());
-    EXPECT_TRUE(run.err.isEmpty());
+    const auto offsets = [&o](std::size_t k) {
+        return std::to_string(o[k].texture) + "\t" + std::to_string(o[k].head) + "\t" +
+               std::to_string(o[k].body);
+    };
+    const std::string expected = "ID\tName\tTEXTURE\tHEAD\tBODY\tPalette\tOwner\n"
+                                 "05\tGras\t" +
+                                 offsets(0) +
+                                 "\t1\t\n"
+                                 "12C\tM\u00FChle\t" +
+                                 offsets(1) +
+                                 "\t4\tJ\u00FCrgen\n"
+                                 "1F\t\t" +
+                                 offsets(2) + "\t1\t\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_TRUE(run.err.empty());
 }
 
 TEST_F(CliTextures, JsonHoldsCountersTexturesAndPalettes) {
     const Tools::ArchiveBytes archive = Sample();
-    const QString file = Write(archive.bytes);
+    const std::string file = Write(archive.bytes);
     const CliRun run = RunCli({"textures", file, "--json"});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-    const QJsonObject root = document.object();
-    EXPECT_EQ(root["file"].toString(), file);
-    EXPECT_EQ(root["version"].toInt(), 1);
-    EXPECT_EQ(root["textureCount"].toInt(), 3);
-    EXPECT_EQ(root["highestTextureId"].toInt(), 300);
-    EXPECT_EQ(root["paletteCount"].toInt(), 2);
+    nlohmann::json root = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_TRUE(root.is_object()) << run.out;
+    EXPECT_EQ(root["file"], file);
+    EXPECT_EQ(root["version"], 1);
+    EXPECT_EQ(root["textureCount"], 3);
+    EXPECT_EQ(root["highestTextureId"], 300);
+    EXPECT_EQ(root["paletteCount"], 2);
 
-    const QJsonArray textures = root["textures"].toArray();
-    ASSERT_EQ(textures.size(), 3);
-    const QJsonObject second = textures[1].toObject();
-    EXPECT_TRUE(second["id"].isDouble());
-    EXPECT_EQ(second["id"].toInt(), 300);
-    EXPECT_EQ(second["idText"].toString(), "12C");
-    EXPECT_EQ(second["name"].toString(), QStringLiteral("M\u00FChle"));
-    EXPECT_EQ(second["textureOffset"].toInt(), archive.textureOffsets[1].texture);
-    EXPECT_EQ(second["headOffset"].toInt(), archive.textureOffsets[1].head);
-    EXPECT_EQ(second["bodyOffset"].toInt(), archive.textureOffsets[1].body);
-    EXPECT_EQ(second["palette"].toInt(), 4);
-    EXPECT_EQ(second["owner"].toString(), QStringLiteral("J\u00FCrgen"));
-    EXPECT_EQ(textures[0].toObject()["owner"].toString(), "");
+    nlohmann::json& textures = root["textures"];
+    ASSERT_EQ(textures.size(), 3u);
+    nlohmann::json& second = textures[1];
+    EXPECT_TRUE(second["id"].is_number());
+    EXPECT_EQ(second["id"], 300);
+    EXPECT_EQ(second["idText"], "12C");
+    EXPECT_EQ(second["name"], "M\u00FChle");
+    EXPECT_EQ(second["textureOffset"], archive.textureOffsets[1].texture);
+    EXPECT_EQ(second["headOffset"], archive.textureOffsets[1].head);
+    EXPECT_EQ(second["bodyOffset"], archive.textureOffsets[1].body);
+    EXPECT_EQ(second["palette"], 4);
+    EXPECT_EQ(second["owner"], "J\u00FCrgen");
+    EXPECT_EQ(textures[0]["owner"], "");
 
-    const QJsonArray palettes = root["palettes"].toArray();
-    ASSERT_EQ(palettes.size(), 2);
-    EXPECT_EQ(palettes[0].toObject()["id"].toInt(), 1);
-    EXPECT_EQ(palettes[0].toObject()["owner"].toString(), "");
-    EXPECT_EQ(palettes[1].toObject()["id"].toInt(), 4);
-    EXPECT_EQ(palettes[1].toObject()["owner"].toString(), "Palette owner");
+    nlohmann::json& palettes = root["palettes"];
+    ASSERT_EQ(palettes.size(), 2u);
+    EXPECT_EQ(palettes[0]["id"], 1);
+    EXPECT_EQ(palettes[0]["owner"], "");
+    EXPECT_EQ(palettes[1]["id"], 4);
+    EXPECT_EQ(palettes[1]["owner"], "Palette owner");
 }
 
 TEST_F(CliTextures, UnreadableFileIsAFileError) {
-    const QString missing = dir_.filePath("missing.tex");
-    const std::pair<QString, QString> cases[] = {
+    const std::string missing = dir_.filePath("missing.tex");
+    const std::pair<std::string, std::string> cases[] = {
         {missing, "quarnite-cli: " + missing + ": No such file or directory\n"},
         {dir_.path(), "quarnite-cli: " + dir_.path() + ": is a folder, not a file\n"},
     };
     for (const auto& [file, message] : cases) {
         const CliRun run = RunCli({"textures", file});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err.toStdString(), message.toStdString());
-        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err, message);
+        EXPECT_TRUE(run.out.empty());
     }
 }
 
 TEST_F(CliTextures, BadUsageExitsWithTwo) {
-    const QString file = Write(Sample().bytes);
-    const QStringList cases[] = {
+    const std::string file = Write(Sample().bytes);
+    const std::vector<std::string> cases[] = {
         {},
         {"frobnicate", file},
         {"textures"},
@@ -138,25 +197,25 @@ TEST_F(CliTextures, BadUsageExitsWithTwo) {
         {"textures", file, "--colour"},
         {"--no-such-option"},
     };
-    for (const QStringList& arguments : cases) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(Joined(arguments, " "));
         const CliRun run = RunCli(arguments);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.err.contains("Usage: quarnite-cli")) << run.err.toStdString();
-        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(Contains(run.err, "Usage: quarnite-cli")) << run.err;
+        EXPECT_TRUE(run.out.empty());
     }
 }
 
 TEST_F(CliTextures, HelpListsCommandsAndVersionPrints) {
     const CliRun help = RunCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains("textures")) << help.out.toStdString();
+    EXPECT_TRUE(Contains(help.out, "textures")) << help.out;
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(version.out.startsWith("quarnite-cli ")) << version.out.toStdString();
+    EXPECT_TRUE(version.out.starts_with("quarnite-cli ")) << version.out;
     const CliRun commandHelp = RunCli({"textures", "--help"});
     EXPECT_EQ(commandHelp.exitCode, 0);
-    EXPECT_TRUE(commandHelp.out.contains("--json")) << commandHelp.out.toStdString();
+    EXPECT_TRUE(Contains(commandHelp.out, "--json")) << commandHelp.out;
 }
 
 TEST_F(CliTextures, TruncatedAndRandomFilesPrintWhatCanBeRead) {
@@ -167,20 +226,20 @@ TEST_F(CliTextures, TruncatedAndRandomFilesPrintWhatCanBeRead) {
     CliRun run = RunCli({"textures", Write(cut, "cut.tex")});
     ASSERT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0);
-    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[1].startsWith("05\tGras\t"));
-    EXPECT_TRUE(lines[2].startsWith("12C\t\t"));
+    const std::vector<std::string> lines = NonEmptyLines(run.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].starts_with("05\tGras\t"));
+    EXPECT_TRUE(lines[2].starts_with("12C\t\t"));
 
     // A name holding a tab and a line break keeps its row on one line of seven cells, escaped.
     Tools::ArchivePlan plan;
     plan.textures = {Texture(1, 0, "two\tparts\nhere")};
     run = RunCli({"textures", Write(Tools::BuildArchive(plan).bytes, "odd.tex")});
     EXPECT_EQ(run.exitCode, 0);
-    const QStringList oddLines = run.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(oddLines.size(), 2);
-    EXPECT_EQ(oddLines[1].split('\t').size(), 7);
-    EXPECT_TRUE(oddLines[1].startsWith("01\ttwo\\tparts\\nhere\t"));
+    const std::vector<std::string> oddLines = NonEmptyLines(run.out);
+    ASSERT_EQ(oddLines.size(), 2u);
+    EXPECT_EQ(std::count(oddLines[1].begin(), oddLines[1].end(), '\t'), 6);
+    EXPECT_TRUE(oddLines[1].starts_with("01\ttwo\\tparts\\nhere\t"));
 
     std::mt19937 random(7);
     for (int k = 0; k < 4; ++k) {
@@ -191,12 +250,12 @@ TEST_F(CliTextures, TruncatedAndRandomFilesPrintWhatCanBeRead) {
         run = RunCli({"textures", Write(noise, "noise.tex"), "--json"});
         ASSERT_FALSE(run.crashed);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_FALSE(QJsonDocument::fromJson(run.out.toUtf8()).isNull());
+        EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
     }
 }
 
 // The JSON is written texture by texture; it must read exactly as the whole document
-// would from QJsonDocument.
+// does from the printer.
 TEST_F(CliTextures, JsonIsTheIndentedDocumentByteForByte) {
     Tools::ArchivePlan plan;
     plan.palettes = {Tools::GradientPalette(1)};
@@ -204,14 +263,14 @@ TEST_F(CliTextures, JsonIsTheIndentedDocumentByteForByte) {
                      Texture(7, 9, "")};
     plan.version = 1;
     plan.userPalettes = {{1, "Palette owner"}};
-    const QString file = Write(Tools::BuildArchive(plan).bytes);
-    const QString emptyFile = Write({}, "empty.tex");
-    for (const QString& path : {file, emptyFile}) {
+    const std::string file = Write(Tools::BuildArchive(plan).bytes);
+    const std::string emptyFile = Write({}, "empty.tex");
+    for (const std::string& path : {file, emptyFile}) {
         const CliRun run = RunCli({"textures", path, "--json"});
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        const QJsonDocument parsed = QJsonDocument::fromJson(run.out.toUtf8());
-        ASSERT_FALSE(parsed.isNull());
-        EXPECT_EQ(run.out.toStdString(), parsed.toJson(QJsonDocument::Indented).toStdString());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        nlohmann::json parsed = nlohmann::json::parse(run.out, nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded()) << run.out;
+        EXPECT_EQ(run.out, Cli::JsonDocument(parsed));
     }
 }
 
@@ -219,44 +278,31 @@ TEST_F(CliTextures, JsonIsTheIndentedDocumentByteForByte) {
 // when it cannot be read. The records case prints about 900 MB of table (every name
 // runs 16,708 bytes into the records after it); the lines are counted as they come.
 TEST_F(CliTextures, HostileFilesEndCleanlyInBoundedMemory) {
-    const QString fifo = dir_.filePath("pipe.tex");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::string fifo = dir_.filePath("pipe.tex");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string records;
     while (records.size() + 19 <= (1u << 20)) {
         records += "TEXTUREHEADBODYNAME";
     }
-    const QString recordsFile = Write(Tools::Bytes(records.begin(), records.end()), "records.tex");
+    const std::string recordsFile = Write(Tools::Bytes(records.begin(), records.end()), "records.tex");
     const struct {
         const char* label;
-        QString file;
+        std::string file;
         int exitCode;
-        QString err;
-        qint64 lines;
+        std::string err;
+        int64_t lines;
     } cases[] = {
         {"FIFO without a writer", fifo, 1, "quarnite-cli: " + fifo + ": not a regular file\n", 0},
         {"character device", "/dev/zero", 1, "quarnite-cli: /dev/zero: not a regular file\n", 0},
-        {"1 MiB of back-to-back records", recordsFile, 0, "", static_cast<qint64>(records.size() / 19) + 1},
+        {"1 MiB of back-to-back records", recordsFile, 0, "", static_cast<int64_t>(records.size() / 19) + 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        QProcess process;
-        process.start(QUARNITE_CLI_PATH, {"textures", c.file});
-        qint64 lines = 0;
-        QDeadlineTimer hang(120000); // only a hang ever takes this long
-        while (process.state() != QProcess::NotRunning && !hang.hasExpired()) {
-            process.waitForReadyRead(100);
-            lines += process.readAllStandardOutput().count('\n');
-        }
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-            FAIL() << "quarnite-cli did not finish";
-        }
-        lines += process.readAllStandardOutput().count('\n');
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), c.exitCode);
-        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).toStdString(), c.err.toStdString());
-        EXPECT_EQ(lines, c.lines);
+        const StreamedRun run = RunCountingLines({"textures", c.file});
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.lines, c.lines);
     }
     // The largest of the runs above; before, the records took 5.5 GB.
     rusage usage{};
@@ -265,17 +311,16 @@ TEST_F(CliTextures, HostileFilesEndCleanlyInBoundedMemory) {
 }
 
 TEST_F(CliTextures, ArchiveWithNothingInItIsReadWithAWarning) {
-    const QString empty = Write({}, "empty.tex");
-    const QString zeros = Write(Tools::Bytes(100000, 0), "zeros.tex");
-    for (const QString& file : {empty, zeros}) {
+    const std::string empty = Write({}, "empty.tex");
+    const std::string zeros = Write(Tools::Bytes(100000, 0), "zeros.tex");
+    for (const std::string& file : {empty, zeros}) {
         const CliRun run = RunCli({"textures", file});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out.toStdString(), "ID\tName\tTEXTURE\tHEAD\tBODY\tPalette\tOwner\n");
-        EXPECT_EQ(run.err.toStdString(),
-                  ("quarnite-cli: " + file + ": warning: no palettes or textures found\n").toStdString());
+        EXPECT_EQ(run.out, "ID\tName\tTEXTURE\tHEAD\tBODY\tPalette\tOwner\n");
+        EXPECT_EQ(run.err, "quarnite-cli: " + file + ": warning: no palettes or textures found\n");
     }
     // A palette alone is something.
     Tools::ArchivePlan plan;
     plan.palettes = {Tools::GradientPalette(1)};
-    EXPECT_TRUE(RunCli({"textures", Write(Tools::BuildArchive(plan).bytes, "palette.tex")}).err.isEmpty());
+    EXPECT_TRUE(RunCli({"textures", Write(Tools::BuildArchive(plan).bytes, "palette.tex")}).err.empty());
 }

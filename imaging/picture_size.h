@@ -1,0 +1,19 @@
+#pragma once
+// The size of a picture file's picture, for the import's check that a BMP is of a
+// texture's size before its header is looked at.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace Imaging {
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The size of the picture the bytes hold, as the picture reader decodes it (the format
+// told by the bytes); nothing when they cannot be decoded.
+std::optional<PictureSize> DecodedPictureSize(std::span<const uint8_t> bytes);
+
+} // namespace Imaging
