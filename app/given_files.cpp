@@ -5,6 +5,7 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
+#include "app/paths/qt_path_text.h"
 #include "islandviews/island_files.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ QStringList LocalFiles(const QMimeData* data) {
             // The path's bytes, percent-decoded as they are: a name that is not UTF-8
             // reaches the file system unchanged (see ArgumentText).
             const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-            files.append(IslandViews::ArgumentText(bytes.constData()));
+            files.append(QtPathText::ArgumentText(bytes.constData()));
         }
     }
     return files;
@@ -97,23 +98,23 @@ void TForm1::OpenGivenFiles(const QStringList& paths) {
         // A relative path means the folder the program was started in; the panels and
         // the settings hold absolute ones. The checks go to the file system by the
         // name's bytes.
-        const std::filesystem::path local = IslandViews::LocalPath(path);
+        const std::filesystem::path local = QtPathText::LocalPath(path);
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(local, error).lexically_normal();
-        const QString absoluteText = IslandViews::ArgumentText(absolute.c_str());
+        const QString absoluteText = QtPathText::ArgumentText(absolute.c_str());
         const QString suffix = QString::fromStdString(local.extension().string()).toLower();
         if (std::filesystem::is_directory(local, error)) {
             folders.append(absoluteText);
         } else if (!std::filesystem::exists(local, error)) {
             // The dialogs never return a missing file; named by hand, it says so.
-            ShowError(IslandViews::ShownText(path) + QStringLiteral(": ") +
+            ShowError(QtPathText::ShownText(path) + QStringLiteral(": ") +
                       QString::fromLocal8Bit(std::strerror(ENOENT)));
         } else if (suffix == QLatin1String(".tex")) {
             archives.append(absoluteText);
         } else if (suffix == QLatin1String(".scp")) {
             islands.append(absoluteText);
         } else {
-            ShowError(IslandViews::ShownText(path) +
+            ShowError(QtPathText::ShownText(path) +
                       QStringLiteral(": not a texture archive (*.tex), an island file (*.scp) or a folder"));
         }
     }

@@ -115,7 +115,7 @@ QString ShownName(const std::filesystem::path& path) {
 }
 
 QString JsonName(const std::filesystem::path& path) {
-    return IslandViews::ArgumentText(path.c_str());
+    return QtPathText::ArgumentText(path.c_str());
 }
 
 QString JsonName(const QString& argument) {
@@ -129,7 +129,7 @@ std::string CsvName(const std::filesystem::path& path) {
 }
 
 void WriteStderr(const QString& text) {
-    const QByteArray bytes = IslandViews::ShownText(text).toUtf8();
+    const QByteArray bytes = QtPathText::ShownText(text).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 

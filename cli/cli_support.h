@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "imaging/texture_export.h"
+#include "app/paths/qt_path_text.h"
 #include "islandviews/island_files.h"
 #include "texarchive/archive_reader.h"
 
@@ -38,7 +39,7 @@ constexpr int ExitUsage = 2;
 // U+009F) "\xHH", and each byte that is not part of valid UTF-8 "\xHH" of that byte.
 // Everything else stays as it is.
 std::string EscapedName(std::string_view bytes);
-// The same for a name given on the command line (see IslandViews::ArgumentText) or
+// The same for a name given on the command line (see QtPathText::ArgumentText) or
 // text decoded from a game file.
 QString ShownName(const QString& text);
 QString ShownName(const std::filesystem::path& path);
@@ -47,7 +48,7 @@ QString ShownName(const std::filesystem::path& path);
 // is, and each byte that is not part of valid UTF-8 as the lone surrogate U+DC00 + byte,
 // which the JSON writer writes as "\udcHH" (as Python's surrogateescape decodes it, so
 // os.fsencode gives the bytes back). The QString form takes a name as typed on the
-// command line (see IslandViews::ArgumentText).
+// command line (see QtPathText::ArgumentText).
 QString JsonName(const std::filesystem::path& path);
 QString JsonName(const QString& argument);
 // A name as one comma-separated field: its bytes as they are, quoted where the format
@@ -75,8 +76,8 @@ int UsageError(const QString& reason, const QString& usage);
 
 // ---- Files named on the command line
 
-// Arguments keep the bytes of file names (IslandViews::ArgumentText); this turns them back.
-using IslandViews::LocalPath;
+// Arguments keep the bytes of file names (QtPathText::ArgumentText); this turns them back.
+using QtPathText::LocalPath;
 
 // Whether the file holds an INSEL chunk, which is what makes an island file. Reads only
 // as far as the first one. Throws Platform::IoError when the file cannot be read.

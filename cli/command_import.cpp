@@ -87,7 +87,7 @@ std::optional<int> ParseImport(const QStringList& arguments, ImportOptions& opti
                line.Value(out),
                line.Value(owner),
                line.IsSet(name) ? line.Value(name)
-                                : IslandViews::ArgumentText(LocalPath(bitmap).filename().c_str()),
+                                : QtPathText::ArgumentText(LocalPath(bitmap).filename().c_str()),
                *picture,
                line.IsSet(json)};
     return std::nullopt;
@@ -248,7 +248,7 @@ void PrintImported(const ImportOptions& options, const std::string& idText, int6
     // The files as ExportTextureFiles names them: the raw bitmap, then the tiles.
     QStringList files;
     for (const std::filesystem::path& file : Imaging::ExportFileNames(idText, options.format)) {
-        files.append(IslandViews::ShownPath(file));
+        files.append(QtPathText::ShownPath(file));
     }
     const QString id = QString::fromStdString(idText);
     if (options.json) {

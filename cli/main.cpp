@@ -3,6 +3,7 @@
 #include "cli_commands.h"
 #include "cli_parser.h"
 
+#include "app/paths/qt_path_text.h"
 #include "islandviews/island_files.h"
 #include "platform/process_start.h"
 
@@ -96,7 +97,7 @@ int main(int argc, char* argv[]) {
     // File names are bytes: the arguments are taken as they are, not through the locale.
     QStringList arguments;
     for (int k = 0; k < argc; ++k) {
-        arguments.append(IslandViews::ArgumentText(argv[k]));
+        arguments.append(QtPathText::ArgumentText(argv[k]));
     }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("quarnite-cli");

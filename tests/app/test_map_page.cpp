@@ -4,6 +4,7 @@
 #include "scripted_dialogs.h"
 #include "window_test_support.h"
 
+#include "app/picture_adapter.h"
 #include "app/tform1.h"
 #include "app/widgets/map_canvas.h"
 #include "imaging/bmp_writer.h"
@@ -60,7 +61,7 @@ class MapPageTest : public QObject, WindowFixture {
     void WriteTile(const char* name, const QImage& picture) {
         QDir().mkpath(Path("GFXImages"));
         Imaging::WriteBmp24File(Path(QStringLiteral("GFXImages/") + QLatin1String(name)).toStdString(),
-                                picture);
+                                PictureAdapter::FromQImage(picture));
     }
 
     static QImage Solid(QRgb colour) {
