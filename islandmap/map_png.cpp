@@ -167,7 +167,8 @@ void Deflate(Piece& piece, Compressor& compressor, const std::atomic<bool>& stop
         throw std::runtime_error("the PNG compressor failed");
     }
     // The bound covers a whole stream; a sync flush adds at most an empty stored block.
-    const std::size_t bound = deflateBound(&stream, piece.rows.size()) + 16;
+    // A piece holds at most MaxPieceBytes, within zlib's 32-bit counts on every system.
+    const std::size_t bound = deflateBound(&stream, static_cast<uLong>(piece.rows.size())) + 16;
     if (piece.packedCapacity < bound) {
         piece.packed.reset();
         piece.packedCapacity = 0;
