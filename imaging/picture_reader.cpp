@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstring>
 #include <memory>
 
@@ -56,6 +57,30 @@ bool BmpRowsPresent(std::span<const uint8_t> bytes) {
     return offset + rowBytes * rows <= bytes.size();
 }
 
+uint32_t BigEndianAt(std::span<const uint8_t> bytes, std::size_t at) {
+    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
+           uint32_t{bytes[at + 3]};
+}
+
+// Whether every chunk of a PNG up to its end chunk lies inside the bytes. The decoder
+// grows its buffer by a chunk's stated length before it reads the chunk, so a short file
+// that claims a chunk of 2 GB would have it ask for 2 GB.
+bool PngChunksPresent(std::span<const uint8_t> bytes) {
+    static constexpr uint8_t End[] = {'I', 'E', 'N', 'D'};
+    constexpr std::size_t Overhead = 12; // length, type and check value
+    for (std::size_t at = 8; at + Overhead <= bytes.size();) {
+        const uint32_t length = BigEndianAt(bytes, at);
+        if (length > bytes.size() - at - Overhead) {
+            return false;
+        }
+        if (std::equal(std::begin(End), std::end(End), bytes.begin() + static_cast<std::ptrdiff_t>(at + 4))) {
+            return true;
+        }
+        at += Overhead + length;
+    }
+    return false;
+}
+
 struct PixelsFree {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
@@ -64,7 +89,8 @@ struct PixelsFree {
 
 RgbPicture DecodePicture(std::span<const uint8_t> bytes, PictureFileFormat format, uint32_t largestSide) {
     if (!HasSignature(bytes, format) || bytes.size() > static_cast<std::size_t>(INT_MAX) ||
-        (format == PictureFileFormat::Bmp && !BmpRowsPresent(bytes))) {
+        (format == PictureFileFormat::Bmp && !BmpRowsPresent(bytes)) ||
+        (format == PictureFileFormat::Png && !PngChunksPresent(bytes))) {
         return {};
     }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());

@@ -14,8 +14,9 @@ namespace Imaging {
 // The picture the bytes hold, read as format says: a file of the other kind (or of none)
 // is refused, whatever decoders there are, so a name's extension decides which decoder
 // sees the bytes. A null picture when the bytes are refused or cannot be read, or when a
-// side is above largestSide; the side is looked at before any pixel is decoded, so no
-// more memory than such a picture's is ever asked for.
+// side is above largestSide. The side is looked at before any pixel is decoded, and a PNG
+// whose chunks run past the bytes given is refused before it is decoded, so no more
+// memory than such a picture's and the bytes' own is ever asked for.
 RgbPicture DecodePicture(std::span<const uint8_t> bytes, PictureFileFormat format, uint32_t largestSide);
 
 } // namespace Imaging

@@ -46,6 +46,13 @@ TEST(DecodePicture, ReadsWhatTheWritersWriteAndRefusesTheOtherKindAndOversizedPi
         EXPECT_TRUE(Imaging::DecodePicture(std::span(png).first(keep), PictureFileFormat::Png, 4096).IsNull())
             << keep;
     }
+    // A chunk that claims more bytes than the file holds (here the first after the
+    // header, claiming 2 GB) is refused before anything is decoded.
+    std::vector<uint8_t> claiming = png;
+    const std::size_t second = 8 + 12 + 13;
+    claiming[second] = 0x7F;
+    claiming[second + 1] = claiming[second + 2] = claiming[second + 3] = 0xFF;
+    EXPECT_TRUE(Imaging::DecodePicture(claiming, PictureFileFormat::Png, 4096).IsNull());
 }
 
 TEST(DecodePicture, GreyPaletteAndAlphaPngsBecomeRgb) {
