@@ -1,5 +1,6 @@
 // Handlers of the texture archive page: browsing textures and palettes, the
 // rendering into the five pictures, and the export of every texture.
+#include "picture_adapter.h"
 #include "memo_lines.h"
 #include "string_grid.h"
 #include "text_lines.h"
@@ -11,6 +12,7 @@
 #include "imaging/export_file_names.h"
 #include "imaging/texture_export.h"
 #include "imaging/texture_render.h"
+#include "app/paths/qt_path_text.h"
 #include "islandviews/island_files.h"
 #include "platform/output_file.h"
 #include "texarchive/archive_reader.h"
@@ -154,11 +156,11 @@ void TForm1::RenderTexture(bool newSource) {
     // A texture whose palette is missing is shown in grey instead of reading a palette that is not there.
     const auto& colours = palette != nullptr ? palette->DisplayColours : Imaging::GreyDisplayColours();
     const Imaging::TexturePictures pictures = Imaging::RenderTexturePictures(texture->Pixels, colours);
-    ShowPicture(ui->blImage, pictures.bl);
-    ShowPicture(ui->brImage, pictures.br);
-    ShowPicture(ui->tlImage, pictures.tl);
-    ShowPicture(ui->trImage, pictures.tr);
-    verybigb = pictures.full;
+    ShowPicture(ui->blImage, PictureAdapter::ToQImage(pictures.bl));
+    ShowPicture(ui->brImage, PictureAdapter::ToQImage(pictures.br));
+    ShowPicture(ui->tlImage, PictureAdapter::ToQImage(pictures.tl));
+    ShowPicture(ui->trImage, PictureAdapter::ToQImage(pictures.tr));
+    verybigb = PictureAdapter::ToQImage(pictures.full);
     ShowPicture(ui->FullImage, verybigb);
 }
 
@@ -290,7 +292,7 @@ void TForm1::SaveTexturesButtonClick() {
         const QString paletteText = StringGrid::Cell(ui->StringGrid1, row, 5);
         const std::filesystem::path baseName = PathOf(folder) / idText.toStdString();
         progress.setLabelText(MainString(TextLine::WritingTexture).arg(idText).arg(done).arg(last) +
-                              QLatin1Char('\n') + IslandViews::ShownPath(baseName));
+                              QLatin1Char('\n') + QtPathText::ShownPath(baseName));
         progress.setValue(done - 1);
         if (progress.wasCanceled()) {
             batch.Finish();
@@ -301,7 +303,7 @@ void TForm1::SaveTexturesButtonClick() {
         ui->CurIDPanel->setText(idText);
         ui->CurPalettePanel->setText(paletteText);
         Imaging::SelectArchiveRow(State, idText.toStdString(), paletteText.toStdString());
-        ui->ProcessingMemo->appendPlainText(IslandViews::ShownPath(baseName));
+        ui->ProcessingMemo->appendPlainText(QtPathText::ShownPath(baseName));
         RenderTexture(false);
         ui->FullImage->repaint();
         const Imaging::ExportOutcome outcome = Imaging::ExportCurrentTexture(

@@ -4,6 +4,7 @@
 // island as the island check opens one.
 #include "tform1.h"
 
+#include "app/paths/qt_path_text.h"
 #include "islandviews/island_files.h"
 #include "platform/readable_file.h"
 #include "texarchive/archive_reader.h"
@@ -40,7 +41,7 @@ QStringList LocalFiles(const QMimeData* data) {
             // The path's bytes, percent-decoded as they are: a name that is not UTF-8
             // reaches the file system unchanged (see ArgumentText).
             const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-            files.append(IslandViews::ArgumentText(bytes.constData()));
+            files.append(QtPathText::ArgumentText(bytes.constData()));
         }
     }
     return files;
@@ -120,7 +121,7 @@ QString TForm1::ArchiveRefusal(const QString& fileName) const {
     if (!probe->PaletteList.empty() || !probe->TextureList.empty()) {
         return QString();
     }
-    const QString shown = IslandViews::ShownPath(path);
+    const QString shown = QtPathText::ShownPath(path);
     if (EndsWithCaseless(fileName, ".scp") || FileHolds(path, "INSEL")) {
         return MainString(TextLine::ArchiveIsIsland).arg(shown);
     }
@@ -134,7 +135,7 @@ QString TForm1::IslandRefusal(const QString& fileName) const {
     if (!std::filesystem::exists(path, error)) {
         return QString();
     }
-    const QString shown = IslandViews::ShownPath(path);
+    const QString shown = QtPathText::ShownPath(path);
     const bool isArchive = !ArchiveFile.empty() && std::filesystem::equivalent(path, ArchiveFile, error);
     if (isArchive || EndsWithCaseless(fileName, ".tex")) {
         return MainString(TextLine::IslandIsArchive).arg(shown);
@@ -164,23 +165,23 @@ void TForm1::OpenGivenFiles(const QStringList& paths) {
         // A relative path means the folder the program was started in; the panels and
         // the settings hold absolute ones. The checks go to the file system by the
         // name's bytes.
-        const std::filesystem::path local = IslandViews::LocalPath(path);
+        const std::filesystem::path local = QtPathText::LocalPath(path);
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(local, error).lexically_normal();
-        const QString absoluteText = IslandViews::ArgumentText(absolute.c_str());
+        const QString absoluteText = QtPathText::ArgumentText(absolute.c_str());
         const QString suffix = QString::fromStdString(local.extension().string()).toLower();
         if (std::filesystem::is_directory(local, error)) {
             folders.append(absoluteText);
         } else if (!std::filesystem::exists(local, error)) {
             // The dialogs never return a missing file; named by hand, it says so.
-            ShowError(IslandViews::ShownText(path) + QStringLiteral(": ") +
+            ShowError(QtPathText::ShownText(path) + QStringLiteral(": ") +
                       QString::fromLocal8Bit(std::strerror(ENOENT)));
         } else if (suffix == QLatin1String(".tex")) {
             archives.append(absoluteText);
         } else if (suffix == QLatin1String(".scp")) {
             islands.append(absoluteText);
         } else {
-            ShowError(IslandViews::ShownText(path) +
+            ShowError(QtPathText::ShownText(path) +
                       QStringLiteral(": not a texture archive (*.tex), an island file (*.scp) or a folder"));
         }
     }

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "tform1.h"
 
+#include "app/paths/qt_path_text.h"
 #include "islandviews/island_files.h"
 #include "platform/process_start.h"
 #include "app/shell/program_files.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     // of argv) are taken as they are, not through the locale.
     QStringList arguments;
     for (int k = 0; k < argc; ++k) {
-        arguments.append(IslandViews::ArgumentText(argv[k]));
+        arguments.append(QtPathText::ArgumentText(argv[k]));
     }
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "quarnite: %s\nUsage: quarnite [FILE...]\n", qPrintable(parser.errorText()));
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
     // The program's folder as the system names it, byte for byte.
     const std::filesystem::path program = Platform::ProgramFolder(argc > 0 ? argv[0] : "quarnite");
     const std::string folder = TexGlobals::ProgramTextFolder(program.string());
-    TForm1 form(dialogs, IslandViews::ArgumentText(folder.c_str()));
+    TForm1 form(dialogs, QtPathText::ArgumentText(folder.c_str()));
     if (!form.FormCreate()) {
         return 0;
     }

@@ -2,6 +2,7 @@
 // windows, and what the window remembers between runs (size, position, maximised state,
 // the splitter) in its own settings file in the user's configuration folder. Quarnite.ini
 // keeps only its four folders.
+#include "app/paths/qt_path_text.h"
 #include "text_lines.h"
 #include "tform1.h"
 #include "ui_tform1.h"
@@ -40,7 +41,7 @@ const char* RecentKey(TForm1::RecentKind kind) {
 } // namespace
 
 QString TForm1::DefaultWindowSettingsFile() {
-    return IslandViews::ArgumentText((Platform::UserConfigFolder() / "window.ini").c_str());
+    return QtPathText::ArgumentText((Platform::UserConfigFolder() / "window.ini").c_str());
 }
 
 void TForm1::BuildMenuBar() {
@@ -115,7 +116,7 @@ void TForm1::ShowHelp() {
     const QString file = ProgramDir + QStringLiteral("quarnite-help.md");
     QFile help(file);
     if (!help.open(QIODevice::ReadOnly)) {
-        dialogs_.message(this, MainString(TextLine::HelpMissing).arg(IslandViews::ShownText(file)));
+        dialogs_.message(this, MainString(TextLine::HelpMissing).arg(QtPathText::ShownText(file)));
         return;
     }
     dialogs_.showText(this, MainString(TextLine::HelpTitle), QString::fromUtf8(help.readAll()));
@@ -164,7 +165,7 @@ void TForm1::OpenRecent(RecentKind kind, const QString& fileName) {
         QStringList files = RecentFiles(kind);
         files.removeAll(fileName);
         SetRecentFiles(kind, files);
-        dialogs_.message(this, MainString(TextLine::RecentGone).arg(IslandViews::ShownText(fileName)));
+        dialogs_.message(this, MainString(TextLine::RecentGone).arg(QtPathText::ShownText(fileName)));
         return;
     }
     // As if given on the command line: an archive is read, an island opened once one is.
@@ -182,7 +183,7 @@ void TForm1::FillRecentMenus() {
         int number = 1;
         for (const QString& fileName : files) {
             // Numbered with a shortcut letter; an & in a name is shown, not taken as one.
-            QString shown = IslandViews::ShownText(fileName);
+            QString shown = QtPathText::ShownText(fileName);
             shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
             QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(shown));
             connect(action, &QAction::triggered, this, [this, kind, fileName] {

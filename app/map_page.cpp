@@ -1,6 +1,7 @@
 // Handlers of the island map: creating and drawing it, painting the visible part, the
 // tile size and zooming at the mouse, the map kind, the mark colours, the tile under the
 // mouse, and saving the map as a PNG file on a worker thread.
+#include "picture_adapter.h"
 #include "memo_lines.h"
 #include "text_lines.h"
 #include "tform1.h"
@@ -9,6 +10,7 @@
 #include "app/widgets/map_canvas.h"
 #include "islandmap/map_png.h"
 #include "islandmap/tile_pictures.h"
+#include "app/paths/qt_path_text.h"
 #include "islandviews/island_files.h"
 #include "islandviews/tile_size.h"
 #include "texarchive/texture_row.h"
@@ -74,8 +76,8 @@ int ZoomedTileSize(int size, int steps) {
     return std::clamp(size, IslandViews::SmallestTileSize, IslandViews::LargestTileSize);
 }
 
-// The window's tile pictures as a list of its own for the worker: the pictures are
-// shared (QImage copies on write), the positions are the same.
+// The window's tile pictures as a list of its own for the worker: copies of the pictures
+// (a few kilobytes each), at the same positions.
 std::unique_ptr<IslandViews::ImageDataList> CopyPictures(const IslandViews::ImageDataList& pictures) {
     auto copy = std::make_unique<IslandViews::ImageDataList>();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -184,7 +186,7 @@ void TForm1::GetTexturesForTheGrid() {
     MemoLines memo(ui->GridMemo);
     using Kind = IslandViews::TileCheckLine::Kind;
     for (const IslandViews::TileCheckLine& line : report.lines) {
-        const QString file = IslandViews::ShownPath(line.file);
+        const QString file = QtPathText::ShownPath(line.file);
         switch (line.kind) {
         case Kind::NotFound:
         case Kind::MissingCount:
@@ -213,7 +215,7 @@ void TForm1::GetTexturesForTheGrid() {
     }
     const QString notFound = MainString(263).trimmed();
     for (const std::filesystem::path& file : report.missingFiles) {
-        memo.Add(notFound + QLatin1Char(' ') + IslandViews::ShownPath(file));
+        memo.Add(notFound + QLatin1Char(' ') + QtPathText::ShownPath(file));
     }
     if (!report.missingFiles.empty()) {
         memo.Add(MainString(TextLine::TileFilesMissing).arg(report.missingFiles.size()));
@@ -267,8 +269,8 @@ QImage TForm1::islandMapPicture(const QRect& region) {
     QImage picture(region.size(), QImage::Format_RGB32);
     picture.fill(Qt::white);
     if (IslandMap.drawn) {
-        MapRenderer.DrawRegion(*IslandMap.island, ImageDataList, IslandMap.geometry, IslandMap.style, region,
-                               picture);
+        MapRenderer.DrawRegion(*IslandMap.island, ImageDataList, IslandMap.geometry, IslandMap.style,
+                               PictureAdapter::ToPixelRect(region), PictureAdapter::MapViewOf(picture));
     }
     return picture;
 }
@@ -289,8 +291,8 @@ void TForm1::MyCanvasPaint(QPainter& painter, const QRect& rect) {
         mapPaintBuffer_ = QImage(std::max(rect.width(), mapPaintBuffer_.width()),
                                  std::max(rect.height(), mapPaintBuffer_.height()), QImage::Format_RGB32);
     }
-    MapRenderer.DrawRegion(*IslandMap.island, ImageDataList, IslandMap.geometry, IslandMap.style, rect,
-                           mapPaintBuffer_);
+    MapRenderer.DrawRegion(*IslandMap.island, ImageDataList, IslandMap.geometry, IslandMap.style,
+                           PictureAdapter::ToPixelRect(rect), PictureAdapter::MapViewOf(mapPaintBuffer_));
     painter.drawImage(rect.topLeft(), mapPaintBuffer_, QRect(QPoint(0, 0), rect.size()));
 }
 

@@ -3,6 +3,7 @@
 // a palette PNG or a GIF, and "Export palette..." on the archive page and the palette
 // pages. The controls are made here, beside the controls they belong to, so the form
 // description stays as it is.
+#include "picture_adapter.h"
 #include "memo_lines.h"
 #include "text_lines.h"
 #include "tform1.h"
@@ -193,8 +194,8 @@ bool TForm1::ImportIndexedPicture(std::span<const uint8_t> bytes) {
         memo.Add(MainString(line));
     }
     // The picture as decoded, not through the toolkit's loaders.
-    const QImage picture =
-        Imaging::RenderTexturePictures(State.NewTexture->Pixels, State.NewPalette->DisplayColours).full;
+    const QImage picture = PictureAdapter::ToQImage(
+        Imaging::RenderTexturePictures(State.NewTexture->Pixels, State.NewPalette->DisplayColours).full);
     ui->EditImage->setPixmap(QPixmap::fromImage(picture));
     ui->EditBigImage->setPixmap(
         QPixmap::fromImage(picture.scaled(512, 512, Qt::IgnoreAspectRatio, Qt::FastTransformation)));

@@ -4,6 +4,7 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
+#include "app/paths/qt_path_text.h"
 #include "app/shell/program_files.h"
 #include "app/shell/settings_file.h"
 #include "islandviews/island_files.h"
@@ -168,7 +169,7 @@ QString TForm1::SettingsFile() const {
     const std::filesystem::path config = Platform::UserConfigFolder();
     std::error_code error;
     std::filesystem::create_directories(config, error);
-    return IslandViews::ArgumentText((config / "Quarnite.ini").c_str());
+    return QtPathText::ArgumentText((config / "Quarnite.ini").c_str());
 }
 
 bool TForm1::LoadTextList(const QString& fileName, QStringList& list) {
@@ -214,7 +215,7 @@ bool TForm1::FormCreate() {
             return false;
         }
     } catch (const Platform::IoError& error) {
-        dialogs_.message(this, IslandViews::ShownPath(error.file()) + QStringLiteral(": ") +
+        dialogs_.message(this, QtPathText::ShownPath(error.file()) + QStringLiteral(": ") +
                                    QString::fromStdString(error.reason()));
         return false;
     }
@@ -431,7 +432,7 @@ void TForm1::WriteSettings(bool panelMode) {
                           line.startsWith(QLatin1String("Palettes=")) || line.startsWith(QLatin1String("Textures="));
         if (path) {
             bytes += line.left(eq + 1).toUtf8();
-            bytes += QByteArray::fromStdString(IslandViews::LocalPath(line.mid(eq + 1)).native());
+            bytes += QByteArray::fromStdString(QtPathText::LocalPath(line.mid(eq + 1)).native());
         } else {
             bytes += line.toUtf8();
         }
@@ -443,7 +444,7 @@ void TForm1::WriteSettings(bool panelMode) {
         Platform::WriteFileWhole(PathOf(SettingsFile()), reinterpret_cast<const uint8_t*>(bytes.constData()),
                                  static_cast<std::size_t>(bytes.size()));
     } catch (const Platform::IoError& error) {
-        dialogs_.message(this, IslandViews::ShownText(SettingsFile()) + QStringLiteral(": ") +
+        dialogs_.message(this, QtPathText::ShownText(SettingsFile()) + QStringLiteral(": ") +
                                    QString::fromStdString(error.reason()));
     }
 }
@@ -456,21 +457,21 @@ void TForm1::ReadSettings() {
             paths = TexGlobals::ReadSettingsFile(PathOf(SettingsFile()));
         } catch (const Platform::IoError& error) {
             // An unreadable settings file leaves the panels empty; the user can choose again.
-            dialogs_.message(this, IslandViews::ShownText(SettingsFile()) + QStringLiteral(": ") +
+            dialogs_.message(this, QtPathText::ShownText(SettingsFile()) + QStringLiteral(": ") +
                                        QString::fromStdString(error.reason()));
         }
     }
     // Bytes that are not UTF-8 stay what they are (see ArgumentText), so the panels' paths
     // name the same folders.
-    ui->FelderPathPanel->setText(IslandViews::ArgumentText(paths.felder.c_str()));
-    ui->InselPathPanel->setText(IslandViews::ArgumentText(paths.islands.c_str()));
-    ui->PalettePathPanel->setText(IslandViews::ArgumentText(paths.palettes.c_str()));
-    ui->TexturePathPanel->setText(IslandViews::ArgumentText(paths.textures.c_str()));
+    ui->FelderPathPanel->setText(QtPathText::ArgumentText(paths.felder.c_str()));
+    ui->InselPathPanel->setText(QtPathText::ArgumentText(paths.islands.c_str()));
+    ui->PalettePathPanel->setText(QtPathText::ArgumentText(paths.palettes.c_str()));
+    ui->TexturePathPanel->setText(QtPathText::ArgumentText(paths.textures.c_str()));
 }
 
 std::filesystem::path TForm1::PathOf(const QString& shown) const {
     const auto listed = ShownPaths.constFind(shown);
-    return listed != ShownPaths.constEnd() ? *listed : IslandViews::LocalPath(shown);
+    return listed != ShownPaths.constEnd() ? *listed : QtPathText::LocalPath(shown);
 }
 
 std::vector<std::filesystem::path> TForm1::PathsOf(const QStringList& shown) const {
@@ -496,13 +497,13 @@ void TForm1::ListIslandFiles(const QString& folder) {
     for (const std::filesystem::path& file : scan.files) {
         // A name that is not UTF-8 is shown with U+FFFD and PathOf finds it again; two
         // names that show alike could not be told apart by their line.
-        const QString shown = IslandViews::ShownPath(file);
+        const QString shown = QtPathText::ShownPath(file);
         if (seen.contains(shown)) {
             scan.problems.push_back({file, "shows as the same text as another island's name"});
             continue;
         }
         seen.insert(shown);
-        if (IslandViews::LocalPath(shown) != file) {
+        if (QtPathText::LocalPath(shown) != file) {
             shownPaths.insert(shown, file);
         }
         lines.append(shown);
@@ -510,7 +511,7 @@ void TForm1::ListIslandFiles(const QString& folder) {
     if (!scan.problems.empty()) {
         QStringList names;
         for (const IslandViews::ScanProblem& problem : scan.problems) {
-            names.append(IslandViews::ShownPath(problem.path) + QStringLiteral(": ") +
+            names.append(QtPathText::ShownPath(problem.path) + QStringLiteral(": ") +
                          QString::fromStdString(problem.reason));
         }
         ShowError(MainString(TextLine::NotListed).arg(folder).arg(scan.problems.size()) + QLatin1Char('\n') +

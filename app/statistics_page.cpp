@@ -8,6 +8,7 @@
 #include "ui_tform1.h"
 
 #include "islandviews/csv_text.h"
+#include "app/paths/qt_path_text.h"
 #include "islandviews/island_files.h"
 #include "islandviews/island_run.h"
 #include "islandviews/palette_use.h"
@@ -54,7 +55,7 @@ class IslandRunDialog {
     IslandViews::RunProgress Callback() {
         return [this](std::size_t index, const std::filesystem::path& path) {
             dialog_.setLabelText(QString(labelText_).arg(index + 1).arg(islands_) + QLatin1Char('\n') +
-                                 IslandViews::ShownPath(path));
+                                 QtPathText::ShownPath(path));
             // A modal dialog processes events here, so the window stays painted and the
             // cancel button is seen.
             dialog_.setValue(static_cast<int>(index));
@@ -104,12 +105,12 @@ QStringList TForm1::IslandList() const {
 void TForm1::ReportRunEnd(const IslandViews::RunOutcome& outcome, qsizetype islands) {
     if (outcome.failure && outcome.islandsTaken == 0) {
         dialogs_.message(this, QStringLiteral("%1: %2")
-                                   .arg(IslandViews::ShownPath(outcome.failure->file))
+                                   .arg(QtPathText::ShownPath(outcome.failure->file))
                                    .arg(QString::fromStdString(outcome.failure->reason)));
     } else if (outcome.failure) {
         dialogs_.message(this,
                          QStringLiteral("%1: %2\n")
-                                 .arg(IslandViews::ShownPath(outcome.failure->file))
+                                 .arg(QtPathText::ShownPath(outcome.failure->file))
                                  .arg(QString::fromStdString(outcome.failure->reason)) +
                              MainString(TextLine::RunStoppedAt).arg(outcome.islandsTaken));
     } else if (outcome.cancelled) {

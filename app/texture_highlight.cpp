@@ -99,7 +99,7 @@ void TForm1::ApplyHighlight(IslandViews::MapStyle& style) const {
     style.currentCell.reset();
     if (highlightIndex_ >= 0 && highlightIndex_ < static_cast<int>(highlightCells_.size())) {
         const IslandViews::TextureCell& cell = highlightCells_[static_cast<std::size_t>(highlightIndex_)];
-        style.currentCell = QPoint(cell.row, cell.column);
+        style.currentCell = IslandViews::CellPosition{cell.row, cell.column};
     }
 }
 

@@ -1,17 +1,15 @@
 // Drawing the map of a 400 x 400 island. Each figure is a ratio to floors measured in
 // the same run: filling the same map area with one colour (a memory-bandwidth floor),
-// and drawing every cell as a plain scaled draw call (copy the picture, turn it, draw it
-// scaled into its square). Tile size 2 draws the whole 800 x 800 map; tile size 42 draws
+// and drawing every cell the plain way (copy the picture, turn it, scale it, copy it into
+// its square). Tile size 2 draws the whole 800 x 800 map; tile size 42 draws
 // the visible 800 x 800 region of a 16,800-pixel map, as the window does after a scroll.
 // Each figure is the best of the iterations.
 #include "imaging/image_turns.h"
+#include "imaging/picture_scale.h"
 #include "islandmap/island_map_renderer.h"
 #include "texglobals/state.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <chrono>
@@ -36,10 +34,10 @@ Island& BenchIsland() {
         Island a;
         std::mt19937 random(42);
         for (int k = 0; k < Distinct; ++k) {
-            QImage picture(42, 42, QImage::Format_RGB32);
+            Imaging::RgbPicture picture(42, 42);
             for (int y = 0; y < 42; ++y) {
                 for (int x = 0; x < 42; ++x) {
-                    picture.setPixel(x, y, qRgb((x * 6 + k * 4) & 255, (y * 6) & 255, (x * y + k) & 255));
+                    picture.SetPixel(x, y, Imaging::Rgb32((x * 6 + k * 4) & 255, (y * 6) & 255, (x * y + k) & 255));
                 }
             }
             a.pictures.Append(static_cast<uint16_t>(0x0500 + 4 * k), picture);
@@ -58,19 +56,26 @@ Island& BenchIsland() {
     return island;
 }
 
-// Every cell of region drawn the plain way: copy, turn, draw scaled.
-void DrawPerCell(const Island& island, int tileSize, const QRect& region, QImage& target) {
-    target.fill(Qt::white);
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(-region.topLeft());
+// Every cell of region drawn the plain way: copy, turn, scale, copy the part inside region.
+void DrawPerCell(const Island& island, int tileSize, const Imaging::PixelRect& region, Imaging::MapPicture& target) {
     const auto& grid = *island.state->IslandGrid;
-    QImage work;
-    for (int r = region.left() / tileSize; r <= region.right() / tileSize && r < Width; ++r) {
-        for (int c = region.top() / tileSize; c <= region.bottom() / tileSize && c < Width; ++c) {
-            work = island.pictures.At(grid.TileImage[r][c])->Image.convertToFormat(QImage::Format_RGB888);
+    Imaging::RgbPicture work;
+    const int rLast = static_cast<int>((region.Right() - 1) / tileSize);
+    const int cLast = static_cast<int>((region.Bottom() - 1) / tileSize);
+    for (int r = region.left / tileSize; r <= rLast && r < Width; ++r) {
+        for (int c = region.top / tileSize; c <= cLast && c < Width; ++c) {
+            work = island.pictures.At(grid.TileImage[r][c])->Image;
             Imaging::TurnByRotationCode(work, grid.TileRotation[r][c]);
-            painter.drawImage(QRect(r * tileSize, c * tileSize, tileSize, tileSize), work);
+            const Imaging::RgbPicture scaled = Imaging::ScalePicture(work, tileSize, tileSize);
+            const Imaging::PixelRect cell =
+                Imaging::PixelRect{r * tileSize, c * tileSize, tileSize, tileSize}.Intersected(region);
+            for (int y = cell.top; y < cell.Bottom(); ++y) {
+                const uint8_t* source = scaled.Row(y - c * tileSize) + 3 * (cell.left - r * tileSize);
+                uint32_t* out = target.Row(y - region.top) + (cell.left - region.left);
+                for (int x = 0; x < cell.width; ++x, source += 3) {
+                    out[x] = Imaging::Rgb32(source[0], source[1], source[2]);
+                }
+            }
         }
     }
 }
@@ -95,13 +100,13 @@ void BM_IslandMap(benchmark::State& st) {
     const IslandViews::MapGeometry geometry{Width * tileSize, Width};
     // The visible square in the middle of the map (the whole map at tile size 2).
     const int offset = (geometry.side - View) / 2;
-    const QRect region(offset, offset, View, View);
-    QImage target(View, View, QImage::Format_RGB32);
+    const Imaging::PixelRect region{offset, offset, View, View};
+    Imaging::MapPicture target(View, View);
     IslandViews::IslandMapRenderer renderer;
 
     const double firstDraw = Seconds([&] {
         renderer.DrawRegion(*island.state, island.pictures, geometry, IslandViews::MapStyle{}, region,
-                            target);
+                            target.View());
     });
     // Best of the iterations for each: on a shared machine the minimum is what the work
     // itself costs, the mean mostly measures the neighbours.
@@ -117,11 +122,14 @@ void BM_IslandMap(benchmark::State& st) {
             case 0:
                 mapTime = Seconds([&] {
                     renderer.DrawRegion(*island.state, island.pictures, geometry, IslandViews::MapStyle{},
-                                        region, target);
+                                        region, target.View());
                 });
                 break;
             case 1:
-                fillBest = std::min(fillBest, Seconds([&] { target.fill(qRgb(200, 100, 50)); }));
+                fillBest = std::min(fillBest, Seconds([&] {
+                                        std::fill_n(target.Row(0), std::size_t{View} * View,
+                                                    Imaging::Rgb32(200, 100, 50));
+                                    }));
                 break;
             default:
                 perCellBest =
@@ -129,7 +137,7 @@ void BM_IslandMap(benchmark::State& st) {
                 break;
             }
         }
-        benchmark::DoNotOptimize(target.constBits());
+        benchmark::DoNotOptimize(target.Pixels());
         mapBest = std::min(mapBest, mapTime);
         st.SetIterationTime(mapTime);
         ++iteration;

@@ -1,7 +1,7 @@
 // The texture highlight on an 800 x 800 view of a 400 x 400 island, at tile sizes 2 to
 // 42, as the window does it: what each action costs from the click to the pixels of the
 // view (finding the cells where a list is needed, drawing the visible region and copying it
-// to the screen's picture). Highlighting one group lists its cells and redraws the view;
+// to a screen picture of its own). Highlighting one group lists its cells and redraws the view;
 // stepping to the next cell scrolls the view there and redraws it with the cell's ring;
 // switching the problem view on lists the four groups' cells and redraws. Each figure is
 // the best of the iterations, in milliseconds (goal: at most 16, one frame at 60 Hz), with
@@ -12,12 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QImage>
-#include <QPainter>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -55,12 +53,12 @@ Island& BenchIsland() {
                 const uint16_t tile = PatchTile(random, r, c);
                 auto [it, added] = positions.try_emplace(tile, static_cast<uint16_t>(positions.size()));
                 if (added) {
-                    QImage picture(42, 42, QImage::Format_RGB32);
+                    Imaging::RgbPicture picture(42, 42);
                     const int k = it->second;
                     for (int y = 0; y < 42; ++y) {
                         for (int x = 0; x < 42; ++x) {
-                            picture.setPixel(x, y,
-                                             qRgb((x * 6 + k * 4) & 255, (y * 6) & 255, (x * y + k) & 255));
+                            picture.SetPixel(x, y, Imaging::Rgb32((x * 6 + k * 4) & 255, (y * 6) & 255,
+                                                                  (x * y + k) & 255));
                         }
                     }
                     a.pictures.Append(tile, picture);
@@ -101,18 +99,21 @@ void BM_MapHighlight(benchmark::State& st) {
     Island& island = BenchIsland();
     const int tileSize = static_cast<int>(st.range(0));
     const IslandViews::MapGeometry geometry{Width * tileSize, Width};
-    const QRect whole(0, 0, geometry.side, geometry.side);
-    QRect view = QRect((geometry.side - View) / 2, (geometry.side - View) / 2, View, View).intersected(whole);
-    QImage target(View, View, QImage::Format_RGB32);
-    QImage screen(View, View, QImage::Format_RGB32);
+    const Imaging::PixelRect whole{0, 0, geometry.side, geometry.side};
+    Imaging::PixelRect view =
+        Imaging::PixelRect{(geometry.side - View) / 2, (geometry.side - View) / 2, View, View}.Intersected(whole);
+    Imaging::MapPicture target(View, View);
+    Imaging::MapPicture screen(View, View);
     IslandViews::IslandMapRenderer renderer;
     IslandViews::MapStyle style;
     const auto& grid = *island.state->IslandGrid;
-    // The view as the window paints it: drawn into its buffer, then copied to the screen.
+    // The view as the window paints it: drawn into its buffer, then copied to the screen
+    // (here a plain copy of the rows, where the window's toolkit copies them).
     const auto redraw = [&] {
-        renderer.DrawRegion(*island.state, island.pictures, geometry, style, view, target);
-        QPainter painter(&screen);
-        painter.drawImage(QPoint(0, 0), target, QRect(QPoint(0, 0), view.size()));
+        renderer.DrawRegion(*island.state, island.pictures, geometry, style, view, target.View());
+        for (int y = 0; y < view.height; ++y) {
+            std::memcpy(screen.Row(y), target.Row(y), static_cast<std::size_t>(view.width) * sizeof(uint32_t));
+        }
     };
     redraw(); // the tile pictures are scaled once per tile size, before any highlight
     Figures f;
@@ -135,10 +136,11 @@ void BM_MapHighlight(benchmark::State& st) {
         // Next: the view centred on the next cell, drawn with its ring.
         const double step = Milliseconds([&] {
             const IslandViews::TextureCell& cell = cells[index++ % cells.size()];
-            style.currentCell = QPoint(cell.row, cell.column);
-            const QPoint middle(cell.row * tileSize + tileSize / 2, cell.column * tileSize + tileSize / 2);
-            view.moveTo(std::clamp(middle.x() - View / 2, 0, std::max(0, geometry.side - View)),
-                        std::clamp(middle.y() - View / 2, 0, std::max(0, geometry.side - View)));
+            style.currentCell = IslandViews::CellPosition{cell.row, cell.column};
+            const int middleX = cell.row * tileSize + tileSize / 2;
+            const int middleY = cell.column * tileSize + tileSize / 2;
+            view.left = std::clamp(middleX - View / 2, 0, std::max(0, geometry.side - View));
+            view.top = std::clamp(middleY - View / 2, 0, std::max(0, geometry.side - View));
             redraw();
         });
         f.step = std::min(f.step, step);
@@ -153,7 +155,7 @@ void BM_MapHighlight(benchmark::State& st) {
         f.problems = std::min(f.problems, problems);
         f.problemTimes.push_back(problems);
         f.problemCells = cells.size();
-        benchmark::DoNotOptimize(screen.constBits());
+        benchmark::DoNotOptimize(screen.Pixels());
         st.SetIterationTime(highlight / 1000);
     }
     st.counters["plain_ms"] = f.plain;

@@ -10,21 +10,18 @@
 //
 //   QUARNITE_MAP_PNG_REPEATS=N  runs at tile size 42 (default 1; tile size 2 runs 5 times)
 #include "bench_support.h"
+#include "imaging/picture_reader.h"
+#include "imaging/png_writer.h"
 #include "inselstuff/island_file.h"
 #include "islandmap/island_map_renderer.h"
 #include "islandmap/tile_pictures.h"
 #include "islandviews/island_open.h"
+#include "platform/output_file.h"
 #include "texglobals/state.h"
 #include "tools/demo_workspace.h"
 #include "tools/game_file_writer.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QByteArray>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QSaveFile>
 
 #include <zlib.h>
 
@@ -36,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,11 +65,7 @@ void PutBigEndian(std::vector<uint8_t>& out, uint32_t v) {
 
 class PngFile {
   public:
-    explicit PngFile(const std::string& fileName) : file_(QString::fromStdString(fileName)) {
-        if (!file_.open(QIODevice::WriteOnly)) {
-            throw std::runtime_error("cannot create " + fileName);
-        }
-    }
+    explicit PngFile(const std::string& fileName) : file_(fileName) {}
     void Chunk(const char (&type)[5], const uint8_t* data, std::size_t size) {
         std::vector<uint8_t> bytes;
         bytes.reserve(size + 12);
@@ -82,20 +76,11 @@ class PngFile {
         PutBigEndian(bytes, static_cast<uint32_t>(crc));
         Write(bytes.data(), bytes.size());
     }
-    void Write(const uint8_t* data, std::size_t size) {
-        if (file_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) !=
-            static_cast<qint64>(size)) {
-            throw std::runtime_error("write failed");
-        }
-    }
-    void Commit() {
-        if (!file_.commit()) {
-            throw std::runtime_error("commit failed");
-        }
-    }
+    void Write(const uint8_t* data, std::size_t size) { file_.Write(data, size); }
+    void Commit() { file_.Commit(); }
 
   private:
-    QSaveFile file_;
+    Platform::OutputFile file_;
 };
 
 class Compressor {
@@ -140,7 +125,7 @@ class Compressor {
 };
 
 void WritePngInStrips(const std::string& fileName, int width, int height,
-                      const std::function<void(QImage& strip, int top)>& drawStrip) {
+                      const std::function<void(Imaging::MapPicture& strip, int top)>& drawStrip) {
     PngFile png(fileName);
     static constexpr std::array<uint8_t, 8> Signature = {137, 80, 78, 71, 13, 10, 26, 10};
     png.Write(Signature.data(), Signature.size());
@@ -151,18 +136,18 @@ void WritePngInStrips(const std::string& fileName, int width, int height,
     png.Chunk("IHDR", header.data(), header.size());
     Compressor compressor(png);
     const int stripRows = static_cast<int>(std::clamp<int64_t>((int64_t{1} << 22) / width, 1, height));
-    QImage strip(width, stripRows, QImage::Format_RGB32);
+    Imaging::MapPicture strip(width, stripRows);
     std::vector<uint8_t> row(1 + static_cast<std::size_t>(width) * 3);
     for (int top = 0; top < height; top += stripRows) {
         drawStrip(strip, top);
         const int rows = std::min(stripRows, height - top);
         for (int y = 0; y < rows; ++y) {
-            const auto* pixels = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+            const uint32_t* pixels = strip.Row(y);
             uint8_t* out = row.data() + 1;
             for (int x = 0; x < width; ++x) {
-                *out++ = static_cast<uint8_t>(qRed(pixels[x]));
-                *out++ = static_cast<uint8_t>(qGreen(pixels[x]));
-                *out++ = static_cast<uint8_t>(qBlue(pixels[x]));
+                *out++ = static_cast<uint8_t>(Imaging::RedOf(pixels[x]));
+                *out++ = static_cast<uint8_t>(Imaging::GreenOf(pixels[x]));
+                *out++ = static_cast<uint8_t>(Imaging::BlueOf(pixels[x]));
             }
             compressor.Add(row.data(), row.size());
         }
@@ -173,6 +158,16 @@ void WritePngInStrips(const std::string& fileName, int width, int height,
 }
 
 } // namespace Previous
+
+// A BMP or PNG file (by its extension) as the map's tile reader sees it.
+Imaging::RgbPicture ReadPicture(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Imaging::DecodePicture(bytes,
+                                  file.extension() == ".png" ? Imaging::PictureFileFormat::Png
+                                                             : Imaging::PictureFileFormat::Bmp,
+                                  1 << 16);
+}
 
 // ---- the island as render-map opens it ----
 
@@ -201,9 +196,9 @@ int RunPreviousWriter(char** argv) {
     const int tileSize = std::atoi(argv[2]);
     const IslandViews::MapGeometry geometry{opened.width * tileSize, opened.width};
     IslandViews::IslandMapRenderer renderer;
-    Previous::WritePngInStrips(argv[3], geometry.side, geometry.side, [&](QImage& strip, int top) {
+    Previous::WritePngInStrips(argv[3], geometry.side, geometry.side, [&](Imaging::MapPicture& strip, int top) {
         renderer.DrawRegion(*opened.state, opened.pictures, geometry, {},
-                            QRect(0, top, geometry.side, strip.height()), strip);
+                            Imaging::PixelRect{0, top, geometry.side, strip.Height()}, strip.View());
     });
     return 0;
 }
@@ -271,6 +266,20 @@ constexpr uint32_t FlipDiagonal = 0x20000000u;
 constexpr std::array<uint32_t, 4> TurnFlags = {0, FlipDiagonal | FlipHorizontal,
                                                FlipHorizontal | FlipVertical, FlipDiagonal | FlipVertical};
 
+std::string Base64(const std::vector<uint8_t>& bytes) {
+    static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t k = 0; k < bytes.size(); k += 3) {
+        const uint32_t n = (uint32_t{bytes[k]} << 16) | (k + 1 < bytes.size() ? uint32_t{bytes[k + 1]} << 8 : 0) |
+                           (k + 2 < bytes.size() ? uint32_t{bytes[k + 2]} : 0);
+        text += Digits[(n >> 18) & 63];
+        text += Digits[(n >> 12) & 63];
+        text += k + 1 < bytes.size() ? Digits[(n >> 6) & 63] : '=';
+        text += k + 2 < bytes.size() ? Digits[n & 63] : '=';
+    }
+    return text;
+}
+
 // The grid as a TMX map: x runs along the first index (across), y along the second.
 void WriteTmx(const Grid& grid, const std::vector<uint16_t>& ids, const std::string& tilesetImage,
               const fs::path& file) {
@@ -280,20 +289,19 @@ void WriteTmx(const Grid& grid, const std::vector<uint16_t>& ids, const std::str
     for (std::size_t k = 0; k < ids.size(); ++k) {
         gid[ids[k]] = static_cast<uint32_t>(k + 1);
     }
-    QByteArray data;
+    std::vector<uint8_t> data;
     for (int y = 0; y < grid.width; ++y) {
         for (int x = 0; x < grid.width; ++x) {
             const uint32_t value = gid.at(grid.ids[x][y]) | TurnFlags[grid.turns[x][y]];
             for (int shift = 0; shift < 32; shift += 8) {
-                data.append(static_cast<char>(value >> shift));
+                data.push_back(static_cast<uint8_t>(value >> shift));
             }
         }
     }
     uLongf packedSize = compressBound(static_cast<uLong>(data.size()));
-    QByteArray packed(static_cast<qsizetype>(packedSize), '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-             reinterpret_cast<const Bytef*>(data.constData()), static_cast<uLong>(data.size()));
-    packed.resize(static_cast<qsizetype>(packedSize));
+    std::vector<uint8_t> packed(packedSize);
+    compress(packed.data(), &packedSize, data.data(), static_cast<uLong>(data.size()));
+    packed.resize(packedSize);
     std::ofstream out(file);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" << grid.width
@@ -305,7 +313,7 @@ void WriteTmx(const Grid& grid, const std::vector<uint16_t>& ids, const std::str
         << rows * TileSide << "\"/>\n"
         << " </tileset>\n"
         << " <layer id=\"1\" name=\"tiles\" width=\"" << grid.width << "\" height=\"" << grid.width << "\">\n"
-        << "  <data encoding=\"base64\" compression=\"zlib\">" << packed.toBase64().toStdString()
+        << "  <data encoding=\"base64\" compression=\"zlib\">" << Base64(packed)
         << "</data>\n"
         << " </layer>\n"
         << "</map>\n";
@@ -382,18 +390,20 @@ Workload MakeWorkload(const std::string& cli) {
     std::sort(w.ids.begin(), w.ids.end());
     const int columns = 36;
     const int rows = (static_cast<int>(w.ids.size()) + columns - 1) / columns;
-    QImage tileset(columns * TileSide, rows * TileSide, QImage::Format_RGB32);
-    tileset.fill(Qt::white);
-    QPainter painter(&tileset);
+    Imaging::RgbPicture tileset(columns * TileSide, rows * TileSide);
+    std::fill_n(tileset.Bytes(), tileset.RowBytes() * static_cast<std::size_t>(tileset.Height()), uint8_t{255});
     for (std::size_t k = 0; k < w.ids.size(); ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "%04X.bmp", w.ids[k]);
-        const QImage picture(QString::fromStdString((w.tiles / name).string()), "bmp");
-        painter.drawImage(static_cast<int>(k % columns) * TileSide, static_cast<int>(k / columns) * TileSide,
-                          picture);
+        const Imaging::RgbPicture picture = ReadPicture(w.tiles / name);
+        const int left = static_cast<int>(k % columns) * TileSide;
+        const int top = static_cast<int>(k / columns) * TileSide;
+        for (int y = 0; y < std::min(picture.Height(), TileSide); ++y) {
+            std::copy_n(picture.Row(y), std::min(picture.Width(), TileSide) * 3, tileset.Row(top + y) + 3 * left);
+        }
     }
-    painter.end();
-    tileset.save(QString::fromStdString((w.folder / "tileset.png").string()), "png");
+    const std::vector<uint8_t> png = Imaging::EncodeRgbPng(tileset);
+    Tools::WriteBytes((w.folder / "tileset.png").string(), Tools::Bytes(png.begin(), png.end()));
     return w;
 }
 
@@ -462,20 +472,20 @@ void MeasureLevels(const std::string& island, const std::string& tiles) {
     const int stripRows = TileSide;
     const std::size_t rowBytes = 1 + static_cast<std::size_t>(geometry.side) * 3;
     std::vector<std::vector<uint8_t>> strips;
-    QImage strip(geometry.side, stripRows, QImage::Format_RGB32);
+    Imaging::MapPicture strip(geometry.side, stripRows);
     for (int k = 0; k < 40; ++k) {
         const int top = k * (geometry.side / 40);
         renderer.DrawRegion(*opened.state, opened.pictures, geometry, {},
-                            QRect(0, top, geometry.side, stripRows), strip);
+                            Imaging::PixelRect{0, top, geometry.side, stripRows}, strip.View());
         std::vector<uint8_t> rows;
         rows.reserve(rowBytes * stripRows);
         for (int y = 0; y < stripRows; ++y) {
             rows.push_back(0);
-            const auto* pixels = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+            const uint32_t* pixels = strip.Row(y);
             for (int x = 0; x < geometry.side; ++x) {
-                rows.insert(rows.end(),
-                            {static_cast<uint8_t>(qRed(pixels[x])), static_cast<uint8_t>(qGreen(pixels[x])),
-                             static_cast<uint8_t>(qBlue(pixels[x]))});
+                rows.insert(rows.end(), {static_cast<uint8_t>(Imaging::RedOf(pixels[x])),
+                                         static_cast<uint8_t>(Imaging::GreenOf(pixels[x])),
+                                         static_cast<uint8_t>(Imaging::BlueOf(pixels[x]))});
             }
         }
         strips.push_back(std::move(rows));
@@ -580,18 +590,16 @@ bool SameRows(const fs::path& a, const fs::path& b) {
 }
 
 // Differing pixels between two pictures of the same size; -1 when the sizes differ.
-int64_t DifferingPixels(const QString& a, const QString& b) {
-    const QImage x = QImage(a).convertToFormat(QImage::Format_RGB32);
-    const QImage y = QImage(b).convertToFormat(QImage::Format_RGB32);
-    if (x.isNull() || x.size() != y.size()) {
+int64_t DifferingPixels(const fs::path& a, const fs::path& b) {
+    const Imaging::RgbPicture x = ReadPicture(a);
+    const Imaging::RgbPicture y = ReadPicture(b);
+    if (x.IsNull() || x.Width() != y.Width() || x.Height() != y.Height()) {
         return -1;
     }
     int64_t n = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            n += p[col] != q[col] ? 1 : 0;
+    for (int row = 0; row < x.Height(); ++row) {
+        for (int col = 0; col < x.Width(); ++col) {
+            n += x.Pixel(col, row) != y.Pixel(col, row) ? 1 : 0;
         }
     }
     return n;
@@ -629,7 +637,7 @@ int RunComparison() {
                     "--tile-size", "42", "-o", ours});
         RunProcess({*peer, "--tilesize", "42", (w.folder / "Insel12.tmx").string(), theirs});
         const int64_t differing =
-            DifferingPixels(QString::fromStdString(ours), QString::fromStdString(theirs));
+            DifferingPixels(ours, theirs);
         std::printf("figure pixels that differ between render-map and the peer, 12 x 12 tiles of 42: %lld "
                     "(goal 0)\n",
                     static_cast<long long>(differing));

@@ -3,6 +3,8 @@
 // makes <folder>/<target>/ for every target, holding small well-formed files that
 // reach the chunks each reader looks for, and <folder>/<target>-whole/ with a whole
 // 400 x 400 island for the island and texture-scan targets.
+#include "imaging/bmp_writer.h"
+#include "imaging/png_writer.h"
 #include "tools/bitmap_file_writer.h"
 #include "tools/game_file_writer.h"
 
@@ -97,6 +99,31 @@ std::vector<Bytes> Bitmaps() {
     return out;
 }
 
+// Tile pictures as the export writes them (a 24-bit BMP and PNG), an 8-bit BMP and an
+// 8-bit palette PNG.
+std::vector<Bytes> TilePictures() {
+    Imaging::RgbPicture picture(6, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            picture.SetPixel(x, y, Imaging::Rgb32(40 * x, 50 * y, 7 * x * y));
+        }
+    }
+    std::vector<Bytes> out{Imaging::EncodeBmp24(picture), Imaging::EncodeRgbPng(picture)};
+    Tools::BitmapPlan small = Tools::PaletteBitmap(16);
+    small.width = 8;
+    small.height = 4;
+    small.pixels = Bytes(32, 3);
+    out.push_back(Tools::BuildBitmap(small));
+    Imaging::PngPlan palette;
+    palette.width = 4;
+    palette.height = 2;
+    palette.rows = {0, 1, 2, 1, 2, 0, 1, 0};
+    palette.paletteEntries = 3;
+    palette.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    out.push_back(Imaging::EncodePng(palette));
+    return out;
+}
+
 std::vector<Bytes> TextFiles() {
     return {Text("unused\r\nMain caption\r\nSecond line\r\n"),
             Text("[Paths]\r\nFelder=/data/Felder.tex\r\nIslands=/data/islands\r\n"),
@@ -135,6 +162,7 @@ int main(int argc, char** argv) {
             Tools::WriteBytes(folder + "/" + target + "-whole/whole-island", WholeIsland());
         }
         write("fuzz_bitmap_import", Bitmaps());
+        write("fuzz_tile_picture", TilePictures());
         write("fuzz_text_lines", TextFiles());
         write("fuzz_settings", TextFiles());
     } catch (const std::exception& error) {

@@ -22,11 +22,9 @@ void PutDWordAt(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
 
 } // namespace
 
-std::vector<uint8_t> EncodeBmp24(const QImage& picture) {
-    const QImage image =
-        picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
-    const auto width = static_cast<std::size_t>(image.width());
-    const auto height = static_cast<std::size_t>(image.height());
+std::vector<uint8_t> EncodeBmp24(const RgbPicture& image) {
+    const auto width = static_cast<std::size_t>(image.Width());
+    const auto height = static_cast<std::size_t>(image.Height());
     const std::size_t rowBytes = (width * 3 + 3) & ~std::size_t{3};
     const std::size_t imageSize = rowBytes * height;
 
@@ -45,7 +43,7 @@ std::vector<uint8_t> EncodeBmp24(const QImage& picture) {
     PutDWordAt(out, 42, PixelsPerMetre);
 
     for (std::size_t y = 0; y < height; ++y) {
-        const uchar* source = image.constScanLine(static_cast<int>(y));
+        const uint8_t* source = image.Row(static_cast<int>(y));
         uint8_t* row = out.data() + HeaderSize + (height - 1 - y) * rowBytes;
         for (std::size_t x = 0; x < width; ++x) {
             row[3 * x] = source[3 * x + 2];
@@ -56,7 +54,7 @@ std::vector<uint8_t> EncodeBmp24(const QImage& picture) {
     return out;
 }
 
-void WriteBmp24File(const std::filesystem::path& fileName, const QImage& picture) {
+void WriteBmp24File(const std::filesystem::path& fileName, const RgbPicture& picture) {
     const std::vector<uint8_t> bytes = EncodeBmp24(picture);
     Platform::WriteFileWhole(fileName, bytes.data(), bytes.size());
 }

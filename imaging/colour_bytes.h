@@ -1,5 +1,5 @@
 #pragma once
-// The three bytes of every display colour in the order Format_RGB888 stores them
+// The three bytes of every display colour in the order RgbPicture stores them
 // (red first), so pixel loops copy three bytes per index instead of unpacking.
 #include <array>
 #include <cstdint>

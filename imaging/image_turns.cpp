@@ -10,20 +10,18 @@ constexpr int PixelBytes = 3;
 
 // Turns source into a new picture of the given size; sourceOf maps a result pixel
 // (x, y) to the source pixel it copies.
-template <typename SourceOf> void Turn(QImage& image, int resultWidth, int resultHeight, SourceOf sourceOf) {
-    if (image.isNull()) {
+template <typename SourceOf>
+void Turn(RgbPicture& image, int resultWidth, int resultHeight, SourceOf sourceOf) {
+    if (image.IsNull()) {
         return;
     }
-    if (image.format() != QImage::Format_RGB888) {
-        image = image.convertToFormat(QImage::Format_RGB888);
-    }
-    QImage result(resultWidth, resultHeight, QImage::Format_RGB888);
-    const QImage& source = image;
+    RgbPicture result(resultWidth, resultHeight);
+    const RgbPicture& source = image;
     for (int y = 0; y < resultHeight; ++y) {
-        uchar* out = result.scanLine(y);
+        uint8_t* out = result.Row(y);
         for (int x = 0; x < resultWidth; ++x) {
             const auto [sx, sy] = sourceOf(x, y);
-            std::memcpy(out + x * PixelBytes, source.constScanLine(sy) + sx * PixelBytes, PixelBytes);
+            std::memcpy(out + x * PixelBytes, source.Row(sy) + sx * PixelBytes, PixelBytes);
         }
     }
     image = std::move(result);
@@ -36,25 +34,25 @@ struct Point {
 
 } // namespace
 
-void RotateClockwise(QImage& image) {
-    const int w = image.width();
-    const int h = image.height();
+void RotateClockwise(RgbPicture& image) {
+    const int w = image.Width();
+    const int h = image.Height();
     Turn(image, h, w, [h](int x, int y) { return Point{y, h - 1 - x}; });
 }
 
-void RotateHalfTurn(QImage& image) {
-    const int w = image.width();
-    const int h = image.height();
+void RotateHalfTurn(RgbPicture& image) {
+    const int w = image.Width();
+    const int h = image.Height();
     Turn(image, w, h, [w, h](int x, int y) { return Point{w - 1 - x, h - 1 - y}; });
 }
 
-void RotateAnticlockwise(QImage& image) {
-    const int w = image.width();
-    const int h = image.height();
+void RotateAnticlockwise(RgbPicture& image) {
+    const int w = image.Width();
+    const int h = image.Height();
     Turn(image, h, w, [w](int x, int y) { return Point{w - 1 - y, x}; });
 }
 
-void TurnByRotationCode(QImage& image, int code) {
+void TurnByRotationCode(RgbPicture& image, int code) {
     switch (code) {
     case 1:
         RotateClockwise(image);

@@ -1,19 +1,18 @@
 #pragma once
-// Quarter and half turns of a 24-bit picture, in place: the QImage object stays, its
-// size and pixels change. Any size works, an empty picture stays empty. A picture in
-// another format is converted to Format_RGB888 first.
-#include <QImage>
+// Quarter and half turns of an RGB picture, in place: the object stays, its size and
+// pixels change. Any size works, a null picture stays null.
+#include "imaging/picture.h"
 
 namespace Imaging {
 
 // Result is H wide and W high; result (x, y) = source (y, H - 1 - x).
-void RotateClockwise(QImage& image);
+void RotateClockwise(RgbPicture& image);
 // Result (x, y) = source (W - 1 - x, H - 1 - y).
-void RotateHalfTurn(QImage& image);
+void RotateHalfTurn(RgbPicture& image);
 // Result is H wide and W high; result (x, y) = source (W - 1 - y, x).
-void RotateAnticlockwise(QImage& image);
+void RotateAnticlockwise(RgbPicture& image);
 // The turn an island tile's rotation code asks for: 1 clockwise, 2 half, 3 anticlockwise;
 // any other code leaves the picture as it is.
-void TurnByRotationCode(QImage& image, int code);
+void TurnByRotationCode(RgbPicture& image, int code);
 
 } // namespace Imaging

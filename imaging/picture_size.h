@@ -12,8 +12,9 @@ struct PictureSize {
     int height = 0;
 };
 
-// The size of the picture the bytes hold, as the picture reader decodes it (the format
-// told by the bytes); nothing when they cannot be decoded.
+// The size of the picture the bytes hold: a bitmap's as its header gives it (the rows
+// themselves are the header check's to judge), anything else as the picture reader
+// decodes it; nothing when there is no size to be had.
 std::optional<PictureSize> DecodedPictureSize(std::span<const uint8_t> bytes);
 
 } // namespace Imaging

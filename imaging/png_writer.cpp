@@ -81,18 +81,13 @@ std::vector<uint8_t> EncodeTexturePng(std::span<const uint8_t> pixels,
     return EncodePng(plan);
 }
 
-std::vector<uint8_t> EncodeRgbPng(const QImage& picture) {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+std::vector<uint8_t> EncodeRgbPng(const RgbPicture& picture) {
     PngPlan plan;
-    plan.width = static_cast<uint32_t>(rgb.width());
-    plan.height = static_cast<uint32_t>(rgb.height());
+    plan.width = static_cast<uint32_t>(picture.Width());
+    plan.height = static_cast<uint32_t>(picture.Height());
     plan.colourType = 2;
-    const auto rowBytes = static_cast<std::size_t>(rgb.width()) * 3;
-    plan.rows.resize(rowBytes * static_cast<std::size_t>(rgb.height()));
-    for (int y = 0; y < rgb.height(); ++y) {
-        std::memcpy(plan.rows.data() + static_cast<std::size_t>(y) * rowBytes, rgb.constScanLine(y),
-                    rowBytes);
-    }
+    // The picture's rows are packed as PNG packs truecolour rows.
+    plan.rows.assign(picture.Bytes(), picture.Bytes() + picture.RowBytes() * static_cast<std::size_t>(picture.Height()));
     return EncodePng(plan);
 }
 

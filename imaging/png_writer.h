@@ -2,7 +2,7 @@
 // A PNG encoder over libspng: the whole file is built in memory, to be written through
 // Platform::WriteFileWhole or an OutputBatch. The texture export writes its raw picture
 // as an 8-bit palette PNG and its tiles as 24-bit PNGs with it.
-#include <QImage>
+#include "imaging/picture.h"
 
 #include <array>
 #include <cstdint>
@@ -31,7 +31,7 @@ std::vector<uint8_t> EncodePng(const PngPlan& plan);
 std::vector<uint8_t> EncodeTexturePng(std::span<const uint8_t> pixels,
                                       const std::array<uint32_t, 256>& rawColours);
 
-// A 24-bit PNG of the picture (converted to RGB888 first).
-std::vector<uint8_t> EncodeRgbPng(const QImage& picture);
+// A 24-bit PNG of the picture.
+std::vector<uint8_t> EncodeRgbPng(const RgbPicture& picture);
 
 } // namespace Imaging

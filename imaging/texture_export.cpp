@@ -107,7 +107,7 @@ void AddTextureFiles(TexGlobals::State& s, Platform::OutputBatch& batch,
         }
         std::size_t ending = 1;
         for (const TileCut& cut : TileCuts()) {
-            const QImage tile = RenderTile(pixels, displayColours, cut);
+            const RgbPicture tile = RenderTile(pixels, displayColours, cut);
             const std::vector<uint8_t> bytes =
                 format == PictureFileFormat::Png ? EncodeRgbPng(tile) : EncodeBmp24(tile);
             batch.Add(WithSuffix(baseName, endings[ending++]), bytes.data(), bytes.size());

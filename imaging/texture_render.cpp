@@ -12,12 +12,12 @@ constexpr int BlockSide = 256;
 constexpr int QuarterSide = 128;
 
 // Picture (x, y) shows the byte at block row firstRow - y, column firstColumn + x.
-void Fill(QImage& picture, PixelView pixels, const RgbTable& rgb, int firstRow,
+void Fill(RgbPicture& picture, PixelView pixels, const RgbTable& rgb, int firstRow,
           int firstColumn) {
-    for (int y = 0; y < picture.height(); ++y) {
+    for (int y = 0; y < picture.Height(); ++y) {
         const uint8_t* source = pixels.data() + (firstRow - y) * BlockSide + firstColumn;
-        uchar* out = picture.scanLine(y);
-        for (int x = 0; x < picture.width(); ++x) {
+        uint8_t* out = picture.Row(y);
+        for (int x = 0; x < picture.Width(); ++x) {
             std::memcpy(out + 3 * x, rgb.data() + 3 * source[x], 3);
         }
     }
@@ -35,11 +35,9 @@ ColourTable MakeGrey() {
 
 TexturePictures RenderTexturePictures(PixelView pixels, const ColourTable& displayColours) {
     const auto rgb = RgbBytes(displayColours);
-    TexturePictures pictures{QImage(BlockSide, BlockSide, QImage::Format_RGB888),
-                             QImage(QuarterSide, QuarterSide, QImage::Format_RGB888),
-                             QImage(QuarterSide, QuarterSide, QImage::Format_RGB888),
-                             QImage(QuarterSide, QuarterSide, QImage::Format_RGB888),
-                             QImage(QuarterSide, QuarterSide, QImage::Format_RGB888)};
+    TexturePictures pictures{RgbPicture(BlockSide, BlockSide), RgbPicture(QuarterSide, QuarterSide),
+                             RgbPicture(QuarterSide, QuarterSide), RgbPicture(QuarterSide, QuarterSide),
+                             RgbPicture(QuarterSide, QuarterSide)};
     // Picture row y shows block row 255 - y, so the block's first row is the bottom one.
     Fill(pictures.full, pixels, rgb, 255, 0);
     Fill(pictures.tl, pixels, rgb, 255, 0);

@@ -5,8 +5,6 @@
 #include "imaging/image_turns.h"
 #include "texglobals/texture_pixels.h"
 
-#include <QImage>
-
 #include <array>
 #include <cstdint>
 
@@ -17,10 +15,10 @@ using PixelBlock = TexGlobals::PixelBlock;
 using PixelView = TexGlobals::PixelView;
 using ColourTable = std::array<uint32_t, 256>;
 
-// Every picture is Format_RGB888: full is 256 x 256, the quarters 128 x 128
+// Every picture is RGB: full is 256 x 256, the quarters 128 x 128
 // (tl = x 0..127, y 0..127 of full; tr = x 128..255; bl and br the lower half).
 struct TexturePictures {
-    QImage full, tl, tr, bl, br;
+    RgbPicture full, tl, tr, bl, br;
 };
 
 TexturePictures RenderTexturePictures(PixelView pixels, const ColourTable& displayColours);

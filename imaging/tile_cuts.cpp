@@ -52,7 +52,7 @@ const std::array<TileCut, TileCount>& TileCuts() {
     return cuts;
 }
 
-const QImage& QuarterPicture(const TexturePictures& pictures, Quarter quarter) {
+const RgbPicture& QuarterPicture(const TexturePictures& pictures, Quarter quarter) {
     switch (quarter) {
     case Quarter::TopLeft:
         return pictures.tl;
@@ -74,14 +74,14 @@ TileOrigin OriginOf(const TileCut& cut) {
     return TileOrigin{quarterTopRow - cut.bottom + 1, quarterFirstColumn + cut.left};
 }
 
-QImage RenderTile(PixelView pixels, const ColourTable& displayColours, const TileCut& cut) {
+RgbPicture RenderTile(PixelView pixels, const ColourTable& displayColours, const TileCut& cut) {
     const RgbTable rgb = RgbBytes(displayColours);
     const TileOrigin origin = OriginOf(cut);
     const int width = cut.bottom - cut.top;
     const int height = cut.right - cut.left;
-    QImage tile(width, height, QImage::Format_RGB888);
+    RgbPicture tile(width, height);
     for (int y = 0; y < height; ++y) {
-        uchar* out = tile.scanLine(y);
+        uint8_t* out = tile.Row(y);
         const uint8_t* column = pixels.data() + origin.firstRow * 256 + origin.firstColumn + y;
         for (int x = 0; x < width; ++x) {
             std::memcpy(out + 3 * x, rgb.data() + 3 * column[x * 256], 3);

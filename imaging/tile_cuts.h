@@ -4,8 +4,6 @@
 // same pixels straight from the pixel block.
 #include "imaging/texture_render.h"
 
-#include <QImage>
-
 #include <array>
 
 namespace Imaging {
@@ -28,7 +26,7 @@ constexpr int TileCount = 36;
 const std::array<TileCut, TileCount>& TileCuts();
 
 // The quarter picture of a rendering that a cut refers to.
-const QImage& QuarterPicture(const TexturePictures& pictures, Quarter quarter);
+const RgbPicture& QuarterPicture(const TexturePictures& pictures, Quarter quarter);
 
 // First block row and column that a tile shows: tile pixel (x, y) is the byte at
 // block row firstRow + x and column firstColumn + y.
@@ -38,7 +36,7 @@ struct TileOrigin {
 };
 TileOrigin OriginOf(const TileCut& cut);
 
-// The tile as a 24-bit picture (its rectangle's height wide, width high).
-QImage RenderTile(PixelView pixels, const ColourTable& displayColours, const TileCut& cut);
+// The tile as an RGB picture (its rectangle's height wide, width high).
+RgbPicture RenderTile(PixelView pixels, const ColourTable& displayColours, const TileCut& cut);
 
 } // namespace Imaging

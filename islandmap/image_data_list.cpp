@@ -8,7 +8,7 @@ int ImageDataList::Find(uint16_t id) const {
     return positionOfId_[id];
 }
 
-int ImageDataList::Append(uint16_t id, QImage image) {
+int ImageDataList::Append(uint16_t id, Imaging::RgbPicture image) {
     auto entry = std::make_unique<TImageData>();
     entry->ID = id;
     entry->Image = std::move(image);

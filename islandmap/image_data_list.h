@@ -20,7 +20,7 @@ class ImageDataList {
     // Position of the picture of tile ID id, or -1 when none is held. Constant time.
     int Find(uint16_t id) const;
     // Appends the picture and returns its position.
-    int Append(uint16_t id, QImage image);
+    int Append(uint16_t id, Imaging::RgbPicture image);
 
     // The entry at position, or nullptr outside the list.
     const TImageData* At(int64_t position) const {

@@ -1,6 +1,7 @@
 #include "island_map_renderer.h"
 
 #include "imaging/image_turns.h"
+#include "imaging/picture_scale.h"
 #include "inselstuff/island_colours.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@ namespace IslandViews {
 
 namespace {
 
-constexpr QRgb White = 0xFFFFFFFFu;
+using Imaging::PixelRect;
+
+constexpr uint32_t White = 0xFFFFFFFFu;
 constexpr int64_t MarkLimit = int64_t{1} << 30;
 
 // Digits 0..9 of the numbers on layer maps, 5 x 7 pixels, one byte a row, bit 4 the
@@ -57,62 +60,59 @@ constexpr std::array<std::array<uint8_t, SmallGlyphHeight>, 10> SmallDigits = {{
     {0x7, 0x5, 0x7, 0x1, 0x7}, // 9
 }};
 
-QRgb ToQRgb(const InselStuff::Rgb& c) {
-    return qRgb(c.r, c.g, c.b);
+uint32_t ToWord(const InselStuff::Rgb& c) {
+    return Imaging::Rgb32(c.r, c.g, c.b);
 }
 
 // Writes map pixels into the target picture; only pixels inside clip (map coordinates,
 // within the drawn region) are touched.
 class Canvas {
   public:
-    Canvas(QImage& target, const QRect& region)
-        : bits_(target.bits()), bytesPerLine_(target.bytesPerLine()), x0_(region.x()), y0_(region.y()) {}
+    Canvas(Imaging::MapView target, const PixelRect& region)
+        : target_(target), x0_(region.left), y0_(region.top) {}
 
-    uint32_t* Row(int y, int x) const {
-        return reinterpret_cast<uint32_t*>(bits_ + static_cast<std::ptrdiff_t>(y - y0_) * bytesPerLine_) +
-               (x - x0_);
-    }
+    uint32_t* Row(int y, int x) const { return target_.Row(y - y0_) + (x - x0_); }
 
     // [left, right) x [top, bottom) cut to clip (empty when nothing of it is inside), so
     // the pixel loops never leave the image whatever a cell's coordinates.
-    static QRect Cut(int64_t left, int64_t top, int64_t right, int64_t bottom, const QRect& clip) {
-        const int64_t l = std::max<int64_t>(left, clip.left());
-        const int64_t t = std::max<int64_t>(top, clip.top());
-        const int64_t r = std::min<int64_t>(right, int64_t{clip.right()} + 1);
-        const int64_t b = std::min<int64_t>(bottom, int64_t{clip.bottom()} + 1);
+    static PixelRect Cut(int64_t left, int64_t top, int64_t right, int64_t bottom, const PixelRect& clip) {
+        const int64_t l = std::max<int64_t>(left, clip.left);
+        const int64_t t = std::max<int64_t>(top, clip.top);
+        const int64_t r = std::min<int64_t>(right, clip.Right());
+        const int64_t b = std::min<int64_t>(bottom, clip.Bottom());
         if (l >= r || t >= b) {
-            return QRect();
+            return PixelRect();
         }
-        return QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l),
-                     static_cast<int>(b - t));
+        return PixelRect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l),
+                         static_cast<int>(b - t)};
     }
 
     // Fills [left, right) x [top, bottom), cut to clip.
-    void Fill(int64_t left, int64_t top, int64_t right, int64_t bottom, const QRect& clip,
-              QRgb colour) const {
-        const QRect area = Cut(left, top, right, bottom, clip);
-        if (area.isEmpty()) {
+    void Fill(int64_t left, int64_t top, int64_t right, int64_t bottom, const PixelRect& clip,
+              uint32_t colour) const {
+        const PixelRect area = Cut(left, top, right, bottom, clip);
+        if (area.IsEmpty()) {
             return;
         }
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            std::fill_n(Row(y, area.left()), area.width(), colour);
+        for (int y = area.top; y < area.Bottom(); ++y) {
+            std::fill_n(Row(y, area.left), area.width, colour);
         }
     }
 
     // Mixes colour into [left, right) x [top, bottom), cut to clip, at alpha / 256.
-    void Blend(int64_t left, int64_t top, int64_t right, int64_t bottom, const QRect& clip, QRgb colour,
+    void Blend(int64_t left, int64_t top, int64_t right, int64_t bottom, const PixelRect& clip, uint32_t colour,
                int alpha) const {
-        const QRect area = Cut(left, top, right, bottom, clip);
-        if (area.isEmpty()) {
+        const PixelRect area = Cut(left, top, right, bottom, clip);
+        if (area.IsEmpty()) {
             return;
         }
         // Both channel pairs (red and blue, then green) in one multiply each.
         const uint32_t keep = static_cast<uint32_t>(256 - alpha);
         const uint32_t addRb = (colour & 0xFF00FFu) * static_cast<uint32_t>(alpha);
         const uint32_t addG = (colour & 0x00FF00u) * static_cast<uint32_t>(alpha);
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            uint32_t* p = Row(y, area.left());
-            for (int x = 0; x < area.width(); ++x, ++p) {
+        for (int y = area.top; y < area.Bottom(); ++y) {
+            uint32_t* p = Row(y, area.left);
+            for (int x = 0; x < area.width; ++x, ++p) {
                 const uint32_t v = *p;
                 const uint32_t rb = (((v & 0xFF00FFu) * keep + addRb) >> 8) & 0xFF00FFu;
                 const uint32_t g = (((v & 0x00FF00u) * keep + addG) >> 8) & 0x00FF00u;
@@ -122,8 +122,8 @@ class Canvas {
     }
 
     // Draws a frame of width w just inside [left, right) x [top, bottom), cut to clip.
-    void Frame(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t w, const QRect& clip,
-               QRgb colour) const {
+    void Frame(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t w, const PixelRect& clip,
+               uint32_t colour) const {
         Fill(left, top, right, top + w, clip, colour);
         Fill(left, bottom - w, right, bottom, clip, colour);
         Fill(left, top + w, left + w, bottom - w, clip, colour);
@@ -131,14 +131,13 @@ class Canvas {
     }
 
   private:
-    uchar* bits_;
-    qsizetype bytesPerLine_;
+    Imaging::MapView target_;
     int x0_;
     int y0_;
 };
 
 // Writes value in white with its top left corner at (x, y), cut to clip.
-void DrawNumber(const Canvas& canvas, int value, int x, int y, int scale, const QRect& clip) {
+void DrawNumber(const Canvas& canvas, int value, int x, int y, int scale, const PixelRect& clip) {
     char text[12];
     const int length = std::snprintf(text, sizeof text, "%d", value);
     for (int i = 0; i < length; ++i) {
@@ -157,7 +156,7 @@ void DrawNumber(const Canvas& canvas, int value, int x, int y, int scale, const 
 }
 
 // Writes value in the small digits, one pixel each, with its top left corner at (x, y).
-void DrawSmallNumber(const Canvas& canvas, int value, int x, int y, const QRect& clip) {
+void DrawSmallNumber(const Canvas& canvas, int value, int x, int y, const PixelRect& clip) {
     char text[12];
     const int length = std::snprintf(text, sizeof text, "%d", value);
     for (int i = 0; i < length; ++i) {
@@ -256,24 +255,24 @@ constexpr auto WholeCellLoopFor = WholeCellLoops(std::make_integer_sequence<int,
 
 // The cells of the map that meet the drawn area, and the area itself (map pixels).
 struct CellSpan {
-    QRect area;
+    PixelRect area;
     int t = 0;     // cell size in pixels
     int cells = 0; // cells a side that the layers hold
     int rFirst = 0, rLast = 0, cFirst = 0, cLast = 0;
     int ax1 = 0, ay1 = 0; // one past the area's right and bottom edges
 };
 
-CellSpan SpanOf(const QRect& area, int t, int cells) {
+CellSpan SpanOf(const PixelRect& area, int t, int cells) {
     CellSpan span;
     span.area = area;
     span.t = t;
     span.cells = cells;
-    span.rFirst = area.left() / t;
-    span.rLast = std::min(cells - 1, area.right() / t);
-    span.cFirst = area.top() / t;
-    span.cLast = std::min(cells - 1, area.bottom() / t);
-    span.ax1 = area.right() + 1;
-    span.ay1 = area.bottom() + 1;
+    span.ax1 = static_cast<int>(area.Right());
+    span.ay1 = static_cast<int>(area.Bottom());
+    span.rFirst = area.left / t;
+    span.rLast = std::min(cells - 1, (span.ax1 - 1) / t);
+    span.cFirst = area.top / t;
+    span.cLast = std::min(cells - 1, (span.ay1 - 1) / t);
     return span;
 }
 
@@ -289,8 +288,8 @@ void DrawCutCell(const TexGlobals::IslandGrid& grid, const PictureTable& table, 
         canvas.Fill(left, top, left + t, top + t, span.area, White);
         return;
     }
-    const int xFrom = std::max(left, span.area.left());
-    const int yFrom = std::max(top, span.area.top());
+    const int xFrom = std::max(left, span.area.left);
+    const int yFrom = std::max(top, span.area.top);
     const int yTo = std::min(top + t, span.ay1);
     const auto length = static_cast<std::size_t>(std::min(left + t, span.ax1) - xFrom);
     const uint32_t* source = picture + (yFrom - top) * t + (xFrom - left);
@@ -304,9 +303,9 @@ void DrawCutCell(const TexGlobals::IslandGrid& grid, const PictureTable& table, 
 void DrawTextureCells(const TexGlobals::IslandGrid& grid, const PictureTable& table, const CellSpan& span,
                       const Canvas& canvas, std::ptrdiff_t stride) {
     const int t = span.t;
-    const int rWholeFrom = (span.area.left() + t - 1) / t;
+    const int rWholeFrom = (span.area.left + t - 1) / t;
     const int rWholeTo = std::max(rWholeFrom, std::min(span.cells, span.ax1 / t));
-    const int cWholeFrom = (span.area.top() + t - 1) / t;
+    const int cWholeFrom = (span.area.top + t - 1) / t;
     const int cWholeTo = std::max(cWholeFrom, std::min(span.cells, span.ay1 / t));
     if (rWholeFrom < rWholeTo && cWholeFrom < cWholeTo) {
         const WholeCellLoop loop = WholeCellLoopFor[static_cast<std::size_t>(t <= LargestFixedCell ? t : 0)];
@@ -333,7 +332,7 @@ void DrawTextureCells(const TexGlobals::IslandGrid& grid, const PictureTable& ta
 // The deposits, then the mining sites over them. Mining sites are only marked on
 // islands that have deposits.
 void DrawMarks(const TexGlobals::State& s, const MapStyle& style, int t, const Canvas& canvas,
-               const QRect& area) {
+               const PixelRect& area) {
     if (s.DepositList.empty()) {
         return;
     }
@@ -361,13 +360,13 @@ void DrawLayerCells(const TexGlobals::IslandGrid& grid, const MapStyle& style, c
         for (int c = span.cFirst; c <= span.cLast; ++c) {
             const int top = c * t;
             const int value = fertility ? std::min<int>(grid.TileFertility[r][c], 10) : grid.TileHeight[r][c];
-            const QRgb colour = ToQRgb(fertility ? colours.FertilityColours[static_cast<std::size_t>(value)]
+            const uint32_t colour = ToWord(fertility ? colours.FertilityColours[static_cast<std::size_t>(value)]
                                                  : colours.HeightColours[static_cast<std::size_t>(value)]);
             canvas.Fill(left, top, left + t, top + t, span.area, colour);
             if (numbers) {
                 // Drawn in order, a number running past its cell is covered by the cells to
                 // its right and below; cutting it to its cell gives that picture for any region.
-                const QRect cell = QRect(left, top, t, t).intersected(span.area);
+                const PixelRect cell = PixelRect{left, top, t, t}.Intersected(span.area);
                 if (t < LargeDigitsFromCell) {
                     DrawSmallNumber(canvas, value, left + SmallTextInset, top + SmallTextInset, cell);
                 } else {
@@ -384,7 +383,7 @@ void DrawHighlight(const TexGlobals::IslandGrid& grid, const MapStyle& style, co
                    const Canvas& canvas) {
     const int t = span.t;
     const int w = HighlightOutline(t);
-    const QRgb colour = style.highlightColour;
+    const uint32_t colour = style.highlightColour;
     if (style.highlightGroups.any()) {
         for (int r = span.rFirst; r <= span.rLast; ++r) {
             const auto& textures = grid.TileTexture[static_cast<std::size_t>(r)];
@@ -399,14 +398,14 @@ void DrawHighlight(const TexGlobals::IslandGrid& grid, const MapStyle& style, co
             }
         }
     }
-    if (style.currentCell && style.currentCell->x() >= 0 && style.currentCell->y() >= 0 &&
-        style.currentCell->x() < span.cells && style.currentCell->y() < span.cells) {
-        const int64_t left = int64_t{style.currentCell->x()} * t;
-        const int64_t top = int64_t{style.currentCell->y()} * t;
+    if (style.currentCell && style.currentCell->row >= 0 && style.currentCell->column >= 0 &&
+        style.currentCell->row < span.cells && style.currentCell->column < span.cells) {
+        const int64_t left = int64_t{style.currentCell->row} * t;
+        const int64_t top = int64_t{style.currentCell->column} * t;
         // A ring two outlines wide, one outline away from the cell, in the colour and black.
         const int64_t ring = std::max(2, w);
         canvas.Frame(left - w - 2 * ring, top - w - 2 * ring, left + t + w + 2 * ring, top + t + w + 2 * ring,
-                     ring, span.area, qRgb(0, 0, 0));
+                     ring, span.area, Imaging::Rgb32(0, 0, 0));
         canvas.Frame(left - w - ring, top - w - ring, left + t + w + ring, top + t + w + ring, ring,
                      span.area, colour);
     }
@@ -452,7 +451,7 @@ void IslandMapRenderer::PrepareCache(const ImageDataList& pictures, int t) {
     }
     for (std::size_t position = slots_.size() / 4; position < pictures.size(); ++position) {
         const TImageData* data = pictures.At(static_cast<int64_t>(position));
-        const uint32_t id = data->Image.isNull() ? NoPicture : data->ID;
+        const uint32_t id = data->Image.IsNull() ? NoPicture : data->ID;
         slots_.insert(slots_.end(), 4, Slot{nullptr, id});
     }
     scaled_.resize(slots_.size());
@@ -465,26 +464,32 @@ const uint32_t* IslandMapRenderer::BuildFor(void* renderer, std::size_t slot) {
 const uint32_t* IslandMapRenderer::BuildSlot(std::size_t slot) {
     const TImageData* data = cacheList_->At(static_cast<int64_t>(slot / 4));
     // Turn first, then scale, as each cell's picture is meant to be drawn.
-    QImage work = data->Image.convertToFormat(QImage::Format_RGB888);
+    Imaging::RgbPicture work = data->Image;
     Imaging::TurnByRotationCode(work, static_cast<int>(slot % 4));
     const int t = cacheCellSize_;
-    QImage scaled = work.scaled(t, t, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                        .convertToFormat(QImage::Format_RGB32);
-    if (scaled.width() != t || scaled.height() != t) {
+    const Imaging::RgbPicture scaled = Imaging::ScalePicture(work, t, t);
+    if (scaled.Width() != t || scaled.Height() != t) {
         return nullptr;
     }
-    scaled_[slot] = std::move(scaled);
-    // A 32-bit row is always t pixels long, so the picture is t x t words in a row.
-    slots_[slot].pixels = reinterpret_cast<const uint32_t*>(scaled_[slot].constBits());
+    // The map's rows are packed, so the picture is t x t words in a row.
+    Imaging::MapPicture cell(t, t);
+    for (int y = 0; y < t; ++y) {
+        const uint8_t* source = scaled.Row(y);
+        uint32_t* out = cell.Row(y);
+        for (int x = 0; x < t; ++x, source += Imaging::RgbPicture::PixelBytes) {
+            out[x] = Imaging::Rgb32(source[0], source[1], source[2]);
+        }
+    }
+    scaled_[slot] = std::move(cell);
+    slots_[slot].pixels = scaled_[slot].Pixels();
     return slots_[slot].pixels;
 }
 
 void IslandMapRenderer::DrawRegion(const TexGlobals::State& s, const ImageDataList& pictures,
-                                   const MapGeometry& geometry, const MapStyle& style, const QRect& region,
-                                   QImage& target) {
-    const QRect area = region.intersected(QRect(0, 0, geometry.side, geometry.side));
-    if (area.isEmpty() || target.format() != QImage::Format_RGB32 || target.width() < region.width() ||
-        target.height() < region.height()) {
+                                   const MapGeometry& geometry, const MapStyle& style,
+                                   const Imaging::PixelRect& region, Imaging::MapView target) {
+    const PixelRect area = region.Intersected(PixelRect{0, 0, geometry.side, geometry.side});
+    if (area.IsEmpty() || target.IsNull() || target.width < region.width || target.height < region.height) {
         return;
     }
     const Canvas canvas(target, region);
@@ -503,8 +508,7 @@ void IslandMapRenderer::DrawRegion(const TexGlobals::State& s, const ImageDataLi
     if (style.kind == MapKind::Texture) {
         PrepareCache(pictures, t);
         const PictureTable table{slots_.data(), slots_.size(), &BuildFor, this};
-        const std::ptrdiff_t stride = target.bytesPerLine() / static_cast<qsizetype>(sizeof(uint32_t));
-        DrawTextureCells(grid, table, span, canvas, stride);
+        DrawTextureCells(grid, table, span, canvas, target.stride);
         DrawMarks(s, style, t, canvas, area);
     } else {
         DrawLayerCells(grid, style, span, canvas);
@@ -512,14 +516,14 @@ void IslandMapRenderer::DrawRegion(const TexGlobals::State& s, const ImageDataLi
     DrawHighlight(grid, style, span, canvas);
 }
 
-QImage IslandMapRenderer::DrawMap(const TexGlobals::State& s, const ImageDataList& pictures,
-                                  const MapGeometry& geometry, const MapStyle& style) {
-    QImage map(geometry.side, geometry.side, QImage::Format_RGB32);
-    if (map.isNull()) {
+Imaging::MapPicture IslandMapRenderer::DrawMap(const TexGlobals::State& s, const ImageDataList& pictures,
+                                               const MapGeometry& geometry, const MapStyle& style) {
+    Imaging::MapPicture map(geometry.side, geometry.side);
+    if (map.IsNull()) {
         return map;
     }
-    const QRect whole(0, 0, geometry.side, geometry.side);
-    DrawRegion(s, pictures, geometry, style, whole, map);
+    const PixelRect whole{0, 0, geometry.side, geometry.side};
+    DrawRegion(s, pictures, geometry, style, whole, map.View());
     return map;
 }
 

@@ -13,10 +13,7 @@
 #include "islandviews/texture_cells.h"
 #include "texglobals/state.h"
 
-#include <QImage>
-#include <QPoint>
-#include <QRect>
-#include <QRgb>
+#include "imaging/picture.h"
 
 #include <array>
 #include <cstdint>
@@ -27,19 +24,27 @@ namespace IslandViews {
 
 enum class MapKind { Texture, Fertility, Height };
 
+// A cell of the layers: row r is the column of cells r x T pixels from the map's left edge.
+struct CellPosition {
+    int row = 0;
+    int column = 0;
+    friend bool operator==(const CellPosition&, const CellPosition&) = default;
+};
+
 struct MapStyle {
     MapKind kind = MapKind::Texture;
-    QRgb depositColour = qRgb(255, 0, 0);  // deposits: one tile
-    QRgb miningColour = qRgb(255, 0, 255); // mining sites: 2 x 3 or 3 x 2 tiles
+    // Map words (Imaging::Rgb32).
+    uint32_t depositColour = Imaging::Rgb32(255, 0, 0); // deposits: one tile
+    uint32_t miningColour = Imaging::Rgb32(255, 0, 255); // mining sites: 2 x 3 or 3 x 2 tiles
     // The tile size the user chose; layer maps write each value into its cell above 12.
     int numberTileSize = 0;
     // Every cell whose texture group (tile / 256) is in highlightGroups gets a translucent
     // fill and an outline in highlightColour, over its picture or colour square and the
-    // marks. The cell at currentCell (x the row, y the column), when set, also gets a
-    // ring around it, so the one stepped to stands out.
+    // marks. The cell at currentCell, when set, also gets a ring around it, so the one
+    // stepped to stands out.
     GroupSet highlightGroups;
-    QRgb highlightColour = qRgb(0, 255, 255);
-    std::optional<QPoint> currentCell;
+    uint32_t highlightColour = Imaging::Rgb32(0, 255, 255);
+    std::optional<CellPosition> currentCell;
 };
 
 struct MapGeometry {
@@ -61,15 +66,15 @@ constexpr int NumbersAboveTileSize = 12;
 
 class IslandMapRenderer {
   public:
-    // Draws the part region of the map into target (Format_RGB32, at least region's size),
-    // whose pixel (0, 0) becomes region's top left corner. Parts of region outside the map
+    // Draws the part region of the map into target (at least region's size), whose pixel
+    // (0, 0) becomes region's top left corner. Parts of region outside the map
     // are left as they are. A cell whose picture is not in pictures (its file was missing or
     // unreadable) stays white, as do cells outside the 401 x 401 layers.
     void DrawRegion(const TexGlobals::State& s, const ImageDataList& pictures, const MapGeometry& geometry,
-                    const MapStyle& style, const QRect& region, QImage& target);
+                    const MapStyle& style, const Imaging::PixelRect& region, Imaging::MapView target);
 
-    // The whole map as one picture (Format_RGB32).
-    QImage DrawMap(const TexGlobals::State& s, const ImageDataList& pictures, const MapGeometry& geometry,
+    // The whole map as one picture.
+    Imaging::MapPicture DrawMap(const TexGlobals::State& s, const ImageDataList& pictures, const MapGeometry& geometry,
                    const MapStyle& style);
 
     // Forgets the scaled pictures (they are rebuilt on demand).
@@ -97,7 +102,7 @@ class IslandMapRenderer {
 
   private:
     std::vector<Slot> slots_;    // position x 4 + rotation code
-    std::vector<QImage> scaled_; // the pictures slots_ points into (t x t, Format_RGB32)
+    std::vector<Imaging::MapPicture> scaled_; // the pictures slots_ points into (t x t)
 };
 
 // A mark rectangle in map pixels (left, top inclusive; right, bottom exclusive).

@@ -167,7 +167,8 @@ void Deflate(Piece& piece, Compressor& compressor, const std::atomic<bool>& stop
         throw std::runtime_error("the PNG compressor failed");
     }
     // The bound covers a whole stream; a sync flush adds at most an empty stored block.
-    const std::size_t bound = deflateBound(&stream, piece.rows.size()) + 16;
+    // A piece holds at most MaxPieceBytes, within zlib's 32-bit counts on every system.
+    const std::size_t bound = deflateBound(&stream, static_cast<uLong>(piece.rows.size())) + 16;
     if (piece.packedCapacity < bound) {
         piece.packed.reset();
         piece.packedCapacity = 0;
@@ -304,19 +305,19 @@ std::array<uint8_t, 2> ZlibHeader() {
 }
 
 // Fills piece.rows with rows of strip as PNG rows: filter type None, then RGB.
-void PackRows(const QImage& strip, int rows, Piece& piece) {
-    const int width = strip.width();
+void PackRows(const Imaging::MapPicture& strip, int rows, Piece& piece) {
+    const int width = strip.Width();
     const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * 3;
     piece.rows.resize(rowBytes * static_cast<std::size_t>(rows));
     uint8_t* out = piece.rows.data();
     for (int y = 0; y < rows; ++y) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+        const uint32_t* pixels = strip.Row(y);
         *out++ = 0;
         for (int x = 0; x < width; ++x) {
-            const QRgb p = pixels[x];
-            out[0] = static_cast<uint8_t>(qRed(p));
-            out[1] = static_cast<uint8_t>(qGreen(p));
-            out[2] = static_cast<uint8_t>(qBlue(p));
+            const uint32_t p = pixels[x];
+            out[0] = static_cast<uint8_t>(Imaging::RedOf(p));
+            out[1] = static_cast<uint8_t>(Imaging::GreenOf(p));
+            out[2] = static_cast<uint8_t>(Imaging::BlueOf(p));
             out += 3;
         }
     }
@@ -325,7 +326,7 @@ void PackRows(const QImage& strip, int rows, Piece& piece) {
 } // namespace
 
 bool WritePngInStrips(const std::filesystem::path& fileName, int width, int height,
-                      const std::function<void(QImage& strip, int top)>& drawStrip, int stripRows,
+                      const std::function<void(Imaging::MapPicture& strip, int top)>& drawStrip, int stripRows,
                       const PngProgress& progress) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("a PNG needs a width and a height");
@@ -346,8 +347,8 @@ bool WritePngInStrips(const std::filesystem::path& fileName, int width, int heig
     // A strip's rows and their deflated bytes stay well within zlib's 32-bit counts.
     stripRows =
         std::min({stripRows, height, static_cast<int>(std::max<int64_t>(1, MaxPieceBytes / rowBytes))});
-    QImage strip(width, stripRows, QImage::Format_RGB32);
-    if (strip.isNull()) {
+    Imaging::MapPicture strip(width, stripRows);
+    if (strip.IsNull()) {
         throw std::runtime_error("not enough memory for a strip of the picture");
     }
 
@@ -426,9 +427,9 @@ bool WriteMapPng(const std::filesystem::path& fileName, IslandMapRenderer& rende
                  const PngProgress& progress) {
     return WritePngInStrips(
         fileName, geometry.side, geometry.side,
-        [&](QImage& strip, int top) {
-            renderer.DrawRegion(s, pictures, geometry, style, QRect(0, top, geometry.side, strip.height()),
-                                strip);
+        [&](Imaging::MapPicture& strip, int top) {
+            renderer.DrawRegion(s, pictures, geometry, style, Imaging::PixelRect{0, top, geometry.side, strip.Height()},
+                                strip.View());
         },
         0, progress);
 }

@@ -3,15 +3,13 @@
 // a side never has to exist as one picture in memory.
 #include "islandmap/island_map_renderer.h"
 
-#include <QImage>
-
 #include <filesystem>
 #include <functional>
 #include <string>
 
 namespace IslandViews {
 
-// drawStrip(strip, top) fills strip (Format_RGB32, width wide) with the picture's rows
+// drawStrip(strip, top) fills strip (width wide) with the picture's rows
 // from top on. The file is written under a temporary name and renamed into place when it
 // is complete: on any failure nothing new is left under fileName, an existing file keeps
 // its content, and Platform::IoError names fileName. width and height must be positive.
@@ -22,7 +20,7 @@ namespace IslandViews {
 // returns false. It returns true when the file is in place.
 using PngProgress = std::function<bool(int rowsDone, int rowsTotal)>;
 bool WritePngInStrips(const std::filesystem::path& fileName, int width, int height,
-                      const std::function<void(QImage& strip, int top)>& drawStrip, int stripRows = 0,
+                      const std::function<void(Imaging::MapPicture& strip, int top)>& drawStrip, int stripRows = 0,
                       const PngProgress& progress = {});
 
 // The whole map of the given geometry and style as a PNG file (see WritePngInStrips).

@@ -4,10 +4,7 @@
 #include "platform/io_error.h"
 #include "platform/readable_file.h"
 
-#include "imaging/png_reader.h"
-
-#include <QBuffer>
-#include <QImageReader>
+#include "imaging/picture_reader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,11 +23,12 @@ bool EndsWithPng(const std::filesystem::path& fileName) {
 
 // folder, when given, holds the file: it is opened relative to it by its last name, so a
 // folder path of any length works.
-QImage ReadTilePicture(const std::filesystem::path& fileName, const Platform::ReadableFolder* folder = nullptr) {
+Imaging::RgbPicture ReadTilePicture(const std::filesystem::path& fileName,
+                                    const Platform::ReadableFolder* folder = nullptr) {
     // The name's bytes go to the file system as they are; no text conversion can lose a
     // byte of a folder whose name is not UTF-8. A FIFO or a device is refused by the
     // reader, so nothing blocks.
-    QByteArray bytes;
+    std::vector<uint8_t> bytes;
     try {
         const Platform::ReadableFile file =
             folder != nullptr ? Platform::ReadableFile(*folder, fileName.filename())
@@ -40,35 +38,26 @@ QImage ReadTilePicture(const std::filesystem::path& fileName, const Platform::Re
         if (file.Size() > Largest) {
             return {};
         }
-        bytes.resize(static_cast<qsizetype>(file.Size()));
+        bytes.resize(static_cast<std::size_t>(file.Size()));
         std::size_t got = 0;
-        while (got < static_cast<std::size_t>(bytes.size())) {
-            const std::size_t n =
-                file.ReadSome(bytes.data() + got, static_cast<std::size_t>(bytes.size()) - got);
+        while (got < bytes.size()) {
+            const std::size_t n = file.ReadSome(bytes.data() + got, bytes.size() - got);
             if (n == 0) {
                 break;
             }
             got += n;
         }
-        bytes.resize(static_cast<qsizetype>(got));
+        bytes.resize(got);
     } catch (const Platform::IoError&) {
         return {};
     }
-    if (EndsWithPng(fileName)) {
-        // A tile is a few dozen pixels a side: a header asking for more is no tile.
-        return Imaging::DecodePngPicture(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                                   static_cast<std::size_t>(bytes.size())),
-                                         4096);
-    }
-    // Tile files are BMPs; the content decides nothing, so no other reader sees the bytes.
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "bmp");
-    reader.setDecideFormatFromContent(false);
-    QImage picture = reader.read();
-    if (picture.isNull()) {
-        return {};
-    }
-    return picture.convertToFormat(QImage::Format_RGB32);
+    // The name decides the decoder: a ".png" file is read as PNG, any other as BMP, and
+    // content of the other kind is refused. A tile is a few dozen pixels a side: a header
+    // asking for more than 4,096 is no tile.
+    return Imaging::DecodePicture(bytes,
+                                  EndsWithPng(fileName) ? Imaging::PictureFileFormat::Png
+                                                        : Imaging::PictureFileFormat::Bmp,
+                                  4096);
 }
 
 enum class FileState { Missing, Unreadable, Present };
@@ -115,8 +104,8 @@ TilePicture FindOrLoadIn(TexGlobals::State& s, ImageDataList& pictures, uint16_t
         tileImage = static_cast<uint16_t>(found);
         return TilePicture::Cached;
     }
-    QImage picture = ReadTilePicture(fileName, folder);
-    if (picture.isNull()) {
+    Imaging::RgbPicture picture = ReadTilePicture(fileName, folder);
+    if (picture.IsNull()) {
         return TilePicture::Unreadable;
     }
     tileImage = static_cast<uint16_t>(pictures.Append(id, std::move(picture)));
@@ -142,8 +131,8 @@ TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures,
         tileImage = static_cast<uint16_t>(found);
         return TilePicture::Cached;
     }
-    QImage picture = ReadTilePicture(fileName);
-    if (picture.isNull()) {
+    Imaging::RgbPicture picture = ReadTilePicture(fileName);
+    if (picture.IsNull()) {
         return TilePicture::Unreadable;
     }
     tileImage = static_cast<uint16_t>(pictures.Append(id, std::move(picture)));

@@ -40,8 +40,8 @@ enum class TilePicture {
 };
 
 // Sets TileImage[row][column] to the position of id's picture, loading fileName when the
-// list holds none yet (a PNG decoded with libspng when the name ends in ".png", a BMP
-// otherwise). row and column must lie inside the layers.
+// list holds none yet (read as a PNG when the name ends in ".png", as a BMP otherwise;
+// content of the other kind is unreadable). row and column must lie inside the layers.
 TilePicture FindOrLoadTilePicture(TexGlobals::State& s, ImageDataList& pictures, uint16_t id, int row,
                                   int column, const std::filesystem::path& fileName);
 

@@ -8,6 +8,7 @@
 #include "app/tform1.h"
 #include "ui_tform1.h"
 
+#include "app/paths/qt_path_text.h"
 #include "islandviews/island_files.h"
 #include "tools/demo_workspace.h"
 
@@ -111,10 +112,10 @@ class GivenFilesTest : public QObject, WindowFixture {
             ~Removal() { std::filesystem::remove(name); }
         } removal{bytes};
 
-        form->OpenGivenFiles({IslandViews::ArgumentText(bytes.c_str())});
+        form->OpenGivenFiles({QtPathText::ArgumentText(bytes.c_str())});
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
         QVERIFY(StringGrid::RowCount(ui()->InselTexGrid) > 2);
-        QCOMPARE(IslandViews::LocalPath(ui()->IslandCheckPanel->text()).string(), bytes);
+        QCOMPARE(QtPathText::LocalPath(ui()->IslandCheckPanel->text()).string(), bytes);
 
         ui()->IslandCheckPanel->clear();
         QMimeData data;
@@ -124,7 +125,7 @@ class GivenFilesTest : public QObject, WindowFixture {
         QApplication::sendEvent(form.get(), &enter);
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.get(), &drop);
-        QTRY_COMPARE(IslandViews::LocalPath(ui()->IslandCheckPanel->text()).string(), bytes);
+        QTRY_COMPARE(QtPathText::LocalPath(ui()->IslandCheckPanel->text()).string(), bytes);
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
     }
 

@@ -7,6 +7,7 @@
 #include "app/string_grid.h"
 #include "app/tform1.h"
 #include "inselstuff/island_file.h"
+#include "app/paths/qt_path_text.h"
 #include "islandviews/island_files.h"
 #include "islandviews/island_open.h"
 #include "ui_tform1.h"
@@ -364,9 +365,9 @@ class IslandPageTest : public QObject, WindowFixture {
             // The same progress: the command line's lines are the library's events word for
             // word, and the memo shows each event in the window's words.
             TexGlobals::State opened;
-            QVERIFY(InselStuff::LoadIslandFile(opened, IslandViews::LocalPath(island)));
+            QVERIFY(InselStuff::LoadIslandFile(opened, QtPathText::LocalPath(island)));
             const IslandViews::IslandReport report =
-                IslandViews::OpenIsland(opened, IslandViews::LocalPath(island), true);
+                IslandViews::OpenIsland(opened, QtPathText::LocalPath(island), true);
             QStringList lines;
             QStringList shownLog;
             for (const TexGlobals::IslandProgress& event : report.log) {

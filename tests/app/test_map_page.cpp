@@ -4,8 +4,8 @@
 #include "scripted_dialogs.h"
 #include "window_test_support.h"
 
+#include "app/picture_adapter.h"
 #include "app/text_lines.h"
-
 #include "app/tform1.h"
 #include "app/widgets/map_canvas.h"
 #include "imaging/bmp_writer.h"
@@ -62,7 +62,7 @@ class MapPageTest : public QObject, WindowFixture {
     void WriteTile(const char* name, const QImage& picture) {
         QDir().mkpath(Path("GFXImages"));
         Imaging::WriteBmp24File(Path(QStringLiteral("GFXImages/") + QLatin1String(name)).toStdString(),
-                                picture);
+                                PictureAdapter::FromQImage(picture));
     }
 
     static QImage Solid(QRgb colour) {
@@ -650,7 +650,7 @@ class MapPageTest : public QObject, WindowFixture {
     void anotherBitmapFolderRedrawsTheMapFromItsTiles() {
         WriteTile("1A2C.bmp", Solid(qRgb(200, 0, 0)));
         QDir().mkpath(Path("other"));
-        Imaging::WriteBmp24File(Path("other/1A2C.bmp").toStdString(), Solid(qRgb(0, 0, 200)));
+        Imaging::WriteBmp24File(Path("other/1A2C.bmp").toStdString(), PictureAdapter::FromQImage(Solid(qRgb(0, 0, 200))));
         form->state().IslandGrid->TileTexture[3][5] = 0x1A2C;
         Spin()->setValue(8);
         ShowIsland(100);

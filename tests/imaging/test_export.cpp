@@ -10,9 +10,6 @@
 #include "texglobals/state.h"
 #include "texglobals/texture_registry.h"
 
-#include <QImage>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -71,9 +68,9 @@ Imaging::PixelBlock ColumnBlock() {
 }
 
 TEST(WriteRawBitmap, WritesTheEightBitFileByteForByte) {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath("raw.bmp").toStdString();
+    const std::string path = dir.filePath("raw.bmp");
     TexGlobals::State s;
     // Stale bytes from a larger earlier file must not reach the new one.
     s.OutputBuffer.assign(100000, 0xEE);
@@ -105,9 +102,10 @@ TEST(WriteRawBitmap, WritesTheEightBitFileByteForByte) {
     EXPECT_TRUE(std::equal(block.begin(), block.end(), bytes.begin() + 1078));
 
     // A BMP reader shows the same picture as the rendering.
-    const QImage read(QString::fromStdString(path), "BMP");
-    ASSERT_EQ(read.size(), QSize(256, 256));
-    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB888),
+    const Imaging::RgbPicture read = ReadPictureFile(path);
+    ASSERT_EQ(read.Width(), 256);
+    ASSERT_EQ(read.Height(), 256);
+    EXPECT_EQ(read,
               Imaging::RenderTexturePictures(block, DistinctDisplayColours()).full);
 }
 
@@ -129,13 +127,14 @@ TEST(TileCuts, LabelsNameTheBlockRowsAndColumnsEachTileHolds) {
         const int firstRow = 43 * (tileRow % 3) + 128 * (tileRow / 3);
         const int firstColumn = 43 * (tileColumn % 3) + 128 * (tileColumn / 3);
 
-        const QImage rowTile = Imaging::RenderTile(rows, grey, cut);
-        const QImage columnTile = Imaging::RenderTile(columns, grey, cut);
-        ASSERT_EQ(rowTile.size(), QSize(42, 42));
+        const Imaging::RgbPicture rowTile = Imaging::RenderTile(rows, grey, cut);
+        const Imaging::RgbPicture columnTile = Imaging::RenderTile(columns, grey, cut);
+        ASSERT_EQ(rowTile.Width(), 42);
+        ASSERT_EQ(rowTile.Height(), 42);
         for (int y = 0; y < 42; ++y) {
             for (int x = 0; x < 42; ++x) {
-                ASSERT_EQ(qRed(rowTile.pixel(x, y)), firstRow + x) << x << ", " << y;
-                ASSERT_EQ(qRed(columnTile.pixel(x, y)), firstColumn + y) << x << ", " << y;
+                ASSERT_EQ(Imaging::RedOf(rowTile.Pixel(x, y)), firstRow + x) << x << ", " << y;
+                ASSERT_EQ(Imaging::RedOf(columnTile.Pixel(x, y)), firstColumn + y) << x << ", " << y;
                 coveredRows.insert(firstRow + x);
                 coveredColumns.insert(firstColumn + y);
             }
@@ -171,31 +170,32 @@ TEST(TileCuts, DirectTilesEqualQuarterRectanglesTurnedClockwise) {
     const Imaging::ColourTable colours = DistinctDisplayColours();
     const Imaging::TexturePictures pictures = Imaging::RenderTexturePictures(block, colours);
     for (const Imaging::TileCut& cut : Imaging::TileCuts()) {
-        QImage cutOut = Imaging::QuarterPicture(pictures, cut.quarter)
-                            .copy(QRect(cut.left, cut.top, cut.right - cut.left, cut.bottom - cut.top));
+        Imaging::RgbPicture cutOut = CopyOf(Imaging::QuarterPicture(pictures, cut.quarter), cut.left, cut.top,
+                                            cut.right - cut.left, cut.bottom - cut.top);
         Imaging::RotateClockwise(cutOut);
         EXPECT_EQ(Imaging::RenderTile(block, colours, cut), cutOut) << cut.label;
     }
 }
 
 TEST(EncodeBmp24, ReadsBackAsTheSamePicture) {
-    for (const QSize size : {QSize(42, 42), QSize(5, 3), QSize(1, 1)}) {
-        QImage picture(size, QImage::Format_RGB888);
-        for (int y = 0; y < size.height(); ++y) {
-            for (int x = 0; x < size.width(); ++x) {
-                picture.setPixel(x, y, EntryColour(x * 5 + y * 3));
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{42, 42}, Size{5, 3}, Size{1, 1}}) {
+        Imaging::RgbPicture picture(size.width, size.height);
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                picture.SetPixel(x, y, EntryColour(x * 5 + y * 3));
             }
         }
         const std::vector<uint8_t> bytes = Imaging::EncodeBmp24(picture);
-        const std::size_t rowBytes = (static_cast<std::size_t>(size.width()) * 3 + 3) / 4 * 4;
-        ASSERT_EQ(bytes.size(), 54 + rowBytes * static_cast<std::size_t>(size.height()));
+        const std::size_t rowBytes = (static_cast<std::size_t>(size.width) * 3 + 3) / 4 * 4;
+        ASSERT_EQ(bytes.size(), 54 + rowBytes * static_cast<std::size_t>(size.height));
         EXPECT_EQ(DWordAt(bytes, 2), bytes.size());
         EXPECT_EQ(DWordAt(bytes, 28) & 0xFFFF, 24u);
         EXPECT_EQ(DWordAt(bytes, 30), 0u); // uncompressed
-        QImage read;
-        ASSERT_TRUE(read.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP"));
-        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB888), picture)
-            << size.width() << "x" << size.height();
+        const Imaging::RgbPicture read = Imaging::DecodePicture(bytes, Imaging::PictureFileFormat::Bmp, 4096);
+        EXPECT_EQ(read, picture) << size.width << "x" << size.height;
     }
 }
 
@@ -248,9 +248,9 @@ TEST(SelectArchiveRow, ReadsTheIdAsHexAndThePaletteAsDecimal) {
 }
 
 TEST(ExportCurrentTexture, WritesThirtySevenFilesNamedAfterTheId) {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString();
+    const std::string folder = dir.path();
     Registry r;
     const Imaging::PixelBlock block = RandomBlock(5);
     r.AddTexture(5, 3, block);
@@ -269,10 +269,9 @@ TEST(ExportCurrentTexture, WritesThirtySevenFilesNamedAfterTheId) {
 
     // Each tile file reads back as a 42 x 42 picture of the tile.
     for (const Imaging::TileCut& cut : Imaging::TileCuts()) {
-        const QString path = QString::fromStdString(folder + "/05" + cut.label + ".bmp");
-        const QImage read(path, "BMP");
-        ASSERT_EQ(read.size(), QSize(42, 42)) << cut.label;
-        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB888),
+        const Imaging::RgbPicture read = ReadPictureFile(folder + "/05" + cut.label + ".bmp");
+        ASSERT_EQ(read.Width(), 42) << cut.label;
+        EXPECT_EQ(read,
                   Imaging::RenderTile(block, DistinctDisplayColours(), cut))
             << cut.label;
     }
@@ -282,9 +281,9 @@ TEST(ExportCurrentTexture, WritesThirtySevenFilesNamedAfterTheId) {
 // The names a run checks before it writes are the names the export writes, raw bitmap
 // first, and no other name passes for one of them.
 TEST(ExportFileNames, AreWhatTheExportWritesAndNothingElse) {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString();
+    const std::string folder = dir.path();
     Registry r;
     r.AddTexture(5, 3, RandomBlock(7));
     r.AddPalette(3);
@@ -308,9 +307,9 @@ TEST(ExportFileNames, AreWhatTheExportWritesAndNothingElse) {
 }
 
 TEST(ExportCurrentTexture, MissingPaletteWritesGreyAndMissingTextureWritesNothing) {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString();
+    const std::string folder = dir.path();
     Registry r;
     const Imaging::PixelBlock block = RandomBlock(9);
     r.AddTexture(7, 99, block);
@@ -329,21 +328,22 @@ TEST(ExportCurrentTexture, MissingPaletteWritesGreyAndMissingTextureWritesNothin
         ASSERT_EQ(DWordAt(raw, 54 + 4 * i), i | (i << 8) | (i << 16)) << i;
     }
     const Imaging::TileCut& first = Imaging::TileCuts().front();
-    const QImage tile(QString::fromStdString(folder + "/0700.bmp"), "BMP");
-    ASSERT_EQ(tile.size(), QSize(42, 42));
+    const Imaging::RgbPicture tile = ReadPictureFile(folder + "/0700.bmp");
+    ASSERT_EQ(tile.Width(), 42);
+    ASSERT_EQ(tile.Height(), 42);
     for (int y = 0; y < 42; ++y) {
         for (int x = 0; x < 42; ++x) {
             const uint8_t index = BlockAt(block, x, y); // tile "00" holds rows 0..41, columns 0..41
-            ASSERT_EQ(tile.pixel(x, y), qRgb(index, index, index)) << x << ", " << y;
+            ASSERT_EQ(tile.Pixel(x, y), Imaging::Rgb32(index, index, index)) << x << ", " << y;
         }
     }
     EXPECT_STREQ(first.label, "00");
 }
 
 TEST(ExportCurrentTexture, FailureNamesTheFirstFileThatCannotBeWritten) {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string parent = dir.path().toStdString();
+    const std::string parent = dir.path();
     Registry r;
     r.AddTexture(5, 0, RandomBlock(1));
     r.AddPalette(0);
@@ -378,9 +378,9 @@ TEST(ExportCurrentTexture, FailureNamesTheFirstFileThatCannotBeWritten) {
 // commits (every TexturesPerCommit() textures, and at Finish); a file that cannot be written
 // puts the whole files before it in place and leaves no other file behind.
 TEST(ExportBatch, CommitsEveryFewTexturesAndAtTheEnd) {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString();
+    const std::string folder = dir.path();
     Registry r;
     const int Batch = Imaging::ExportBatch::TexturesPerCommit();
     for (int id = 1; id <= Batch + 2; ++id) {

@@ -1,6 +1,8 @@
 // The texture export as PNG: files pngcheck accepts, the same pixels as the BMP files,
 // and a round trip through the import that gives every texture of the demo archive back
 // byte for byte.
+#include "imaging_test_support.h"
+
 #include "imaging/texture_export.h"
 #include "platform/readable_file.h"
 #include "tests/common/scratch_folder.h"
@@ -8,8 +10,6 @@
 #include "texarchive/bitmap_import.h"
 #include "texglobals/state.h"
 #include "tools/demo_workspace.h"
-
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -64,11 +64,10 @@ TEST_F(PngExport, EveryDemoTextureComesBackFromItsPngAndTheTilesMatchTheBmps) {
              Imaging::ExportFileNames(row.idText, Imaging::PictureFileFormat::Png)) {
             const std::string name = file.string();
             const std::string bmpName = name.substr(0, name.size() - 4) + ".bmp";
-            const QImage png(QString::fromStdString(Path("png/" + name)));
-            const QImage bmp(QString::fromStdString(Path("bmp/" + bmpName)));
-            ASSERT_FALSE(png.isNull()) << name;
-            EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), bmp.convertToFormat(QImage::Format_RGB32))
-                << name;
+            const Imaging::RgbPicture png = ImagingTest::ReadPictureFile(Path("png/" + name));
+            const Imaging::RgbPicture bmp = ImagingTest::ReadPictureFile(Path("bmp/" + bmpName));
+            ASSERT_FALSE(png.IsNull()) << name;
+            EXPECT_EQ(png, bmp) << name;
         }
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "png"), {}),

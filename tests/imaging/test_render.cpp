@@ -13,14 +13,14 @@ namespace {
 using namespace ImagingTest;
 
 // Every pixel of picture must be the entry colour of the byte expected(x, y).
-void ExpectPicture(const QImage& picture, int width, int height, const std::function<int(int, int)>& expected) {
-    ASSERT_EQ(picture.format(), QImage::Format_RGB888);
-    ASSERT_EQ(picture.width(), width);
-    ASSERT_EQ(picture.height(), height);
+void ExpectPicture(const Imaging::RgbPicture& picture, int width, int height,
+                   const std::function<int(int, int)>& expected) {
+    ASSERT_EQ(picture.Width(), width);
+    ASSERT_EQ(picture.Height(), height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int index = expected(x, y);
-            ASSERT_EQ(picture.pixel(x, y), EntryColour(index)) << "pixel (" << x << ", " << y << ")";
+            ASSERT_EQ(picture.Pixel(x, y), EntryColour(index)) << "pixel (" << x << ", " << y << ")";
         }
     }
 }
@@ -50,7 +50,7 @@ TEST(RenderTexturePictures, FirstBlockRowIsTheBottomRow) {
 TEST(RenderTexturePictures, SingleBytesLandAtTheQuarterCorners) {
     struct Case {
         std::size_t byte;
-        const QImage Imaging::TexturePictures::*quarter;
+        const Imaging::RgbPicture Imaging::TexturePictures::*quarter;
     };
     for (const Case c : {Case{128, &Imaging::TexturePictures::br}, Case{32768, &Imaging::TexturePictures::tl}}) {
         Imaging::PixelBlock block{};
@@ -68,11 +68,10 @@ TEST(RenderTexturePictures, EveryRowShowsAllEntriesUnscaledAndEntryZeroIsOpaque)
     Imaging::ColourTable colours = DistinctDisplayColours();
     colours[0] = 0xFF000000u; // black with a full fourth byte: still drawn as plain black
     const Imaging::TexturePictures p = Imaging::RenderTexturePictures(block, colours);
-    ASSERT_FALSE(p.full.hasAlphaChannel());
     for (int y = 0; y < 256; y += 51) {
-        EXPECT_EQ(p.full.pixel(0, y), qRgb(0, 0, 0));
+        EXPECT_EQ(p.full.Pixel(0, y), Imaging::Rgb32(0, 0, 0));
         for (int x = 1; x < 256; ++x) {
-            ASSERT_EQ(p.full.pixel(x, y), EntryColour(x)) << x << ", " << y;
+            ASSERT_EQ(p.full.Pixel(x, y), EntryColour(x)) << x << ", " << y;
         }
     }
 }
@@ -85,12 +84,17 @@ TEST(GreyColours, EntryIIsGreyIWithAZeroFourthByte) {
     }
 }
 
+struct Point {
+    int x;
+    int y;
+};
+
 // A picture whose pixel (x, y) tells its own coordinates.
-QImage CoordinatePicture(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB888);
+Imaging::RgbPicture CoordinatePicture(int width, int height) {
+    Imaging::RgbPicture image(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            image.setPixel(x, y, qRgb(x, y, 200));
+            image.SetPixel(x, y, Imaging::Rgb32(x, y, 200));
         }
     }
     return image;
@@ -98,32 +102,32 @@ QImage CoordinatePicture(int width, int height) {
 
 struct TurnCase {
     const char* name;
-    void (*turn)(QImage&);
+    void (*turn)(Imaging::RgbPicture&);
     bool swapsSize;
     // Source pixel for result pixel (x, y) of a W x H source.
-    QPoint (*source)(int x, int y, int w, int h);
+    Point (*source)(int x, int y, int w, int h);
 };
 
 const TurnCase TurnCases[] = {
-    {"clockwise", Imaging::RotateClockwise, true, [](int x, int y, int, int h) { return QPoint(y, h - 1 - x); }},
-    {"half", Imaging::RotateHalfTurn, false, [](int x, int y, int w, int h) { return QPoint(w - 1 - x, h - 1 - y); }},
-    {"anticlockwise", Imaging::RotateAnticlockwise, true, [](int x, int y, int w, int) { return QPoint(w - 1 - y, x); }},
+    {"clockwise", Imaging::RotateClockwise, true, [](int x, int y, int, int h) { return Point{y, h - 1 - x}; }},
+    {"half", Imaging::RotateHalfTurn, false, [](int x, int y, int w, int h) { return Point{w - 1 - x, h - 1 - y}; }},
+    {"anticlockwise", Imaging::RotateAnticlockwise, true, [](int x, int y, int w, int) { return Point{w - 1 - y, x}; }},
 };
 
 TEST(Turns, MapEveryPixelAsTheTableSays) {
     // Widths whose rows need padding to 4 bytes, and a square.
-    for (const QSize size : {QSize(5, 3), QSize(3, 7), QSize(42, 42), QSize(1, 4)}) {
+    for (const Point size : {Point{5, 3}, Point{3, 7}, Point{42, 42}, Point{1, 4}}) {
         for (const TurnCase& c : TurnCases) {
-            QImage image = CoordinatePicture(size.width(), size.height());
+            Imaging::RgbPicture image = CoordinatePicture(size.x, size.y);
             c.turn(image);
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()) + "x" +
-                         std::to_string(size.height()));
-            ASSERT_EQ(image.format(), QImage::Format_RGB888);
-            ASSERT_EQ(image.size(), c.swapsSize ? size.transposed() : size);
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    const QPoint from = c.source(x, y, size.width(), size.height());
-                    ASSERT_EQ(image.pixel(x, y), qRgb(from.x(), from.y(), 200)) << x << ", " << y;
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.x) + "x" +
+                         std::to_string(size.y));
+            ASSERT_EQ(image.Width(), c.swapsSize ? size.y : size.x);
+            ASSERT_EQ(image.Height(), c.swapsSize ? size.x : size.y);
+            for (int y = 0; y < image.Height(); ++y) {
+                for (int x = 0; x < image.Width(); ++x) {
+                    const Point from = c.source(x, y, size.x, size.y);
+                    ASSERT_EQ(image.Pixel(x, y), Imaging::Rgb32(from.x, from.y, 200)) << x << ", " << y;
                 }
             }
         }
@@ -131,23 +135,24 @@ TEST(Turns, MapEveryPixelAsTheTableSays) {
 }
 
 TEST(Turns, ClockwiseOfThreeByTwoPutsTheLeftColumnBottomUpInTheTopRow) {
-    QImage image = CoordinatePicture(3, 2);
+    Imaging::RgbPicture image = CoordinatePicture(3, 2);
     Imaging::RotateClockwise(image);
-    ASSERT_EQ(image.size(), QSize(2, 3));
-    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 1, 200));
-    EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 200));
+    ASSERT_EQ(image.Width(), 2);
+    ASSERT_EQ(image.Height(), 3);
+    EXPECT_EQ(image.Pixel(0, 0), Imaging::Rgb32(0, 1, 200));
+    EXPECT_EQ(image.Pixel(1, 0), Imaging::Rgb32(0, 0, 200));
 }
 
 TEST(Turns, RoundTripsGiveTheFirstPictureBack) {
-    const QImage original = CoordinatePicture(7, 4);
-    const std::vector<std::vector<void (*)(QImage&)>> sequences = {
+    const Imaging::RgbPicture original = CoordinatePicture(7, 4);
+    const std::vector<std::vector<void (*)(Imaging::RgbPicture&)>> sequences = {
         {Imaging::RotateClockwise, Imaging::RotateClockwise, Imaging::RotateClockwise, Imaging::RotateClockwise},
         {Imaging::RotateHalfTurn, Imaging::RotateHalfTurn},
         {Imaging::RotateClockwise, Imaging::RotateAnticlockwise},
         {Imaging::RotateAnticlockwise, Imaging::RotateClockwise},
     };
     for (std::size_t i = 0; i < sequences.size(); ++i) {
-        QImage image = original;
+        Imaging::RgbPicture image = original;
         for (auto turn : sequences[i]) {
             turn(image);
         }
@@ -157,9 +162,9 @@ TEST(Turns, RoundTripsGiveTheFirstPictureBack) {
 
 TEST(Turns, EmptyPictureStaysEmpty) {
     for (const TurnCase& c : TurnCases) {
-        QImage image;
+        Imaging::RgbPicture image;
         c.turn(image);
-        EXPECT_TRUE(image.isNull()) << c.name;
+        EXPECT_TRUE(image.IsNull()) << c.name;
     }
 }
 

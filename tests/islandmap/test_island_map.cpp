@@ -3,6 +3,7 @@
 #include "islandmap_test_support.h"
 
 #include "imaging/image_turns.h"
+#include "imaging/picture_scale.h"
 #include "inselstuff/island_colours.h"
 #include "islandmap/island_map_renderer.h"
 
@@ -16,32 +17,43 @@ using IslandViews::IslandMapRenderer;
 using IslandViews::MapGeometry;
 using IslandViews::MapKind;
 using IslandViews::MapStyle;
+using Imaging::MapPicture;
+using Imaging::PixelRect;
+using Imaging::Rgb32;
+using MapTest::Corners;
 
-constexpr QRgb White = 0xFFFFFFFFu;
-constexpr QRgb Deposit = 0xFFFF0000u;
-constexpr QRgb Mining = 0xFFFF00FFu;
+constexpr uint32_t White = 0xFFFFFFFFu;
+constexpr uint32_t Deposit = 0xFFFF0000u;
+constexpr uint32_t Mining = 0xFFFF00FFu;
 
 // The bounding box of the pixels of one colour, and how many there are.
 struct Spread {
-    QRect bounds;
+    PixelRect bounds;
     int count = 0;
 };
-Spread SpreadOf(const QImage& map, QRgb colour) {
+Spread SpreadOf(const MapPicture& map, uint32_t colour) {
     Spread spread;
-    for (int y = 0; y < map.height(); ++y) {
-        for (int x = 0; x < map.width(); ++x) {
-            if (map.pixel(x, y) == colour) {
-                spread.bounds |= QRect(x, y, 1, 1);
+    int left = map.Width(), top = map.Height(), right = -1, bottom = -1;
+    for (int y = 0; y < map.Height(); ++y) {
+        for (int x = 0; x < map.Width(); ++x) {
+            if (map.Pixel(x, y) == colour) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
                 ++spread.count;
             }
         }
+    }
+    if (spread.count > 0) {
+        spread.bounds = Corners(left, top, right, bottom);
     }
     return spread;
 }
 
 class IslandMap : public ::testing::Test {
   protected:
-    QImage Draw(int width, int tileSize, MapStyle style = {}) {
+    MapPicture Draw(int width, int tileSize, MapStyle style = {}) {
         return renderer.DrawMap(*s, pictures, MapGeometry{width * tileSize, width}, style);
     }
 
@@ -51,13 +63,14 @@ class IslandMap : public ::testing::Test {
 };
 
 TEST_F(IslandMap, RowsRunAcrossAndColumnsDown) {
-    const QRgb colour = qRgb(10, 200, 30);
+    const uint32_t colour = Rgb32(10, 200, 30);
     pictures.Append(0x1A2C, MapTest::Solid(colour));
     MapTest::SetTile(*s, 3, 5, 0x1A2C, 0);
-    const QImage map = Draw(100, 8);
-    ASSERT_EQ(map.size(), QSize(800, 800));
+    const MapPicture map = Draw(100, 8);
+    ASSERT_EQ(map.Width(), 800);
+    ASSERT_EQ(map.Height(), 800);
     const Spread spread = SpreadOf(map, colour);
-    EXPECT_EQ(spread.bounds, QRect(QPoint(24, 40), QPoint(31, 47)));
+    EXPECT_EQ(spread.bounds, Corners(24, 40, 31, 47));
     EXPECT_EQ(spread.count, 64);
     EXPECT_EQ(SpreadOf(map, White).count, 800 * 800 - 64);
 }
@@ -75,38 +88,38 @@ TEST_F(IslandMap, CellsWithoutTheirOwnPictureStayWhite) {
         {"picture of another tile at its position (file was missing)", 0x0600, 2, false},
         {"position beyond the list", 0x0700, 9, false},
     };
-    pictures.Append(256, MapTest::Solid(qRgb(1, 1, 1)));
-    pictures.Append(257, MapTest::Solid(qRgb(2, 2, 2)));
-    pictures.Append(0x0500, MapTest::Solid(qRgb(3, 3, 3)));
+    pictures.Append(256, MapTest::Solid(Rgb32(1, 1, 1)));
+    pictures.Append(257, MapTest::Solid(Rgb32(2, 2, 2)));
+    pictures.Append(0x0500, MapTest::Solid(Rgb32(3, 3, 3)));
     for (const Case& c : cases) {
         MapTest::SetTile(*s, 0, 0, c.id, c.position);
-        const QImage map = Draw(2, 8);
-        EXPECT_EQ(MapTest::CountColour(map, QRect(0, 0, 8, 8), White), c.drawn ? 0 : 64) << c.what;
+        const MapPicture map = Draw(2, 8);
+        EXPECT_EQ(MapTest::CountColour(map, PixelRect{0, 0, 8, 8}, White), c.drawn ? 0 : 64) << c.what;
     }
 
     // No picture loaded at all: nothing fails, the cell is white.
     IslandViews::ImageDataList none;
     MapTest::SetTile(*s, 0, 0, 0x0600, 0);
-    const QImage map = renderer.DrawMap(*s, none, MapGeometry{16, 2}, MapStyle{});
+    const MapPicture map = renderer.DrawMap(*s, none, MapGeometry{16, 2}, MapStyle{});
     EXPECT_EQ(SpreadOf(map, White).count, 16 * 16);
 }
 
 TEST_F(IslandMap, RotationCodesTurnThePicture) {
-    const QImage picture = MapTest::Pattern(42, 42, 5);
+    const Imaging::RgbPicture picture = MapTest::Pattern(42, 42, 5);
     pictures.Append(0x2000, picture);
     for (int rotation = 0; rotation < 4; ++rotation) {
         MapTest::SetTile(*s, rotation, 0, 0x2000, 0, rotation);
     }
-    const QImage map = Draw(4, 42);
-    using Turn = void (*)(QImage&);
+    const MapPicture map = Draw(4, 42);
+    using Turn = void (*)(Imaging::RgbPicture&);
     const Turn turns[] = {nullptr, Imaging::RotateClockwise, Imaging::RotateHalfTurn,
                           Imaging::RotateAnticlockwise};
     for (int rotation = 0; rotation < 4; ++rotation) {
-        QImage expected = picture;
+        Imaging::RgbPicture expected = picture;
         if (turns[rotation] != nullptr) {
             turns[rotation](expected);
         }
-        EXPECT_EQ(map.copy(rotation * 42, 0, 42, 42), expected.convertToFormat(QImage::Format_RGB32))
+        EXPECT_EQ(MapTest::CopyOf(map, PixelRect{rotation * 42, 0, 42, 42}), MapTest::ToMap(expected))
             << "rotation " << rotation;
     }
 }
@@ -116,15 +129,15 @@ TEST_F(IslandMap, ScaledPicturesFollowTheCellSize) {
     for (int r = 0; r < 6; ++r) {
         MapTest::SetTile(*s, r, r, 0x2000, 0, r % 4);
     }
-    const QImage large = Draw(6, 42);
-    const QImage small = Draw(6, 5);
+    const MapPicture large = Draw(6, 42);
+    const MapPicture small = Draw(6, 5);
     IslandMapRenderer fresh;
     EXPECT_EQ(small, fresh.DrawMap(*s, pictures, MapGeometry{30, 6}, MapStyle{}));
-    QImage turned = MapTest::Pattern(42, 42, 3);
-    Imaging::RotateClockwise(turned); // cell [1][1] has rotation code 1
-    EXPECT_EQ(small.copy(5, 5, 5, 5), turned.scaled(5, 5, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                          .convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(large.size(), QSize(252, 252));
+    Imaging::RgbPicture turned = MapTest::Pattern(42, 42, 3);
+    Imaging::RotateClockwise(turned); // cell [1][1] has rotation code 1: turned, then scaled
+    EXPECT_EQ(MapTest::CopyOf(small, PixelRect{5, 5, 5, 5}), MapTest::ToMap(Imaging::ScalePicture(turned, 5, 5)));
+    EXPECT_EQ(large.Width(), 252);
+    EXPECT_EQ(large.Height(), 252);
 }
 
 TEST_F(IslandMap, MarksFillDepositsAndMiningSitesByOrientation) {
@@ -132,24 +145,24 @@ TEST_F(IslandMap, MarksFillDepositsAndMiningSitesByOrientation) {
         const char* what;
         float across, down;
         uint8_t orientation;
-        QRect expected;
+        PixelRect expected;
     };
     const Case cases[] = {
-        {"odd orientation: 2 wide, 3 high", 10.0f, 20.0f, 3, QRect(QPoint(80, 160), QPoint(95, 183))},
-        {"even orientation: 3 wide, 2 high", 10.0f, 20.0f, 2, QRect(QPoint(80, 160), QPoint(103, 175))},
-        {"fractions are cut toward zero", 2.9f, 0.5f, 1, QRect(QPoint(23, 4), QPoint(38, 27))},
+        {"odd orientation: 2 wide, 3 high", 10.0f, 20.0f, 3, Corners(80, 160, 95, 183)},
+        {"even orientation: 3 wide, 2 high", 10.0f, 20.0f, 2, Corners(80, 160, 103, 175)},
+        {"fractions are cut toward zero", 2.9f, 0.5f, 1, Corners(23, 4, 38, 27)},
     };
     for (const Case& c : cases) {
         s->DepositList.clear();
         s->MineList.clear();
         MapTest::AddMine(s->DepositList, 50.5f, 60.25f);
         MapTest::AddMine(s->MineList, c.across, c.down, c.orientation);
-        const QImage map = Draw(100, 8);
+        const MapPicture map = Draw(100, 8);
         const Spread mining = SpreadOf(map, Mining);
         EXPECT_EQ(mining.bounds, c.expected) << c.what;
-        EXPECT_EQ(mining.count, c.expected.width() * c.expected.height()) << c.what;
+        EXPECT_EQ(mining.count, c.expected.width * c.expected.height) << c.what;
         const Spread deposit = SpreadOf(map, Deposit);
-        EXPECT_EQ(deposit.bounds, QRect(404, 482, 8, 8));
+        EXPECT_EQ(deposit.bounds, (PixelRect{404, 482, 8, 8}));
         EXPECT_EQ(deposit.count, 64);
     }
 }
@@ -163,11 +176,11 @@ TEST_F(IslandMap, MarksUseTheChosenColoursAndNeedDeposits) {
     MapTest::AddMine(s->DepositList, 3.0f, 0.0f);
     MapTest::AddMine(s->DepositList, std::numeric_limits<float>::quiet_NaN(), 1e30f);
     MapStyle style;
-    style.depositColour = qRgb(0, 0, 200);
-    style.miningColour = qRgb(0, 200, 0);
-    const QImage map = Draw(10, 8, style);
-    EXPECT_EQ(SpreadOf(map, qRgb(0, 200, 0)).bounds, QRect(8, 8, 24, 16));
-    EXPECT_EQ(SpreadOf(map, qRgb(0, 0, 200)).bounds, QRect(24, 0, 8, 8));
+    style.depositColour = Rgb32(0, 0, 200);
+    style.miningColour = Rgb32(0, 200, 0);
+    const MapPicture map = Draw(10, 8, style);
+    EXPECT_EQ(SpreadOf(map, Rgb32(0, 200, 0)).bounds, (PixelRect{8, 8, 24, 16}));
+    EXPECT_EQ(SpreadOf(map, Rgb32(0, 0, 200)).bounds, (PixelRect{24, 0, 8, 8}));
     EXPECT_EQ(SpreadOf(map, Deposit).count + SpreadOf(map, Mining).count, 0);
 }
 
@@ -190,10 +203,10 @@ TEST_F(IslandMap, LayerMapsFillCellsWithTheirValuesColour) {
         MapStyle style;
         style.kind = c.kind;
         style.numberTileSize = 8;
-        const QImage map = Draw(4, 8, style);
-        const QRgb cell = qRgb(c.cell.r, c.cell.g, c.cell.b);
-        EXPECT_EQ(SpreadOf(map, cell).bounds, QRect(8, 16, 8, 8));
-        EXPECT_EQ(SpreadOf(map, qRgb(c.zero.r, c.zero.g, c.zero.b)).count, 15 * 64);
+        const MapPicture map = Draw(4, 8, style);
+        const uint32_t cell = Rgb32(c.cell.r, c.cell.g, c.cell.b);
+        EXPECT_EQ(SpreadOf(map, cell).bounds, (PixelRect{8, 16, 8, 8}));
+        EXPECT_EQ(SpreadOf(map, Rgb32(c.zero.r, c.zero.g, c.zero.b)).count, 15 * 64);
     }
 }
 
@@ -205,16 +218,16 @@ TEST_F(IslandMap, NumbersAppearAboveTileSize12OnePixelIn) {
         MapStyle style;
         style.kind = MapKind::Fertility;
         style.numberTileSize = tileSize;
-        const QImage map = Draw(3, tileSize, style);
-        const QRect cell(tileSize, tileSize, tileSize, tileSize);
+        const MapPicture map = Draw(3, tileSize, style);
+        const PixelRect cell{tileSize, tileSize, tileSize, tileSize};
         if (tileSize == 12) {
-            EXPECT_EQ(MapTest::CountColour(map, cell, qRgb(f10.r, f10.g, f10.b)), 144);
+            EXPECT_EQ(MapTest::CountColour(map, cell, Rgb32(f10.r, f10.g, f10.b)), 144);
             EXPECT_EQ(SpreadOf(map, White).count, 0);
             continue;
         }
         // "10" in the small digits, one pixel from the cell's corner, whole inside it.
-        const Spread white = SpreadOf(map.copy(cell), White);
-        EXPECT_EQ(white.bounds, QRect(QPoint(1, 1), QPoint(7, 5)));
+        const Spread white = SpreadOf(MapTest::CopyOf(map, cell), White);
+        EXPECT_EQ(white.bounds, Corners(1, 1, 7, 5));
         EXPECT_EQ(white.count, 8 + 12);
     }
 }
@@ -233,12 +246,12 @@ TEST_F(IslandMap, ThreeDigitHeightsAreWrittenWhole) {
         MapStyle style;
         style.kind = MapKind::Height;
         style.numberTileSize = c.tileSize;
-        const QImage map = Draw(3, c.tileSize, style);
-        const QRect cell(c.tileSize, c.tileSize, c.tileSize, c.tileSize);
-        const Spread white = SpreadOf(map.copy(cell), White);
+        const MapPicture map = Draw(3, c.tileSize, style);
+        const PixelRect cell{c.tileSize, c.tileSize, c.tileSize, c.tileSize};
+        const Spread white = SpreadOf(MapTest::CopyOf(map, cell), White);
         EXPECT_EQ(white.count, c.pixels) << "tile size " << c.tileSize;
-        EXPECT_LT(white.bounds.right(), c.tileSize) << "tile size " << c.tileSize;
-        EXPECT_LT(white.bounds.bottom(), c.tileSize) << "tile size " << c.tileSize;
+        EXPECT_LE(white.bounds.Right(), c.tileSize) << "tile size " << c.tileSize;
+        EXPECT_LE(white.bounds.Bottom(), c.tileSize) << "tile size " << c.tileSize;
     }
 }
 
@@ -246,41 +259,42 @@ TEST_F(IslandMap, ThreeDigitHeightsAreWrittenWhole) {
 // the picture or the layer colour; other cells as they were. At tile size 2 the outline is
 // the whole cell. The current cell gets a ring outside it.
 TEST_F(IslandMap, HighlightMarksTheGroupsCellsOverAnyMap) {
-    const QRgb picture = qRgb(200, 100, 0);
+    const uint32_t picture = Rgb32(200, 100, 0);
     pictures.Append(0x1A2C, MapTest::Solid(picture));
     pictures.Append(0x1B00, MapTest::Solid(picture));
     MapTest::SetTile(*s, 3, 5, 0x1A2C, 0);
     MapTest::SetTile(*s, 4, 5, 0x1B00, 1);
     MapStyle style;
     style.highlightGroups.set(0x1A);
-    style.highlightColour = qRgb(0, 0, 255);
+    style.highlightColour = Rgb32(0, 0, 255);
     const int a = IslandViews::HighlightAlpha;
-    const QRgb mixed = qRgb(200 * (256 - a) >> 8, 100 * (256 - a) >> 8, (255 * a) >> 8);
+    const uint32_t mixed = Rgb32(200 * (256 - a) >> 8, 100 * (256 - a) >> 8, (255 * a) >> 8);
     for (MapKind kind : {MapKind::Texture, MapKind::Height}) {
         style.kind = kind;
         MapStyle plainStyle;
         plainStyle.kind = kind;
-        const QImage plain = Draw(10, 20, plainStyle);
-        const QImage map = Draw(10, 20, style);
-        EXPECT_EQ(map.pixel(60, 100), qRgb(0, 0, 255));
-        EXPECT_EQ(map.pixel(61, 101), qRgb(0, 0, 255)); // two pixels wide from 16 on
-        EXPECT_EQ(map.pixel(79, 119), qRgb(0, 0, 255));
+        const MapPicture plain = Draw(10, 20, plainStyle);
+        const MapPicture map = Draw(10, 20, style);
+        EXPECT_EQ(map.Pixel(60, 100), Rgb32(0, 0, 255));
+        EXPECT_EQ(map.Pixel(61, 101), Rgb32(0, 0, 255)); // two pixels wide from 16 on
+        EXPECT_EQ(map.Pixel(79, 119), Rgb32(0, 0, 255));
         if (kind == MapKind::Texture) {
-            EXPECT_EQ(map.pixel(70, 110), mixed);
+            EXPECT_EQ(map.Pixel(70, 110), mixed);
         } else {
-            EXPECT_NE(map.pixel(70, 110), plain.pixel(70, 110));
+            EXPECT_NE(map.Pixel(70, 110), plain.Pixel(70, 110));
         }
-        EXPECT_EQ(map.copy(80, 100, 20, 20), plain.copy(80, 100, 20, 20)) << "group 1B";
-        EXPECT_EQ(SpreadOf(map, qRgb(0, 0, 255)).count, 20 * 20 - 16 * 16);
+        EXPECT_EQ(MapTest::CopyOf(map, PixelRect{80, 100, 20, 20}), MapTest::CopyOf(plain, PixelRect{80, 100, 20, 20}))
+            << "group 1B";
+        EXPECT_EQ(SpreadOf(map, Rgb32(0, 0, 255)).count, 20 * 20 - 16 * 16);
     }
     style.kind = MapKind::Texture;
-    EXPECT_EQ(SpreadOf(Draw(10, 2, style), qRgb(0, 0, 255)).bounds, QRect(6, 10, 2, 2));
+    EXPECT_EQ(SpreadOf(Draw(10, 2, style), Rgb32(0, 0, 255)).bounds, (PixelRect{6, 10, 2, 2}));
     style.highlightGroups.reset();
-    style.currentCell = QPoint(3, 5);
-    const QImage ring = Draw(10, 20, style);
-    EXPECT_EQ(ring.pixel(70, 110), picture) << "the cell itself is not covered";
-    EXPECT_EQ(ring.pixel(56, 110), qRgb(0, 0, 255));
-    EXPECT_EQ(ring.pixel(54, 110), qRgb(0, 0, 0));
+    style.currentCell = IslandViews::CellPosition{3, 5};
+    const MapPicture ring = Draw(10, 20, style);
+    EXPECT_EQ(ring.Pixel(70, 110), picture) << "the cell itself is not covered";
+    EXPECT_EQ(ring.Pixel(56, 110), Rgb32(0, 0, 255));
+    EXPECT_EQ(ring.Pixel(54, 110), Rgb32(0, 0, 0));
 }
 
 TEST_F(IslandMap, AnyRegionMatchesTheWholeMap) {
@@ -305,20 +319,21 @@ TEST_F(IslandMap, AnyRegionMatchesTheWholeMap) {
         style.kind = kind;
         style.numberTileSize = 14;
         style.highlightGroups.set(0x10);
-        style.currentCell = QPoint(29, 3); // its ring runs past the map's edge
+        style.currentCell = IslandViews::CellPosition{29, 3}; // its ring runs past the map's edge
         const MapGeometry geometry{30 * 14, 30};
-        const QImage whole = renderer.DrawMap(*s, pictures, geometry, style);
+        const MapPicture whole = renderer.DrawMap(*s, pictures, geometry, style);
         for (int k = 0; k < 8; ++k) {
-            const QRect region(static_cast<int>(random() % 440) - 20, static_cast<int>(random() % 440) - 20,
-                               1 + static_cast<int>(random() % 120), 1 + static_cast<int>(random() % 120));
-            QImage part(region.size(), QImage::Format_RGB32);
-            part.fill(qRgb(1, 2, 3));
-            renderer.DrawRegion(*s, pictures, geometry, style, region, part);
-            const QRect inside = region.intersected(whole.rect());
-            EXPECT_EQ(part.copy(inside.translated(-region.topLeft())), whole.copy(inside))
-                << "kind " << static_cast<int>(kind) << " region " << region.x() << "," << region.y();
-            EXPECT_EQ(SpreadOf(part, qRgb(1, 2, 3)).count,
-                      region.width() * region.height() - inside.width() * inside.height());
+            const PixelRect region{static_cast<int>(random() % 440) - 20, static_cast<int>(random() % 440) - 20,
+                                   1 + static_cast<int>(random() % 120), 1 + static_cast<int>(random() % 120)};
+            MapPicture part(region.width, region.height, Rgb32(1, 2, 3));
+            renderer.DrawRegion(*s, pictures, geometry, style, region, part.View());
+            const PixelRect inside = region.Intersected(PixelRect{0, 0, whole.Width(), whole.Height()});
+            const PixelRect insidePart{inside.left - region.left, inside.top - region.top, inside.width,
+                                       inside.height};
+            EXPECT_EQ(MapTest::CopyOf(part, insidePart), MapTest::CopyOf(whole, inside))
+                << "kind " << static_cast<int>(kind) << " region " << region.left << "," << region.top;
+            EXPECT_EQ(SpreadOf(part, Rgb32(1, 2, 3)).count,
+                      region.width * region.height - inside.width * inside.height);
         }
     }
 }

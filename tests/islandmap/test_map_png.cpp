@@ -1,19 +1,19 @@
-// The strip-by-strip PNG writer: what two independent readers (Qt's and pngcheck) see,
+// The strip-by-strip PNG writer: what two independent readers (the picture reader and
+// pngcheck) see,
 // that its strips join into one stream, and that a failed or cancelled write leaves
 // nothing half written.
 #include "islandmap_test_support.h"
 
+#include "imaging/picture_reader.h"
 #include "islandmap/map_png.h"
 #include "tests/common/scratch_folder.h"
 #include "platform/io_error.h"
 #include "tools/game_file_writer.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,20 +33,33 @@ std::string Content(const std::string& file) {
 }
 
 // What pngcheck says about file: empty when it finds the file valid, else its report.
+// The scratch folder's names hold no quote, so the name goes to the shell in single quotes.
 std::string PngcheckComplaint(const std::string& file) {
-    const QString pngcheck = QStandardPaths::findExecutable("pngcheck");
-    if (pngcheck.isEmpty()) {
-        return "pngcheck is not installed (scripts/setup installs it)";
+    FILE* pipe = ::popen(("pngcheck '" + file + "' 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return "pngcheck could not be started";
     }
-    QProcess process;
-    process.start(pngcheck, {QString::fromStdString(file)});
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+    std::string report;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        report.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    if (!WIFEXITED(status)) {
         return "pngcheck did not finish";
     }
-    if (process.exitCode() != 0) {
-        return process.readAllStandardOutput().toStdString() + process.readAllStandardError().toStdString();
+    if (WEXITSTATUS(status) == 127) {
+        return "pngcheck is not installed (scripts/setup installs it)";
     }
-    return {};
+    return WEXITSTATUS(status) == 0 ? std::string() : report;
+}
+
+// The PNG file as the picture reader sees it, as map words.
+Imaging::MapPicture ReadPng(const std::string& file) {
+    const std::string bytes = Content(file);
+    return MapTest::ToMap(Imaging::DecodePicture(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), Imaging::PictureFileFormat::Png,
+        1 << 16));
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
@@ -58,11 +71,10 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
 }
 
 // Copies rows of picture into strips as the writer asks for them.
-auto StripsOf(const QImage& picture) {
-    return [picture](QImage& strip, int top) {
-        for (int y = 0; y < strip.height() && top + y < picture.height(); ++y) {
-            std::memcpy(strip.scanLine(y), picture.constScanLine(top + y),
-                        static_cast<std::size_t>(picture.width()) * 4);
+auto StripsOf(const Imaging::MapPicture& picture) {
+    return [picture](Imaging::MapPicture& strip, int top) {
+        for (int y = 0; y < strip.Height() && top + y < picture.Height(); ++y) {
+            std::memcpy(strip.Row(y), picture.Row(top + y), static_cast<std::size_t>(picture.Width()) * 4);
         }
     };
 }
@@ -80,13 +92,13 @@ TEST_F(MapPng, ReadsBackAsThePictureWhateverTheStripsAndSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
                      std::to_string(c.stripRows) + " rows a strip");
-        const QImage picture = MapTest::Pattern(c.width, c.height, 9);
+        const Imaging::MapPicture picture = MapTest::ToMap(MapTest::Pattern(c.width, c.height, 9));
         const std::string file = Path("picture.png");
         EXPECT_TRUE(IslandViews::WritePngInStrips(file, c.width, c.height, StripsOf(picture), c.stripRows));
         EXPECT_EQ(PngcheckComplaint(file), "");
-        const QImage back(QString::fromStdString(file), "png");
-        ASSERT_FALSE(back.isNull());
-        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture);
+        const Imaging::MapPicture back = ReadPng(file);
+        ASSERT_FALSE(back.IsNull());
+        EXPECT_EQ(back, picture);
     }
 }
 
@@ -95,20 +107,20 @@ TEST_F(MapPng, StripsCompressAsOneStream) {
     // reach back into the row before it, across the end of a strip too.
     const int width = 2000;
     const int height = 40;
-    QImage picture(width, height, QImage::Format_RGB32);
+    Imaging::MapPicture picture(width, height);
     std::mt19937 random(3);
     for (int x = 0; x < width; ++x) {
-        picture.setPixel(x, 0, static_cast<QRgb>(random()) | 0xFF000000u);
+        picture.SetPixel(x, 0, static_cast<uint32_t>(random()) | 0xFF000000u);
     }
     for (int y = 1; y < height; ++y) {
-        std::memcpy(picture.scanLine(y), picture.constScanLine(0), static_cast<std::size_t>(width) * 4);
+        std::memcpy(picture.Row(y), picture.Row(0), static_cast<std::size_t>(width) * 4);
     }
     const std::string whole = Path("whole.png");
     const std::string rows = Path("rows.png");
     IslandViews::WritePngInStrips(whole, width, height, StripsOf(picture), height);
     IslandViews::WritePngInStrips(rows, width, height, StripsOf(picture), 1);
     EXPECT_EQ(PngcheckComplaint(rows), "");
-    EXPECT_EQ(QImage(QString::fromStdString(rows), "png").convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(ReadPng(rows), picture);
     const auto wholeSize = std::filesystem::file_size(whole);
     // A row of noise alone is 6,000 bytes; the 39 repeats may cost a few bytes each.
     EXPECT_LT(wholeSize, 2u * 6001u);
@@ -120,12 +132,12 @@ TEST_F(MapPng, NoiseLongerThanAChunkSpansSeveralIdatChunks) {
     // written both from whole pieces and from pieces that end inside a chunk.
     const int width = 600;
     const int height = 400;
-    QImage picture(width, height, QImage::Format_RGB32);
+    Imaging::MapPicture picture(width, height);
     std::mt19937 random(5);
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        uint32_t* row = picture.Row(y);
         for (int x = 0; x < width; ++x) {
-            row[x] = static_cast<QRgb>(random()) | 0xFF000000u;
+            row[x] = static_cast<uint32_t>(random()) | 0xFF000000u;
         }
     }
     for (const int stripRows : {0, 100, 7}) {
@@ -133,7 +145,7 @@ TEST_F(MapPng, NoiseLongerThanAChunkSpansSeveralIdatChunks) {
         const std::string file = Path("noise.png");
         EXPECT_TRUE(IslandViews::WritePngInStrips(file, width, height, StripsOf(picture), stripRows));
         EXPECT_EQ(PngcheckComplaint(file), "");
-        EXPECT_EQ(QImage(QString::fromStdString(file), "png").convertToFormat(QImage::Format_RGB32), picture);
+        EXPECT_EQ(ReadPng(file), picture);
         const std::string content = Content(file);
         int idats = 0;
         for (std::size_t at = content.find("IDAT"); at != std::string::npos;
@@ -145,7 +157,7 @@ TEST_F(MapPng, NoiseLongerThanAChunkSpansSeveralIdatChunks) {
 }
 
 TEST_F(MapPng, ProgressCountsRowsAndCancelLeavesNothing) {
-    const QImage picture = MapTest::Pattern(30, 50, 4);
+    const Imaging::MapPicture picture = MapTest::ToMap(MapTest::Pattern(30, 50, 4));
     std::vector<std::pair<int, int>> calls;
     const auto record = [&](int done, int total) {
         calls.emplace_back(done, total);
@@ -190,13 +202,12 @@ TEST_F(MapPng, TheMapFileMatchesTheDrawnMap) {
         const std::string file = Path("map.png");
         EXPECT_TRUE(IslandViews::WriteMapPng(file, renderer, *s, pictures, geometry, {}));
         EXPECT_EQ(PngcheckComplaint(file), "");
-        const QImage back(QString::fromStdString(file), "png");
-        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), renderer.DrawMap(*s, pictures, geometry, {}));
+        EXPECT_EQ(ReadPng(file), renderer.DrawMap(*s, pictures, geometry, {}));
     }
 }
 
 TEST_F(MapPng, AFailedWriteLeavesNoFileAndKeepsAnOldOne) {
-    const QImage picture = MapTest::Pattern(8, 8, 2);
+    const Imaging::MapPicture picture = MapTest::ToMap(MapTest::Pattern(8, 8, 2));
     const std::string inMissingFolder = Path("no/such/folder/map.png");
     try {
         IslandViews::WritePngInStrips(inMissingFolder, 8, 8, StripsOf(picture));
@@ -208,7 +219,7 @@ TEST_F(MapPng, AFailedWriteLeavesNoFileAndKeepsAnOldOne) {
     // The drawing fails while earlier strips are still being compressed.
     const std::string old = Path("old.png");
     Tools::WriteBytes(old, {'o', 'l', 'd'});
-    const auto failing = [](QImage&, int top) {
+    const auto failing = [](Imaging::MapPicture&, int top) {
         if (top >= 30) {
             throw std::runtime_error("drawing stopped");
         }

@@ -60,7 +60,7 @@ class TilePictures : public ScratchFolder {
     std::string Folder() const { return dir_.string(); }
     std::string File(const char* name) const { return (dir_ / name).string(); }
     std::filesystem::path FilePath(const char* name) const { return dir_ / name; }
-    void WriteTile(const char* name, const QImage& picture) const {
+    void WriteTile(const char* name, const Imaging::RgbPicture& picture) const {
         Imaging::WriteBmp24File(File(name), picture);
     }
 
@@ -68,9 +68,9 @@ class TilePictures : public ScratchFolder {
 };
 
 TEST_F(TilePictures, OneLoadServesEveryCellAndLaterIslands) {
-    const QImage picture = MapTest::Pattern(42, 42, 1);
+    const Imaging::RgbPicture picture = MapTest::Pattern(42, 42, 1);
     WriteTile("0A2C.bmp", picture);
-    WriteTile("1400.bmp", MapTest::Solid(qRgb(1, 2, 3)));
+    WriteTile("1400.bmp", MapTest::Solid(Imaging::Rgb32(1, 2, 3)));
 
     auto first = MapTest::NewState();
     for (int r = 0; r < 3; ++r) {
@@ -82,7 +82,7 @@ TEST_F(TilePictures, OneLoadServesEveryCellAndLaterIslands) {
     EXPECT_EQ(Render(report.lines), (Lines{File("0A2C.bmp") + " ok", "Loaded: 1", "Missing: 0"}));
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures.At(0)->ID, 0x0A2C);
-    EXPECT_EQ(pictures.At(0)->Image.convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(pictures.At(0)->Image, picture);
 
     // A second island: the picture held already is used even though its file is no
     // bitmap any more, and the new tile lands behind it.
@@ -135,7 +135,7 @@ TEST_F(TilePictures, MissingFilesGiveALinePerCellAndHintsOnlyFromTwoOn) {
 
 TEST_F(TilePictures, AnUnreadableFileIsNamedOnceAndTheCheckGoesOn) {
     Tools::WriteBytes(File("0A2C.bmp"), {'B', 'M', 0xFF, 0xFF, 0xFF, 0x7F});
-    WriteTile("0A30.bmp", MapTest::Solid(qRgb(9, 8, 7)));
+    WriteTile("0A30.bmp", MapTest::Solid(Imaging::Rgb32(9, 8, 7)));
     auto s = MapTest::NewState();
     s->IslandGrid->TileTexture[0][0] = 0x0A2C;
     s->IslandGrid->TileTexture[1][0] = 0x0A2C;
@@ -181,14 +181,14 @@ TEST_F(TilePictures, AMapSaveGuardsTheIslandAndEveryTileFileItReads) {
 }
 
 TEST_F(TilePictures, APngIsReadWhereThereIsNoBmpAndABmpWinsOverAPng) {
-    const auto writePng = [this](const char* name, const QImage& picture) {
+    const auto writePng = [this](const char* name, const Imaging::RgbPicture& picture) {
         const std::vector<uint8_t> bytes = Imaging::EncodeRgbPng(picture);
         Tools::WriteBytes(File(name), Tools::Bytes(bytes.begin(), bytes.end()));
     };
-    const QImage pattern = MapTest::Pattern(42, 42, 3);
+    const Imaging::RgbPicture pattern = MapTest::Pattern(42, 42, 3);
     writePng("0A2C.png", pattern);
-    WriteTile("0A30.bmp", MapTest::Solid(qRgb(200, 0, 0)));
-    writePng("0A30.png", MapTest::Solid(qRgb(0, 0, 200)));
+    WriteTile("0A30.bmp", MapTest::Solid(Imaging::Rgb32(200, 0, 0)));
+    writePng("0A30.png", MapTest::Solid(Imaging::Rgb32(0, 0, 200)));
     Tools::WriteBytes(File("0A34.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0});
     auto s = MapTest::NewState();
     s->IslandGrid->TileTexture[0][0] = 0x0A2C;
@@ -201,13 +201,30 @@ TEST_F(TilePictures, APngIsReadWhereThereIsNoBmpAndABmpWinsOverAPng) {
     EXPECT_EQ(report.unreadableFiles, Paths{FilePath("0A34.png")});
     EXPECT_EQ(report.bothFormats, 1u);
     ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_EQ(pictures.At(0)->Image.convertToFormat(QImage::Format_RGB32),
-              pattern.convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(pictures.At(1)->Image.pixel(5, 5), qRgb(200, 0, 0));
+    EXPECT_EQ(pictures.At(0)->Image, pattern);
+    EXPECT_EQ(pictures.At(1)->Image.Pixel(5, 5), Imaging::Rgb32(200, 0, 0));
     // A map saved over either name would replace a tile it reads.
     EXPECT_EQ(IslandViews::TileFilesInUse(*s, 2, Folder()),
               (Paths{FilePath("0A2C.bmp"), FilePath("0A2C.png"), FilePath("0A30.bmp"), FilePath("0A30.png"),
                      FilePath("0A34.bmp"), FilePath("0A34.png")}));
+}
+
+// The name decides how a file is read: a PNG under a BMP's name, a BMP under a PNG's
+// name and a BMP cut short are all unreadable, not read as whatever they hold.
+TEST_F(TilePictures, ContentOfAnotherKindOrCutShortIsUnreadable) {
+    const std::vector<uint8_t> png = Imaging::EncodeRgbPng(MapTest::Pattern(42, 42, 2));
+    const std::vector<uint8_t> bmp = Imaging::EncodeBmp24(MapTest::Pattern(42, 42, 2));
+    Tools::WriteBytes(File("0A2C.bmp"), Tools::Bytes(png.begin(), png.end()));
+    Tools::WriteBytes(File("0A30.png"), Tools::Bytes(bmp.begin(), bmp.end()));
+    Tools::WriteBytes(File("0A34.bmp"), Tools::Bytes(bmp.begin(), bmp.end() - 42));
+    auto s = MapTest::NewState();
+    s->IslandGrid->TileTexture[0][0] = 0x0A2C;
+    s->IslandGrid->TileTexture[1][0] = 0x0A30;
+    s->IslandGrid->TileTexture[0][1] = 0x0A34;
+    const auto report = GetTexturesForTheGrid(*s, pictures, 2, Folder());
+    EXPECT_EQ(report.unreadableFiles, (Paths{FilePath("0A2C.bmp"), FilePath("0A30.png"), FilePath("0A34.bmp")}));
+    EXPECT_EQ(report.loaded, 0u);
+    EXPECT_TRUE(pictures.empty());
 }
 
 } // namespace

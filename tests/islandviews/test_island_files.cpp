@@ -1,10 +1,9 @@
-// The island file list shared by the window and the command line, and the conversions
-// between file names (bytes) and shown text.
+// The island file list shared by the window and the command line.
 #include "islandviews/island_files.h"
 #include "tests/common/scratch_folder.h"
 #include "tools/game_file_writer.h"
 
-#include <QString>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -80,27 +79,6 @@ TEST_F(IslandFilesTest, NamesAreBytesAndNothingIsSkippedSilently) {
         EXPECT_TRUE(std::any_of(locked.problems.begin(), locked.problems.end(), [this](const auto& p) {
             return p.path == Dir("isl/locked") && p.reason == std::strerror(EACCES);
         }));
-    }
-}
-
-TEST(PathText, ArgumentsTurnBackIntoTheirBytesAndShowUndecodableBytesAsReplacements) {
-    const std::pair<std::string, QString> cases[] = {
-        {"plain/a.scp", QStringLiteral("plain/a.scp")},
-        {"Pr\xC3\xA4rie", QStringLiteral("Pr\u00E4rie")},
-        {"Insel\xE9.scp", QStringLiteral("Insel\uFFFD.scp")},
-        {"\xF0\x9F\x8F\x9D x", QString::fromUtf8("\xF0\x9F\x8F\x9D x")},
-        {"\xC0\xAF overlong", QStringLiteral("\uFFFD\uFFFD overlong")},
-        {"\xED\xA0\x80 surrogate", QStringLiteral("\uFFFD\uFFFD\uFFFD surrogate")},
-        {"cut \xE2\x82", QStringLiteral("cut \uFFFD\uFFFD")},
-    };
-    for (const auto& [bytes, shown] : cases) {
-        SCOPED_TRACE(bytes);
-        const QString argument = IslandViews::ArgumentText(bytes.c_str());
-        EXPECT_EQ(IslandViews::LocalPath(argument).native(), bytes);
-        EXPECT_EQ(IslandViews::ShownText(argument), shown);
-        // Shown text of a path: one U+FFFD per bad sequence is enough there.
-        EXPECT_EQ(IslandViews::LocalPath(IslandViews::ShownPath(bytes)).native() == bytes,
-                  !IslandViews::ShownPath(bytes).contains(QChar::ReplacementCharacter));
     }
 }
 
