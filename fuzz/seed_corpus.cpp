@@ -137,6 +137,21 @@ std::vector<Bytes> TextFiles() {
             Bytes{0xFE, 0xFF, 0, 'B', 0, '\r', 0, '\n', 0xD8, 0x3D}};
 }
 
+// One small file of each palette format the reader takes, and a short ACT.
+std::vector<Bytes> PaletteFiles() {
+    std::string gpl = "GIMP Palette\nName: Palette 1\nColumns: 16\n#\n";
+    std::string pal = "JASC-PAL\r\n0100\r\n256\r\n";
+    Bytes act;
+    for (int i = 0; i < 256; ++i) {
+        const std::string rgb = std::to_string(i) + " " + std::to_string(255 - i) + " " + std::to_string(i / 2);
+        gpl += rgb + "\tIndex " + std::to_string(i) + "\n";
+        pal += rgb + "\r\n";
+        act.insert(act.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)});
+    }
+    Bytes shortAct(act.begin(), act.begin() + 30);
+    return {Text(gpl), Text(pal), act, shortAct};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +178,7 @@ int main(int argc, char** argv) {
         }
         write("fuzz_bitmap_import", Bitmaps());
         write("fuzz_tile_picture", TilePictures());
+        write("fuzz_palette_file", PaletteFiles());
         write("fuzz_text_lines", TextFiles());
         write("fuzz_settings", TextFiles());
     } catch (const std::exception& error) {

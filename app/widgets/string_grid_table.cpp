@@ -263,9 +263,12 @@ void StringGridTable::keyPressEvent(QKeyEvent* event) {
 }
 
 bool StringGridTable::eventFilter(QObject* watched, QEvent* event) {
-    if (sortable_ && watched == horizontalHeader()->viewport()) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (sortable_ && watched == horizontalHeader()->viewport() &&
+        (press || event->type() == QEvent::MouseButtonRelease)) {
+        // Only a press or a release is a mouse event here.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        if (press && mouse->button() == Qt::LeftButton) {
             pressedAt_ = mouse->position().toPoint();
             pressedSection_ = horizontalHeader()->logicalIndexAt(pressedAt_);
         } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
