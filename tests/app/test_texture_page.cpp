@@ -285,7 +285,7 @@ class TexturePageTest : public QObject, WindowFixture {
         const QString out = Path("out");
         QDir().mkpath(out);
         ui()->TexturePathPanel->setText(out);
-        Load({0x2C, 0x10, 0x05});
+        Load({0x2C, 0x10, 0x05}, {1, 2, 1});
         ClickRow(2);
         const QImage picture = ui()->FullImage->pixmap().toImage();
         const QList<QColor> swatches = ui()->mbColorPalette1->colours();
