@@ -150,11 +150,26 @@ std::string EscapedName(std::string_view bytes) {
 }
 
 std::string ShownName(const std::filesystem::path& path) {
-    return EscapedName(path.native());
+    const std::string bytes = Platform::NameBytes(path);
+    if constexpr (std::filesystem::path::preferred_separator == '/') {
+        return EscapedName(bytes);
+    }
+    // Where the system's separator is "\" it is never part of a name: it is shown as it is
+    // and only the names between are escaped.
+    std::string shown;
+    for (std::size_t start = 0;;) {
+        const std::size_t separator = bytes.find('\\', start);
+        shown += EscapedName(std::string_view(bytes).substr(start, separator - start));
+        if (separator == std::string::npos) {
+            return shown;
+        }
+        shown += '\\';
+        start = separator + 1;
+    }
 }
 
 std::string JsonName(const std::filesystem::path& path) {
-    return path.native();
+    return Platform::NameBytes(path);
 }
 
 std::optional<int> NumberArgument(std::string_view text) {
@@ -191,7 +206,7 @@ std::filesystem::path LocalPath(const std::string& argument) {
 }
 
 std::string CsvName(const std::filesystem::path& path) {
-    std::string field = IslandViews::CsvText({{path.native()}});
+    std::string field = IslandViews::CsvText({{Platform::NameBytes(path)}});
     field.pop_back(); // the line end
     return field;
 }
@@ -203,7 +218,7 @@ void WriteStderr(std::string_view text) {
 
 int FileError(const std::filesystem::path& file, const std::string& reason) {
     // "-" is standard output wherever a command takes a name to write.
-    const std::string shown = file.native() == "-" ? "standard output" : ShownName(file);
+    const std::string shown = Platform::NameBytes(file) == "-" ? "standard output" : ShownName(file);
     WriteStderr("quarnite-cli: " + shown + ": " + reason + "\n");
     return ExitFileError;
 }
@@ -256,7 +271,7 @@ bool HasIslandChunk(const std::filesystem::path& file) {
 }
 
 std::string NotAnIslandReason(const std::filesystem::path& file) {
-    return EndsWithCaseless(file.native(), ".tex") ? "a texture archive, not an island file"
+    return EndsWithCaseless(Platform::NameBytes(file), ".tex") ? "a texture archive, not an island file"
                                                    : "not an island file (no INSEL chunk)";
 }
 
@@ -361,7 +376,7 @@ std::optional<std::vector<TexArchive::TextureRow>> LoadArchiveOrReport(TexGlobal
         const auto data = reinterpret_cast<const char*>(s.TextureBuffer.Data());
         const std::string_view bytes(data != nullptr ? data : "",
                                      data != nullptr ? static_cast<std::size_t>(s.TextureFileLength) : 0);
-        if (EndsWithCaseless(path.native(), ".scp") || bytes.find("INSEL") != std::string_view::npos) {
+        if (EndsWithCaseless(Platform::NameBytes(path), ".scp") || bytes.find("INSEL") != std::string_view::npos) {
             FileError(path, "an island file, not a texture archive");
             return std::nullopt;
         }

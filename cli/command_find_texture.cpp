@@ -7,6 +7,7 @@
 #include "islandviews/texture_cells.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
+#include "platform/path_text.h"
 #include "texglobals/text_encoding.h"
 
 #include <charconv>
@@ -77,7 +78,7 @@ std::optional<int> ParseFindTexture(const std::vector<std::string>& arguments, F
 // An island's path for a plain line, shown safely, so a name cannot break the line or
 // the columns.
 std::string PlainName(const std::filesystem::path& path) {
-    return EscapedName(path.native());
+    return ShownName(path);
 }
 
 // An island's path as a JSON string, quotes included, its controls as "\u00hh" as the

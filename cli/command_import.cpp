@@ -83,7 +83,7 @@ std::optional<int> ParseImport(const std::vector<std::string>& arguments, Import
                line.Value(archive),
                line.Value(out),
                line.Value(owner),
-               line.IsSet(name) ? line.Value(name) : LocalPath(bitmap).filename().native(),
+               line.IsSet(name) ? line.Value(name) : Platform::NameBytes(LocalPath(bitmap).filename()),
                *picture,
                line.IsSet(json)};
     return std::nullopt;
@@ -178,7 +178,7 @@ std::optional<std::span<const uint8_t>> ReadBitmapOrReport(TexGlobals::State& s,
 // report first) and false.
 bool TakeBitmapOrReport(TexGlobals::State& s, const ImportOptions& options, std::span<const uint8_t> bytes) {
     const TexArchive::TakenBitmap taken = TexArchive::TakeBitmap(s, bytes, s.PaletteCount, s.HighestTextureID,
-                                                                 LocalPath(options.name).native());
+                                                                 Platform::NameBytes(LocalPath(options.name)));
     // A PNG's or GIF's refusal is one reason in words; a BMP's shows its header first.
     if (!taken.accepted && taken.refusal.message != TexGlobals::Message::None) {
         FileError(LocalPath(options.bitmap), PictureMessageText(taken.refusal));

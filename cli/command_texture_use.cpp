@@ -8,6 +8,7 @@
 #include "islandviews/texture_use.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
+#include "platform/path_text.h"
 
 #include <filesystem>
 #include <optional>
@@ -64,7 +65,7 @@ std::vector<std::vector<std::string>> ByIslandCells(const std::vector<std::files
                                                     const IslandViews::TextureUseResult& result) {
     std::vector<std::vector<std::string>> cells = {{"island", "group", "total", "1", "2", "3", "4"}};
     for (std::size_t i = 0; i < result.islandRows.size(); ++i) {
-        const std::string& island = islands[i].native();
+        const std::string island = Platform::NameBytes(islands[i]);
         const auto rows = IslandViews::TextureUseCells(result.islandRows[i]);
         for (std::size_t r = 1; r < rows.size(); ++r) {
             std::vector<std::string>& line = cells.emplace_back(1, island);

@@ -100,7 +100,10 @@ int main(int argc, char* argv[]) {
     // The system's error texts in the user's language and character set, as they have always
     // been said; numbers and everything else stay in the C locale.
     std::setlocale(LC_CTYPE, "");
+#ifdef LC_MESSAGES
+    // Only C libraries with a category for messages have it (Windows' has none).
     std::setlocale(LC_MESSAGES, "");
+#endif
     const std::vector<std::string> arguments(argv, argv + argc);
 
     Cli::CliParser line(Usage,

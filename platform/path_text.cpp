@@ -52,6 +52,12 @@ std::size_t SequenceAt(std::string_view text, std::size_t at) {
 
 } // namespace
 
+std::string NameBytes(const std::filesystem::path& path) {
+    // A POSIX path's u8string is its bytes unchanged; another system's is its name in UTF-8.
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::string DisplayText(const std::filesystem::path& path) {
     // A POSIX path's u8string is its bytes unchanged; another system's is its name in UTF-8.
     const std::u8string text = path.u8string();

@@ -14,4 +14,8 @@ std::filesystem::path ArgumentPath(const char* argument);
 // valid UTF-8 as U+FFFD. Only for showing: the text never becomes a path again.
 std::string DisplayText(const std::filesystem::path& path);
 
+// The path's name as the bytes the program prints and compares: on Linux its bytes as
+// they are, on Windows its UTF-16 name in UTF-8.
+std::string NameBytes(const std::filesystem::path& path);
+
 } // namespace Platform
