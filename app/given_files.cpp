@@ -117,7 +117,7 @@ QString TForm1::ArchiveRefusal(const QString& fileName) const {
     // shown, its folder and the settings as they were.
     const std::filesystem::path path = PathOf(fileName);
     auto probe = std::make_unique<TexGlobals::State>();
-    TexArchive::LoadArchive(*probe, path.string());
+    TexArchive::LoadArchive(*probe, path);
     if (!probe->PaletteList.empty() || !probe->TextureList.empty()) {
         return QString();
     }

@@ -65,7 +65,7 @@ void TForm1::LoadTextureArchive(const QString& fileName) {
     // A file that cannot be read throws before the registry is touched, so the
     // archive shown so far stays as it is.
     const std::vector<TexArchive::TextureRow> rows =
-        TexArchive::LoadArchive(State, PathOf(fileName).string());
+        TexArchive::LoadArchive(State, PathOf(fileName));
     ArchiveFile = PathOf(fileName);
     ui->VersionPanel->setText(QString::number(State.ArchiveVersion));
     grid->clearContents();

@@ -90,7 +90,7 @@ uint8_t* PrepareBlock(ChunkBuffer& buffer, std::size_t length, bool growOnly, bo
 // Opens a regular file and checks its size: lengths and positions of the game files are
 // 32-bit signed.
 ReadableFile OpenRegularFile(const std::filesystem::path& fileName, int32_t& length) {
-    ReadableFile file(fileName.string());
+    ReadableFile file(fileName);
     if (file.Size() >= std::numeric_limits<int32_t>::max()) {
         throw IoError(fileName.string(), "read", "file is too large (2 GB or more)");
     }
