@@ -119,6 +119,7 @@ TEST_F(CliImport, ARefusedBitmapReportsItsHeaderOnStderrAndWritesNothing) {
 }
 
 TEST_F(CliImport, RefusesBadNamesOtherPicturesAndAFileAsFolderBeforeWriting) {
+    SKIP_FOR_WINDOWS_PROGRAM("the expected reasons are Linux's strerror texts; Windows words its own");
     const std::string bitmap = Bitmap("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256)));
     Tools::BitmapPlan small = Tools::PaletteBitmap(256);
     small.width = 128;

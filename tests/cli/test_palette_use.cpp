@@ -72,6 +72,7 @@ TEST_F(CliPaletteUse, RefusesTooFewPalettesAndAPaletteTheArchiveLacks) {
 }
 
 TEST_F(CliPaletteUse, AFileThatCannotBeReadIsLeftOutAndTheRunFails) {
+    SKIP_FOR_WINDOWS_PROGRAM("the expected reasons are Linux's strerror texts; Windows words its own");
     const std::string archive = Archive(30);
     const std::string good = Island("a.scp", {0x2C00});
     const std::string missing = dir_.filePath("gone.scp");

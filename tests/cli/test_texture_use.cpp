@@ -58,6 +58,7 @@ TEST_F(CliTextureUse, AnEmptyFolderGivesTheHeaderAlone) {
 }
 
 TEST_F(CliTextureUse, AFileThatCannotBeReadIsLeftOutAndTheRunFails) {
+    SKIP_FOR_WINDOWS_PROGRAM("the expected reasons are Linux's strerror texts; Windows words its own");
     const std::string good = Island("a.scp", {TileId(0x0A, 0, 0)});
     const std::string missing = dir_.filePath("gone.scp");
     const std::string csv = dir_.filePath("use.csv");
@@ -73,6 +74,7 @@ TEST_F(CliTextureUse, AFileThatCannotBeReadIsLeftOutAndTheRunFails) {
 // Every island of a folder is counted, whatever bytes its name holds; a name that cannot
 // be read as an island is named with the reason, and the exit code says the table is short.
 TEST_F(CliTextureUse, FolderScanCountsEveryNameAndNamesWhatItCannotUse) {
+    SKIP_FOR_WINDOWS_PROGRAM("it uses a name that is not UTF-8 and FIFOs, which Windows has not");
     Island("isl/plain.scp", {TileId(0x0A, 0, 0)});
     const std::string latin1 = dir_.filePath("isl") + "/Insel\xE9.scp";
     ASSERT_EQ(std::rename(
@@ -108,6 +110,7 @@ TEST_F(CliTextureUse, FolderScanCountsEveryNameAndNamesWhatItCannotUse) {
 
 // Output that cannot be written to standard output is an error, not a silent success.
 TEST(CliStandardOutput, AFullDeviceFailsEveryCommandThatPrints) {
+    SKIP_FOR_WINDOWS_PROGRAM("/dev/full is a Linux device");
     TempFolder dir;
     ASSERT_TRUE(dir.isValid());
     const std::string island = WriteTileIsland(dir.filePath("a.scp"), {TileId(0x0A, 0, 0)});
