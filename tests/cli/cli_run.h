@@ -61,6 +61,13 @@ inline bool CliIsWindowsProgram() {
         }                                                                                          \
     } while (false)
 
+// How the program under test words the reason for a file that is not there: Linux's
+// strerror text, or the system message of the Windows program under Wine (Wine's text for
+// ERROR_FILE_NOT_FOUND, which the program prints without its full stop).
+inline std::string MissingFileReason() {
+    return CliIsWindowsProgram() ? "File not found" : "No such file or directory";
+}
+
 // The Windows program's separator read as "/", as the Linux program prints it; in JSON,
 // where it is escaped, "\\" is read as "/". Only a backslash inside a word that starts with
 // "/" is a separator (the tests' files are all under absolute names), so that escapes in

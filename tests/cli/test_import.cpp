@@ -119,7 +119,6 @@ TEST_F(CliImport, ARefusedBitmapReportsItsHeaderOnStderrAndWritesNothing) {
 }
 
 TEST_F(CliImport, RefusesBadNamesOtherPicturesAndAFileAsFolderBeforeWriting) {
-    SKIP_FOR_WINDOWS_PROGRAM("the expected reasons are Linux's strerror texts; Windows words its own");
     const std::string bitmap = Bitmap("x.bmp", Tools::BuildBitmap(Tools::PaletteBitmap(256)));
     Tools::BitmapPlan small = Tools::PaletteBitmap(256);
     small.width = 128;
@@ -161,7 +160,7 @@ TEST_F(CliImport, RefusesBadNamesOtherPicturesAndAFileAsFolderBeforeWriting) {
          prefix + aFile + "/sub: cannot be made a folder: " + aFile + " is not a folder"},
         {bitmap,
          {"--owner", "Me", "--archive", Path("none.tex")},
-         prefix + Path("none.tex") + ": No such file or directory"},
+         prefix + Path("none.tex") + ": " + MissingFileReason()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);

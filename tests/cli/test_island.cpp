@@ -128,11 +128,10 @@ TEST_F(CliIsland, WithoutAnArchiveNamesAreUnknown) {
 }
 
 TEST_F(CliIsland, ReportsFilesItCannotReadAndBadUsage) {
-    SKIP_FOR_WINDOWS_PROGRAM("the expected reasons are Linux's strerror texts; Windows words its own");
     const std::string missing = dir_.filePath("nicht.scp");
     const CliRun run = RunCli({"island", missing});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "quarnite-cli: " + missing + ": No such file or directory\n");
+    EXPECT_EQ(run.err, "quarnite-cli: " + missing + ": " + MissingFileReason() + "\n");
     EXPECT_TRUE(run.out.empty());
 
     const CliRun folder = RunCli({"island", dir_.path()});

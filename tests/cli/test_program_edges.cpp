@@ -71,7 +71,7 @@ class CliEdges : public ::testing::Test {
 // Standard output closed at the start: the write fails with the system's reason for a
 // descriptor not open for writing, and nothing the program opened later took its place.
 TEST_F(CliEdges, ClosedStandardOutputIsReported) {
-    SKIP_FOR_WINDOWS_PROGRAM("the expected reasons are Linux's strerror texts; Windows words its own");
+    SKIP_FOR_WINDOWS_PROGRAM("a descriptor closed at the start is a Linux one; Windows says \"Invalid handle\"");
     const Ended ended = RunPrepared(CliUnderTest(), {"textures", Archive()}, [] { ::close(1); });
     ASSERT_TRUE(WIFEXITED(ended.status));
     EXPECT_EQ(WEXITSTATUS(ended.status), 1);

@@ -58,14 +58,13 @@ TEST_F(CliTextureUse, AnEmptyFolderGivesTheHeaderAlone) {
 }
 
 TEST_F(CliTextureUse, AFileThatCannotBeReadIsLeftOutAndTheRunFails) {
-    SKIP_FOR_WINDOWS_PROGRAM("the expected reasons are Linux's strerror texts; Windows words its own");
     const std::string good = Island("a.scp", {TileId(0x0A, 0, 0)});
     const std::string missing = dir_.filePath("gone.scp");
     const std::string csv = dir_.filePath("use.csv");
     const CliRun run = RunCli({"texture-use", good, missing, "--csv", csv});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "quarnite-cli: " + missing + ": No such file or directory\n");
+    EXPECT_EQ(run.err, "quarnite-cli: " + missing + ": " + MissingFileReason() + "\n");
     EXPECT_EQ(ReadAll(csv), "ID,Total,1,2,3,4\n0A,1,1,0,0,0\n");
 
     EXPECT_EQ(RunCli({"texture-use"}).exitCode, 2);

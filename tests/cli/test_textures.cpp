@@ -174,10 +174,9 @@ TEST_F(CliTextures, JsonHoldsCountersTexturesAndPalettes) {
 }
 
 TEST_F(CliTextures, UnreadableFileIsAFileError) {
-    SKIP_FOR_WINDOWS_PROGRAM("the expected reasons are Linux's strerror texts; Windows words its own");
     const std::string missing = dir_.filePath("missing.tex");
     const std::pair<std::string, std::string> cases[] = {
-        {missing, "quarnite-cli: " + missing + ": No such file or directory\n"},
+        {missing, "quarnite-cli: " + missing + ": " + MissingFileReason() + "\n"},
         {dir_.path(), "quarnite-cli: " + dir_.path() + ": is a folder, not a file\n"},
     };
     for (const auto& [file, message] : cases) {
