@@ -2,6 +2,10 @@
 // Runs the built quarnite-cli as a shell does (arguments as bytes, standard output and error
 // into files) and collects what it printed and returned; the small helpers its tests share:
 // folders that go again, files as bytes, tile bitmaps, and the pixels of a PNG it wrote.
+// The program is the Linux build, or the one QUARNITE_CLI_UNDER_TEST names: with
+// QUARNITE_CLI_UNDER_TEST_WINDOWS=1 beside it, a wrapper that runs the Windows build
+// (scripts/wine-quarnite-cli). Its output is then read with "/" for the "\" Windows prints
+// in paths, and the tests of what only Linux has are skipped.
 #include "tools/bitmap_file_writer.h"
 #include "tools/game_file_writer.h"
 
@@ -30,6 +34,65 @@
 #include <unistd.h>
 
 extern char** environ;
+
+// The program the tests run.
+inline const std::string& CliUnderTest() {
+    static const std::string program = [] {
+        const char* named = std::getenv("QUARNITE_CLI_UNDER_TEST");
+        return std::string(named != nullptr && *named != '\0' ? named : QUARNITE_CLI_PATH);
+    }();
+    return program;
+}
+
+// Whether that program is the Windows build (run under Wine through a wrapper).
+inline bool CliIsWindowsProgram() {
+    static const bool windows = [] {
+        const char* flag = std::getenv("QUARNITE_CLI_UNDER_TEST_WINDOWS");
+        return flag != nullptr && std::string_view(flag) == "1";
+    }();
+    return windows;
+}
+
+// Skips the test, with the reason, when the program under test is the Windows build.
+#define SKIP_FOR_WINDOWS_PROGRAM(reason)                                                           \
+    do {                                                                                           \
+        if (CliIsWindowsProgram()) {                                                               \
+            GTEST_SKIP() << "not for the Windows program: " << (reason);                           \
+        }                                                                                          \
+    } while (false)
+
+// How the program under test words the reason for a file that is not there: Linux's
+// strerror text, or the system message of the Windows program under Wine (Wine's text for
+// ERROR_FILE_NOT_FOUND, which the program prints without its full stop).
+inline std::string MissingFileReason() {
+    return CliIsWindowsProgram() ? "File not found" : "No such file or directory";
+}
+
+// The Windows program's separator read as "/", as the Linux program prints it; in JSON,
+// where it is escaped, "\\" is read as "/". Only a backslash inside a word that starts with
+// "/" is a separator (the tests' files are all under absolute names), so that escapes in
+// names (a\tb, \"quoted\") stay as printed. Linux output passes unchanged.
+inline std::string AsLinuxPrints(const std::string& text) {
+    if (!CliIsWindowsProgram()) {
+        return text;
+    }
+    std::string read;
+    read.reserve(text.size());
+    std::size_t wordStart = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == ' ' || c == '"' || c == '\t' || c == '\n' || c == ',') {
+            read += c;
+            wordStart = read.size();
+        } else if (c == '\\' && wordStart < read.size() && read[wordStart] == '/') {
+            read += '/';
+            k += k + 1 < text.size() && text[k + 1] == '\\' ? 1 : 0;
+        } else {
+            read += c;
+        }
+    }
+    return read;
+}
 
 struct CliRun {
     int exitCode = -1;
@@ -96,16 +159,16 @@ inline CliRun RunProgram(const std::string& program, const std::vector<std::stri
         ADD_FAILURE() << "cannot start " << program;
     }
     if (stdoutPath.empty()) {
-        run.out = ReadAll(outName);
+        run.out = AsLinuxPrints(ReadAll(outName));
         ::unlink(outName);
     }
-    run.err = ReadAll(errName);
+    run.err = AsLinuxPrints(ReadAll(errName));
     ::unlink(errName);
     return run;
 }
 
 inline CliRun RunCli(const std::vector<std::string>& arguments, const std::string& stdoutPath = {}) {
-    return RunProgram(QUARNITE_CLI_PATH, arguments, stdoutPath);
+    return RunProgram(CliUnderTest(), arguments, stdoutPath);
 }
 
 // The names of the plain files in folder, sorted; none when it cannot be read.

@@ -102,6 +102,7 @@ TEST_F(CliExport, AFileThatCannotBeWrittenEndsTheRunNamingIt) {
 // batch is sized by the open-file limit: under a limit of 200 an export of 40 textures
 // (1,480 files) still writes them all.
 TEST(CliExportLimits, ExportsUnderALowOpenFileLimit) {
+    SKIP_FOR_WINDOWS_PROGRAM("ulimit -n limits Linux descriptors, not Windows handles");
     TempFolder dir;
     ASSERT_TRUE(dir.isValid());
     Tools::ArchivePlan plan;
@@ -118,7 +119,7 @@ TEST(CliExportLimits, ExportsUnderALowOpenFileLimit) {
     const std::string out = dir.filePath("out");
 
     const CliRun run = RunProgram("/bin/sh", {"-c", "ulimit -n 200 && exec \"$0\" export \"$1\" \"$2\"",
-                                              QUARNITE_CLI_PATH, archive, out});
+                                              CliUnderTest(), archive, out});
     EXPECT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(FilesIn(out).size(), 40u * 37u);

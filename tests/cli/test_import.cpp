@@ -160,7 +160,7 @@ TEST_F(CliImport, RefusesBadNamesOtherPicturesAndAFileAsFolderBeforeWriting) {
          prefix + aFile + "/sub: cannot be made a folder: " + aFile + " is not a folder"},
         {bitmap,
          {"--owner", "Me", "--archive", Path("none.tex")},
-         prefix + Path("none.tex") + ": No such file or directory"},
+         prefix + Path("none.tex") + ": " + MissingFileReason()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);

@@ -131,7 +131,7 @@ TEST_F(CliIsland, ReportsFilesItCannotReadAndBadUsage) {
     const std::string missing = dir_.filePath("nicht.scp");
     const CliRun run = RunCli({"island", missing});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "quarnite-cli: " + missing + ": No such file or directory\n");
+    EXPECT_EQ(run.err, "quarnite-cli: " + missing + ": " + MissingFileReason() + "\n");
     EXPECT_TRUE(run.out.empty());
 
     const CliRun folder = RunCli({"island", dir_.path()});
@@ -151,6 +151,7 @@ TEST_F(CliIsland, ReportsFilesItCannotReadAndBadUsage) {
 // byte. (A strict JSON reader refuses the lone surrogate, so the rest is read with it
 // taken out.)
 TEST_F(CliIsland, OpensAnIslandWhoseNameIsNotUtf8) {
+    SKIP_FOR_WINDOWS_PROGRAM("names that are not UTF-8 cannot be passed to a Windows program as they are");
     const std::string latin1 = dir_.filePath("Insel") + "\xE9.scp";
     ASSERT_EQ(std::rename(Island().c_str(), latin1.c_str()), 0);
     const CliRun run = RunCli({"island", latin1});

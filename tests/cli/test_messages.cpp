@@ -186,6 +186,7 @@ TEST_F(CliMessages, RenderMapRefusesATileFolderItCannotUseBeforeDrawing) {
 // A newline, a tab, an escape, a backslash, a C1 control and a byte that is not UTF-8 in
 // a name: every plain line stays one line and shows them escaped.
 TEST_F(CliMessages, ControlCharactersInNamesAreEscapedInPlainText) {
+    SKIP_FOR_WINDOWS_PROGRAM("names holding control characters or a backslash are not Windows file names");
     const std::string folder = Path("odd");
     std::filesystem::create_directories(folder);
     const std::string name = folder + "/a\nb\tc\x1B[31m\\d\xC2\x85"
@@ -237,6 +238,7 @@ TEST_F(CliMessages, ControlCharactersInNamesAreEscapedInPlainText) {
 // as "\udcHH" (so a surrogate-escape decoder gives the bytes back), CSV holds the bytes
 // as they are, quoted as the format quotes them.
 TEST_F(CliMessages, NamesThatAreNotUtf8StayWholeInJsonAndCsv) {
+    SKIP_FOR_WINDOWS_PROGRAM("names that are not UTF-8 cannot be passed to a Windows program as they are");
     const std::string folder = Path("raw");
     std::filesystem::create_directories(folder);
     const std::string name = folder + "/K\xE9l\xFF,\"n.scp";
@@ -284,9 +286,10 @@ TEST_F(CliMessages, NamesThatAreNotUtf8StayWholeInJsonAndCsv) {
 
 // A TMainStrings.txt beside the program changes nothing the command line prints.
 TEST_F(CliMessages, TheCommandLinesTextsAreItsOwn) {
+    SKIP_FOR_WINDOWS_PROGRAM("a copy of the Wine wrapper would still run the program in its own folder");
     const std::string program = Path("bin/quarnite-cli");
     std::filesystem::create_directories(Path("bin"));
-    ASSERT_TRUE(std::filesystem::copy_file(QUARNITE_CLI_PATH, program));
+    ASSERT_TRUE(std::filesystem::copy_file(CliUnderTest(), program));
     std::string numbered;
     for (int n = 0; n < 400; ++n) {
         numbered += "window text " + std::to_string(n) + "\n";

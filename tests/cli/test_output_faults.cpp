@@ -49,7 +49,7 @@ class CliOutputFaults : public ::testing::Test {
     // Runs a shell line in the folder, "$Q" standing for quarnite-cli.
     CliRun Shell(const std::string& line) {
         return RunProgram("/bin/sh",
-                          {"-c", "cd \"$1\" || exit 99; Q=\"$0\"; " + line, QUARNITE_CLI_PATH, dir_.path()});
+                          {"-c", "cd \"$1\" || exit 99; Q=\"$0\"; " + line, CliUnderTest(), dir_.path()});
     }
 
     TempFolder dir_;
@@ -60,6 +60,7 @@ class CliOutputFaults : public ::testing::Test {
 // Every output is compared with the run's inputs, whatever name or descriptor reaches it,
 // and the refusal comes before a byte is written.
 TEST_F(CliOutputFaults, OutputsOntoAnInputAreRefusedByAnyName) {
+    SKIP_FOR_WINDOWS_PROGRAM("/proc/self/fd and /dev/fd name Linux descriptors");
     ::link(Path("isl.scp").c_str(), Path("hard.csv").c_str());
     ::symlink("isl.scp", Path("soft.csv").c_str());
     const std::string input = "is an input of this command; choose another name";
@@ -88,6 +89,7 @@ TEST_F(CliOutputFaults, OutputsOntoAnInputAreRefusedByAnyName) {
 // A descriptor closed at the start is not the program's own descriptor of that number;
 // errors on "-" name standard output.
 TEST_F(CliOutputFaults, ClosedDescriptorsAndFullDisksAreNamedAsTheUserKnowsThem) {
+    SKIP_FOR_WINDOWS_PROGRAM("/dev/fd and /dev/full are Linux devices");
     const std::pair<std::string, std::string> rows[] = {
         {"\"$Q\" render-map isl.scp --tiles T --kind height -o /dev/fd/3 3>&-",
          "/dev/fd/3: Bad file descriptor"},
@@ -106,6 +108,7 @@ TEST_F(CliOutputFaults, ClosedDescriptorsAndFullDisksAreNamedAsTheUserKnowsThem)
 
 // Spellings of standard output other than the plain one write to it, into a pipe too.
 TEST_F(CliOutputFaults, EverySpellingOfStandardOutputReachesIt) {
+    SKIP_FOR_WINDOWS_PROGRAM("/dev/stdout and /proc/self/fd are Linux spellings");
     const CliRun plain = RunCli({"texture-use", "--csv", "-", Path("isl.scp")});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     ::symlink("/dev/stdout", Path("out-link").c_str());
@@ -129,7 +132,7 @@ TEST_F(CliOutputFaults, NonBlockingPipeGetsTheWholeOutput) {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
-    const std::string program = QUARNITE_CLI_PATH;
+    const std::string program = CliUnderTest();
     const std::string island = Path("isl.scp");
     const pid_t child = ::fork();
     if (child == 0) {
@@ -156,6 +159,7 @@ TEST_F(CliOutputFaults, NonBlockingPipeGetsTheWholeOutput) {
 // Under a limit of 64 open files a texture's 37 files no longer fit in one batch; the
 // batch shrinks and every file is written. Import writes its files the same way.
 TEST_F(CliOutputFaults, ExportAndImportWorkUnderSixtyFourOpenFiles) {
+    SKIP_FOR_WINDOWS_PROGRAM("ulimit -n limits Linux descriptors, not Windows handles");
     const CliRun run = Shell("ulimit -n 64 && \"$Q\" export F.tex out");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(FilesIn(dir_.filePath("out")).size(), 3u * 37u);
@@ -168,6 +172,7 @@ TEST_F(CliOutputFaults, ExportAndImportWorkUnderSixtyFourOpenFiles) {
 // Tile files are opened relative to their folder: a --tiles path of 4,088 bytes leaves
 // their whole paths past the system's limit, and the tiles are still found.
 TEST_F(CliOutputFaults, TileFolderPastThePathLimitIsRead) {
+    SKIP_FOR_WINDOWS_PROGRAM("the limit under test is Linux's PATH_MAX of 4,096 bytes");
     std::string folder = dir_.path();
     while (folder.size() + 256 < 4088) {
         folder += "/" + std::string(254, 'd');
@@ -192,7 +197,9 @@ TEST_F(CliOutputFaults, TileFolderPastThePathLimitIsRead) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(Contains(run.err, "holds none of the tile files")) << run.err;
     EXPECT_FALSE(Contains(run.err, "missing")) << run.err;
-    EXPECT_EQ(ReadPng(Path("map.png")).At(10, 10), Rgb(0, 255, 0));
+    const PngPicture map = ReadPng(Path("map.png"));
+    ASSERT_FALSE(map.isNull());
+    EXPECT_EQ(map.At(10, 10), Rgb(0, 255, 0));
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(CliPaletteUse, AFileThatCannotBeReadIsLeftOutAndTheRunFails) {
     const CliRun run = RunCli({"palette-use", archive, "7", missing, good});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, good + "\n1 islands\n");
-    EXPECT_TRUE(run.err.starts_with("quarnite-cli: " + missing + ": No such file or directory\n")) << run.err;
+    EXPECT_TRUE(run.err.starts_with("quarnite-cli: " + missing + ": " + MissingFileReason() + "\n")) << run.err;
 
     const CliRun noArchive = RunCli({"palette-use", dir_.filePath("none.tex"), "7", good});
     EXPECT_EQ(noArchive.exitCode, 1);

@@ -71,7 +71,8 @@ class CliEdges : public ::testing::Test {
 // Standard output closed at the start: the write fails with the system's reason for a
 // descriptor not open for writing, and nothing the program opened later took its place.
 TEST_F(CliEdges, ClosedStandardOutputIsReported) {
-    const Ended ended = RunPrepared(QUARNITE_CLI_PATH, {"textures", Archive()}, [] { ::close(1); });
+    SKIP_FOR_WINDOWS_PROGRAM("a descriptor closed at the start is a Linux one; Windows says \"Invalid handle\"");
+    const Ended ended = RunPrepared(CliUnderTest(), {"textures", Archive()}, [] { ::close(1); });
     ASSERT_TRUE(WIFEXITED(ended.status));
     EXPECT_EQ(WEXITSTATUS(ended.status), 1);
     EXPECT_EQ(ended.err, std::string("quarnite-cli: standard output: ") + std::strerror(EBADF) + "\n");
@@ -80,8 +81,9 @@ TEST_F(CliEdges, ClosedStandardOutputIsReported) {
 // Into a pipe that nobody reads (its first write already meets no reader) the program ends by SIGPIPE,
 // quietly, as a text filter does, even when its parent ignored the signal.
 TEST_F(CliEdges, ClosedPipeEndsTheProgramQuietly) {
+    SKIP_FOR_WINDOWS_PROGRAM("Windows has no SIGPIPE");
     const std::string archive = Archive();
-    const Ended ended = RunPrepared(QUARNITE_CLI_PATH, {"textures", archive}, [] {
+    const Ended ended = RunPrepared(CliUnderTest(), {"textures", archive}, [] {
         int ends[2];
         if (::pipe(ends) == 0) {
             ::dup2(ends[1], 1);
@@ -96,6 +98,7 @@ TEST_F(CliEdges, ClosedPipeEndsTheProgramQuietly) {
 
 // Tiles in a folder whose name is not UTF-8 are read by its bytes.
 TEST_F(CliEdges, TileFolderNameIsTakenAsBytes) {
+    SKIP_FOR_WINDOWS_PROGRAM("names that are not UTF-8 cannot be passed to a Windows program as they are");
     const std::string tiles = Path("GFX\xe4");
     std::filesystem::create_directories(tiles);
     Tools::WriteBytes(tiles + "/0500.bmp", SolidBitmap(42, 0xFF0AC81Eu));

@@ -77,7 +77,7 @@ CliRun RunCliOnTerminal(const std::vector<std::string>& arguments) {
     ::tcsetattr(terminal, TCSANOW, &mode);
     char outName[] = "/tmp/quarnite_cli_out_XXXXXX";
     const int outFd = ::mkstemp(outName);
-    const std::string program = QUARNITE_CLI_PATH;
+    const std::string program = CliUnderTest();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -141,6 +141,7 @@ TEST_F(CliRenderMap, TextureMapWithMarksAndMissingTilesNamedOnStderr) {
 }
 
 TEST_F(CliRenderMap, ProgressLineOnlyWhenStderrIsATerminal) {
+    SKIP_FOR_WINDOWS_PROGRAM("a Linux pseudo terminal is no Windows console");
     // 4,200 pixels a side: the map is written in many strips.
     const std::vector<std::string> arguments = {"render-map", Island(100),    "--tiles",     dir_.path(),
                                                 "--kind",     "height",       "--tile-size", "42",

@@ -64,7 +64,7 @@ TEST_F(CliTextureUse, AFileThatCannotBeReadIsLeftOutAndTheRunFails) {
     const CliRun run = RunCli({"texture-use", good, missing, "--csv", csv});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "quarnite-cli: " + missing + ": No such file or directory\n");
+    EXPECT_EQ(run.err, "quarnite-cli: " + missing + ": " + MissingFileReason() + "\n");
     EXPECT_EQ(ReadAll(csv), "ID,Total,1,2,3,4\n0A,1,1,0,0,0\n");
 
     EXPECT_EQ(RunCli({"texture-use"}).exitCode, 2);
@@ -73,6 +73,7 @@ TEST_F(CliTextureUse, AFileThatCannotBeReadIsLeftOutAndTheRunFails) {
 // Every island of a folder is counted, whatever bytes its name holds; a name that cannot
 // be read as an island is named with the reason, and the exit code says the table is short.
 TEST_F(CliTextureUse, FolderScanCountsEveryNameAndNamesWhatItCannotUse) {
+    SKIP_FOR_WINDOWS_PROGRAM("it uses a name that is not UTF-8 and FIFOs, which Windows has not");
     Island("isl/plain.scp", {TileId(0x0A, 0, 0)});
     const std::string latin1 = dir_.filePath("isl") + "/Insel\xE9.scp";
     ASSERT_EQ(std::rename(
@@ -108,6 +109,7 @@ TEST_F(CliTextureUse, FolderScanCountsEveryNameAndNamesWhatItCannotUse) {
 
 // Output that cannot be written to standard output is an error, not a silent success.
 TEST(CliStandardOutput, AFullDeviceFailsEveryCommandThatPrints) {
+    SKIP_FOR_WINDOWS_PROGRAM("/dev/full is a Linux device");
     TempFolder dir;
     ASSERT_TRUE(dir.isValid());
     const std::string island = WriteTileIsland(dir.filePath("a.scp"), {TileId(0x0A, 0, 0)});

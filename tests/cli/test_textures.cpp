@@ -65,7 +65,7 @@ StreamedRun RunCountingLines(const std::vector<std::string>& arguments) {
         ADD_FAILURE() << "cannot make the pipe";
         return run;
     }
-    const std::string program = QUARNITE_CLI_PATH;
+    const std::string program = CliUnderTest();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -176,7 +176,7 @@ TEST_F(CliTextures, JsonHoldsCountersTexturesAndPalettes) {
 TEST_F(CliTextures, UnreadableFileIsAFileError) {
     const std::string missing = dir_.filePath("missing.tex");
     const std::pair<std::string, std::string> cases[] = {
-        {missing, "quarnite-cli: " + missing + ": No such file or directory\n"},
+        {missing, "quarnite-cli: " + missing + ": " + MissingFileReason() + "\n"},
         {dir_.path(), "quarnite-cli: " + dir_.path() + ": is a folder, not a file\n"},
     };
     for (const auto& [file, message] : cases) {
@@ -278,6 +278,7 @@ TEST_F(CliTextures, JsonIsTheIndentedDocumentByteForByte) {
 // when it cannot be read. The records case prints about 900 MB of table (every name
 // runs 16,708 bytes into the records after it); the lines are counted as they come.
 TEST_F(CliTextures, HostileFilesEndCleanlyInBoundedMemory) {
+    SKIP_FOR_WINDOWS_PROGRAM("FIFOs and /dev/zero are Linux files");
     const std::string fifo = dir_.filePath("pipe.tex");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string records;
