@@ -90,26 +90,6 @@ bool EndsWithCaseless(const QString& name, const char* suffix) {
     return name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
 }
 
-// Whether the file holds the tag, read in blocks that overlap by the tag's length less
-// one, so a tag across two blocks is found and a large file costs no more than its reading.
-bool FileHolds(const std::filesystem::path& file, std::string_view tag) {
-    const Platform::ReadableFile input(file.native());
-    std::vector<char> block(65536);
-    std::size_t kept = 0;
-    for (;;) {
-        const std::size_t read = input.ReadSome(block.data() + kept, block.size() - kept);
-        if (read == 0) {
-            return false;
-        }
-        const std::string_view bytes(block.data(), kept + read);
-        if (bytes.find(tag) != std::string_view::npos) {
-            return true;
-        }
-        kept = std::min(bytes.size(), tag.size() - 1);
-        std::memmove(block.data(), block.data() + bytes.size() - kept, kept);
-    }
-}
-
 } // namespace
 
 QString TForm1::ArchiveRefusal(const QString& fileName) const {
@@ -122,7 +102,7 @@ QString TForm1::ArchiveRefusal(const QString& fileName) const {
         return QString();
     }
     const QString shown = QtPathText::ShownPath(path);
-    if (EndsWithCaseless(fileName, ".scp") || FileHolds(path, "INSEL")) {
+    if (EndsWithCaseless(fileName, ".scp") || Platform::FileHolds(path, "INSEL")) {
         return MainString(TextLine::ArchiveIsIsland).arg(shown);
     }
     return MainString(TextLine::NotAnArchive).arg(shown);
@@ -143,7 +123,7 @@ QString TForm1::IslandRefusal(const QString& fileName) const {
     if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0) {
         return MainString(TextLine::EmptyIsland).arg(shown);
     }
-    if (!FileHolds(path, "INSEL")) {
+    if (!Platform::FileHolds(path, "INSEL")) {
         return MainString(TextLine::NotAnIsland).arg(shown);
     }
     return QString();

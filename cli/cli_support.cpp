@@ -251,23 +251,7 @@ int UsageError(const std::string& reason, const std::string& usage) {
 }
 
 bool HasIslandChunk(const std::filesystem::path& file) {
-    static constexpr std::string_view Tag = "INSEL";
-    const Platform::ReadableFile input(file.native());
-    // Blocks overlap by the tag's length less one, so a tag across two blocks is found.
-    std::vector<char> block(65536);
-    std::size_t kept = 0;
-    for (;;) {
-        const std::size_t read = input.ReadSome(block.data() + kept, block.size() - kept);
-        if (read == 0) {
-            return false;
-        }
-        const std::string_view bytes(block.data(), kept + read);
-        if (bytes.find(Tag) != std::string_view::npos) {
-            return true;
-        }
-        kept = std::min(bytes.size(), Tag.size() - 1);
-        std::memmove(block.data(), block.data() + bytes.size() - kept, kept);
-    }
+    return Platform::FileHolds(file, "INSEL");
 }
 
 std::string NotAnIslandReason(const std::filesystem::path& file) {

@@ -3,7 +3,10 @@
 
 #include "platform/io_error.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace Platform {
 
@@ -34,6 +37,24 @@ void ReadExactly(const ReadableFile& file, uint8_t* target, std::size_t length, 
         if (onPiece) {
             onPiece(in);
         }
+    }
+}
+
+bool FileHolds(const std::filesystem::path& fileName, std::string_view tag) {
+    const ReadableFile input(fileName);
+    std::vector<char> block(65536);
+    std::size_t kept = 0;
+    for (;;) {
+        const std::size_t read = input.ReadSome(block.data() + kept, block.size() - kept);
+        if (read == 0) {
+            return false;
+        }
+        const std::string_view bytes(block.data(), kept + read);
+        if (bytes.find(tag) != std::string_view::npos) {
+            return true;
+        }
+        kept = std::min(bytes.size(), tag.size() - 1);
+        std::memmove(block.data(), block.data() + bytes.size() - kept, kept);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform {
@@ -87,5 +88,10 @@ int32_t ReadWholeFile(const std::filesystem::path& fileName, std::vector<uint8_t
 // read" when the file ends first.
 void ReadExactly(const ReadableFile& file, uint8_t* target, std::size_t length, const std::filesystem::path& shown,
                  std::size_t piece = 0, const std::function<void(std::size_t in)>& onPiece = {});
+
+// Whether the file holds tag (not empty) anywhere, read in blocks that overlap by the
+// tag's length less one, so a tag across two blocks is found and a large file costs no
+// more than its reading. Throws IoError when the file cannot be read.
+bool FileHolds(const std::filesystem::path& fileName, std::string_view tag);
 
 } // namespace Platform

@@ -284,8 +284,8 @@ int main(int argc, char** argv) {
     QSize screen(1280, 720);
     double scale = 1.0;
     if (argc > 1) {
-        const QString spec = QString::fromLocal8Bit(argv[1]);
-        const QStringList parts = spec.split(QLatin1Char('@'));
+        const QString screenArgument = QString::fromLocal8Bit(argv[1]);
+        const QStringList parts = screenArgument.split(QLatin1Char('@'));
         const QStringList size = parts.value(0).split(QLatin1Char('x'));
         screen = QSize(size.value(0).toInt(), size.value(1).toInt());
         scale = parts.size() > 1 ? parts.value(1).toDouble() : 1.0;
