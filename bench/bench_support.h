@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -192,5 +193,68 @@ class RatioReporter : public benchmark::ConsoleReporter {
   private:
     std::map<std::string, double> times_;
 };
+
+inline constexpr uint16_t LargeIslandWidth = 400;
+
+// An island as the game lays one out: 32 x 32 tile blocks, heights, fertility, and a
+// settlement with mines, deposits, buildings, animals and two players' cities.
+inline Tools::IslandPlan LargeIsland() {
+    Tools::IslandPlan plan;
+    plan.width = LargeIslandWidth;
+    plan.secondSize = LargeIslandWidth;
+    plan.climate = 3;
+    plan.kontorFlag = 1;
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (uint16_t y0 = 0; y0 < LargeIslandWidth; y0 += 32) {
+        for (uint16_t x0 = 0; x0 < LargeIslandWidth; x0 += 32) {
+            const auto w = static_cast<uint8_t>(std::min<int>(32, LargeIslandWidth - x0));
+            const int h = std::min<int>(32, LargeIslandWidth - y0);
+            Tools::TileBlock tiles{x0, y0, w, {}};
+            Tools::HeightBlock heights{x0, y0, w, {}};
+            for (int k = 0; k < w * h; ++k) {
+                tiles.tileIds.push_back(
+                    Tools::TileId(static_cast<uint8_t>(1 + next() % 120), static_cast<int>(next() % 6),
+                                  static_cast<int>(next() % 6), static_cast<int>(next() % 4)));
+                heights.heights.push_back(static_cast<uint8_t>(next()));
+            }
+            plan.tiles.push_back(std::move(tiles));
+            plan.heights.push_back(std::move(heights));
+        }
+    }
+    Tools::Bytes fertility;
+    for (int k = 0; k < LargeIslandWidth * LargeIslandWidth; ++k) {
+        fertility.push_back(static_cast<uint8_t>(next() % 11));
+    }
+    plan.fertility = fertility;
+    Tools::SettlementPlan& settlement = plan.settlement;
+    settlement.terrainBlocks = 169;
+    settlement.miningSites = std::vector<Tools::MiningSite>{};
+    for (uint16_t k = 0; k < 40; ++k) {
+        settlement.miningSites->push_back(Tools::MiningSiteAt(static_cast<uint16_t>(next() % LargeIslandWidth),
+                                                              static_cast<uint16_t>(next() % LargeIslandWidth), k % 2));
+    }
+    settlement.deposits = std::vector<Tools::Deposit>{};
+    for (int k = 0; k < 30; ++k) {
+        settlement.deposits->push_back({0x1860000u + 0x4000u * static_cast<uint32_t>(k % 5),
+                                        static_cast<float>(next() % LargeIslandWidth),
+                                        static_cast<float>(next() % LargeIslandWidth), false});
+    }
+    settlement.crops = std::vector<std::string>{"GETREIDE", "TABAKBAUM", "KR\xC4UTER"};
+    settlement.discover = 1;
+    settlement.kontorId = 3;
+    settlement.buildingChunks = {400, 300, 250};
+    settlement.animals = 60;
+    settlement.players.resize(2);
+    for (int k = 0; k < 12; ++k) {
+        settlement.players[static_cast<std::size_t>(k % 2)].cities.push_back(
+            {"Stadt " + std::to_string(k), static_cast<uint16_t>(next() % LargeIslandWidth),
+             static_cast<uint16_t>(next() % LargeIslandWidth), 1000 + next() % 5000, k % 3 != 0, k % 2});
+    }
+    return plan;
+}
 
 } // namespace BenchSupport
