@@ -7,13 +7,10 @@
 
 namespace Platform {
 
-namespace {
-
-// The length of the valid UTF-8 sequence at text[at] (shortest form, no surrogates, up to
-// U+10FFFF), or 0 when the byte there starts none.
-std::size_t SequenceAt(std::string_view text, std::size_t at) {
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint) {
     const auto b0 = static_cast<uint8_t>(text[at]);
     if (b0 < 0x80) {
+        codePoint = b0;
         return 1;
     }
     std::size_t length = 0;
@@ -47,10 +44,9 @@ std::size_t SequenceAt(std::string_view text, std::size_t at) {
     if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
         return 0;
     }
+    codePoint = code;
     return length;
 }
-
-} // namespace
 
 std::string NameBytes(const std::filesystem::path& path) {
     // A POSIX path's u8string is its bytes unchanged; another system's is its name in UTF-8.
@@ -65,7 +61,8 @@ std::string DisplayText(const std::filesystem::path& path) {
     std::string shown;
     shown.reserve(bytes.size());
     for (std::size_t k = 0; k < bytes.size();) {
-        const std::size_t length = SequenceAt(bytes, k);
+        char32_t code = 0;
+        const std::size_t length = Utf8SequenceAt(bytes, k, code);
         if (length == 0) {
             shown += "\xEF\xBF\xBD";
             ++k;

@@ -4,6 +4,7 @@
 // with every byte kept, and only display text is decoded.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace Platform {
 
@@ -13,6 +14,10 @@ std::filesystem::path ArgumentPath(const char* argument);
 // The path as UTF-8 text for display: valid UTF-8 as it is, every byte that is not part of
 // valid UTF-8 as U+FFFD. Only for showing: the text never becomes a path again.
 std::string DisplayText(const std::filesystem::path& path);
+
+// The length of the valid UTF-8 sequence at text[at] (shortest form, no surrogates, up to
+// U+10FFFF) with its code point in codePoint, or 0 when the byte there starts none.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint);
 
 // The path's name as the bytes the program prints and compares: on Linux its bytes as
 // they are, on Windows its UTF-16 name in UTF-8.

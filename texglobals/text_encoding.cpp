@@ -1,5 +1,7 @@
 #include "text_encoding.h"
 
+#include "platform/path_text.h"
+
 #include <vector>
 
 #include <algorithm>
@@ -78,44 +80,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 } // namespace
 
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint) {
-    const auto b0 = static_cast<uint8_t>(text[at]);
-    if (b0 < 0x80) {
-        codePoint = b0;
-        return 1;
-    }
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-        cp = b0 & 0x1Fu;
-        minimum = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        cp = b0 & 0x0Fu;
-        minimum = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        cp = b0 & 0x07u;
-        minimum = 0x10000;
-    } else {
-        return 0; // stray continuation byte, C0/C1 overlong lead, or F5..FF
-    }
-    if (text.size() - at < length) {
-        return 0;
-    }
-    for (std::size_t j = 1; j < length; ++j) {
-        const auto b = static_cast<uint8_t>(text[at + j]);
-        if ((b & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = (cp << 6) | (b & 0x3Fu);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0;
-    }
-    codePoint = cp;
-    return length;
+    return Platform::Utf8SequenceAt(text, at, codePoint);
 }
 
 bool IsValidUtf8(std::string_view text) {
