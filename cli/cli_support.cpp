@@ -307,8 +307,7 @@ IslandViews::IslandFileScan FindIslandFilesOrReport(const std::vector<std::strin
     IslandViews::IslandFileScan kept;
     for (const std::string& path : paths) {
         const std::filesystem::path local = LocalPath(path);
-        std::error_code ec;
-        const bool folder = std::filesystem::is_directory(local, ec);
+        const bool folder = Platform::KindOf(local).kind == Platform::NameKind::Folder;
         IslandViews::IslandFileScan scan = IslandViews::FindIslandFiles({local});
         for (IslandViews::ScanProblem& problem : scan.problems) {
             FileError(problem.path, problem.reason);

@@ -11,6 +11,7 @@
 #include "platform/io_error.h"
 #include "platform/path_text.h"
 #include "platform/program_folders.h"
+#include "platform/readable_file.h"
 #include "texarchive/archive_reader.h"
 #include "texarchive/bitmap_import.h"
 #include "texarchive/texture_append.h"
@@ -110,15 +111,14 @@ std::string NotBitmapReason(std::span<const uint8_t> bytes) {
 // be a folder, or a name whose nearest existing parent is a folder that can be written.
 std::string OutFolderProblem(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
-    std::error_code ec;
     fs::path existing = folder.empty() ? fs::path(".") : folder;
     for (;;) {
-        const fs::file_status status = fs::status(existing, ec);
-        if (status.type() != fs::file_type::not_found) {
-            if (ec) {
-                return ec.message();
+        const Platform::NameKind kind = Platform::KindOf(existing);
+        if (kind.kind != Platform::NameKind::Missing) {
+            if (kind.kind == Platform::NameKind::Unknown) {
+                return kind.reason;
             }
-            if (status.type() != fs::file_type::directory) {
+            if (kind.kind != Platform::NameKind::Folder) {
                 return existing == folder
                            ? "not a folder"
                            : "cannot be made a folder: " + ShownName(existing) + " is not a folder";

@@ -14,6 +14,7 @@
 #include "islandviews/tile_size.h"
 #include "platform/io_error.h"
 #include "platform/output_file.h"
+#include "platform/readable_file.h"
 #include "texglobals/state.h"
 
 #include <algorithm>
@@ -175,16 +176,18 @@ class ProgressLine {
 
 // A mistyped tile folder would draw a white map; it is refused before anything is read.
 bool TileFolderOrReport(const std::filesystem::path& tiles) {
-    std::error_code folderError;
-    const std::filesystem::file_status folderStatus = std::filesystem::status(tiles, folderError);
-    if (folderStatus.type() == std::filesystem::file_type::not_found) {
-        FileError(tiles, "no such folder");
-    } else if (folderError) {
-        FileError(tiles, folderError.message());
-    } else if (folderStatus.type() != std::filesystem::file_type::directory) {
-        FileError(tiles, "not a folder");
-    } else {
+    const Platform::NameKind kind = Platform::KindOf(tiles);
+    switch (kind.kind) {
+    case Platform::NameKind::Folder:
         return true;
+    case Platform::NameKind::Missing:
+        FileError(tiles, "no such folder");
+        break;
+    case Platform::NameKind::Unknown:
+        FileError(tiles, kind.reason);
+        break;
+    default:
+        FileError(tiles, "not a folder");
     }
     return false;
 }

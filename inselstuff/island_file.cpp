@@ -1,12 +1,12 @@
 #include "island_file.h"
 
+#include "platform/readable_file.h"
 #include "texglobals/file_buffers.h"
 
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
 
 namespace InselStuff {
 
@@ -14,11 +14,9 @@ using TexGlobals::IslandSlot;
 using TexGlobals::State;
 
 bool LoadIslandFile(State& s, const std::filesystem::path& fileName) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(fileName, ec);
     // Only a plain "not there" means false; anything stranger goes to the loader,
     // which reports it as an IoError.
-    if (status.type() == std::filesystem::file_type::not_found) {
+    if (Platform::KindOf(fileName).kind == Platform::NameKind::Missing) {
         return false;
     }
     TexGlobals::LoadWholeFile(s, IslandSlot, fileName);

@@ -1,5 +1,7 @@
 #include "island_files.h"
 
+#include "platform/readable_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
@@ -69,8 +71,7 @@ void ScanFolder(const std::filesystem::path& top, std::vector<std::filesystem::p
 IslandFileScan FindIslandFiles(const std::vector<std::filesystem::path>& paths) {
     IslandFileScan scan;
     for (const std::filesystem::path& path : paths) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(path, error)) {
+        if (Platform::KindOf(path).kind != Platform::NameKind::Folder) {
             scan.files.push_back(path);
             continue;
         }

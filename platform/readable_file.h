@@ -72,6 +72,17 @@ class ReadableFolder {
     std::unique_ptr<Handle> handle_;
 };
 
+// What a name leads to (symbolic links followed), asked of the system without opening it
+// for reading. Missing covers a name one of whose parents is not a folder, as a plain
+// "not there"; Unknown carries the system's reason (a parent that may not be searched, a
+// name too long).
+struct NameKind {
+    enum Kind { Missing, Folder, RegularFile, Other, Unknown };
+    Kind kind = Missing;
+    std::string reason; // for Unknown
+};
+NameKind KindOf(const std::filesystem::path& name);
+
 // Whether the name (following symbolic links) is a regular file.
 bool IsRegularFile(const std::filesystem::path& fileName);
 

@@ -6,6 +6,7 @@
 #include "platform/system.h"
 
 #include <cerrno>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -120,6 +121,20 @@ ReadableFolder::~ReadableFolder() {
 bool ReadableFolder::Holds(const std::filesystem::path& name) const {
     struct stat info {};
     return ::fstatat(handle_->fd, name.c_str(), &info, 0) == 0;
+}
+
+NameKind KindOf(const std::filesystem::path& name) {
+    struct stat info {};
+    if (::stat(name.empty() ? "" : name.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return {NameKind::Missing, {}};
+        }
+        return {NameKind::Unknown, std::generic_category().message(errno)};
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return {NameKind::Folder, {}};
+    }
+    return {S_ISREG(info.st_mode) ? NameKind::RegularFile : NameKind::Other, {}};
 }
 
 bool IsRegularFile(const std::filesystem::path& fileName) {

@@ -142,22 +142,44 @@ bool ReadableFolder::Holds(const std::filesystem::path& name) const {
     return ::GetFileAttributesW(full.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool IsRegularFile(const std::filesystem::path& fileName) {
-    if (Win32::DeviceLikeName(fileName)) {
-        return false;
+NameKind KindOf(const std::filesystem::path& name) {
+    if (name.empty()) {
+        return {NameKind::Missing, {}};
     }
-    // Opened to follow a link to what it leads to.
-    const HANDLE file = ::CreateFileW(Win32::SystemName(fileName).c_str(), FILE_READ_ATTRIBUTES,
+    if (Win32::DeviceLikeName(name)) {
+        return {NameKind::Other, {}};
+    }
+    const std::wstring full = Win32::SystemName(name);
+    if (full.empty()) {
+        return {NameKind::Missing, {}};
+    }
+    // Opened to follow a link to what it leads to; a name that cannot be opened (no leave
+    // to read its attributes) is still told by the attributes of its directory entry.
+    const HANDLE file = ::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) {
+            return {NameKind::Missing, {}};
+        }
+        const DWORD attributes = ::GetFileAttributesW(full.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return {NameKind::Unknown, Win32::ReasonOf(error)};
+        }
+        return {(attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NameKind::Folder : NameKind::RegularFile, {}};
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool regular = ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) != 0 &&
-                         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    NameKind kind{NameKind::Other, {}};
+    if (::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) != 0) {
+        kind.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NameKind::Folder : NameKind::RegularFile;
+    }
     ::CloseHandle(file);
-    return regular;
+    return kind;
+}
+
+bool IsRegularFile(const std::filesystem::path& fileName) {
+    return KindOf(fileName).kind == NameKind::RegularFile;
 }
 
 } // namespace Platform

@@ -209,6 +209,48 @@ TEST_F(WindowsEdges, TheCleanupRemovesATemporaryFileThatIsStillOpen) {
     EXPECT_TRUE(Names().empty());
 }
 
+// The folder and island checks ask what a name is through the \\?\ names, so a folder
+// past the 260 characters of MAX_PATH is still a folder.
+TEST_F(WindowsEdges, WhatANameLeadsToPastThePathLimit) {
+    std::wstring deep = L"\\\\?\\" + dir_.native();
+    while (deep.size() < 600) {
+        deep += L"\\" + std::wstring(100, L'd');
+        ASSERT_NE(::CreateDirectoryW(deep.c_str(), nullptr), 0);
+    }
+    const fs::path folder = deep.substr(4);
+    ASSERT_GT(folder.native().size(), 600u);
+    {
+        Platform::OutputFile file(folder / L"0500.bmp");
+        file.Write("bmp", 3);
+        file.Commit();
+    }
+    using Platform::NameKind;
+    const struct {
+        fs::path name;
+        NameKind::Kind kind;
+    } cases[] = {
+        {folder, NameKind::Folder},
+        {folder / L"0500.bmp", NameKind::RegularFile},
+        {folder / L"0504.bmp", NameKind::Missing},
+        {folder / L"0500.bmp" / L"below", NameKind::Missing},
+        {fs::path(L"NUL"), NameKind::Other},
+        {fs::path(), NameKind::Missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Platform::DisplayText(c.name));
+        EXPECT_EQ(Platform::KindOf(c.name).kind, c.kind);
+    }
+    EXPECT_TRUE(Platform::IsRegularFile(folder / L"0500.bmp"));
+    EXPECT_FALSE(Platform::IsRegularFile(folder));
+    EXPECT_EQ(ReadBack(folder / L"0500.bmp"), (Bytes{'b', 'm', 'p'}));
+    // remove_all would meet the same limit; the deep folders go from the bottom up.
+    ::DeleteFileW((deep + L"\\0500.bmp").c_str());
+    while (deep.size() > 4 + dir_.native().size()) {
+        ::RemoveDirectoryW(deep.c_str());
+        deep.resize(deep.rfind(L'\\'));
+    }
+}
+
 TEST_F(WindowsEdges, FoldersAndNamesTheProgramIsGiven) {
     EXPECT_TRUE(fs::exists(Platform::ProgramFolder(L"elsewhere") / L"windows_tests.exe"));
     EXPECT_EQ(Platform::UserConfigFolder(), fs::path(_wgetenv(L"APPDATA")) / L"quarnite");
