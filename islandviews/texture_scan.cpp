@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -122,15 +123,6 @@ class FreeCells {
   public:
     static constexpr int Side = IslandGridSize;
 
-    FreeCells() {
-        for (int a = 0; a < Side; ++a) {
-            for (int b = 0; b <= Side; ++b) {
-                nextColumn_[Index(a, b)] = static_cast<uint16_t>(b);
-                nextRow_[Index(a, b)] = static_cast<uint16_t>(b);
-            }
-        }
-    }
-
     bool AllTaken() const { return taken_ == Side * Side; }
 
     // Calls take(row, column) once for every free cell in rows [row0, row1) and columns
@@ -138,16 +130,16 @@ class FreeCells {
     template <typename Take> void TakeRectangle(int row0, int row1, int column0, int column1, Take take) {
         if (row1 - row0 <= column1 - column0) {
             for (int row = row0; row < row1; ++row) {
-                for (int column = Find(nextColumn_, row, column0); column < column1;
-                     column = Find(nextColumn_, row, column + 1)) {
+                uint16_t* links = rows_.Line(row);
+                for (int column = Find(links, column0); column < column1; column = Find(links, column + 1)) {
                     Mark(row, column);
                     take(row, column);
                 }
             }
         } else {
             for (int column = column0; column < column1; ++column) {
-                for (int row = Find(nextRow_, column, row0); row < row1;
-                     row = Find(nextRow_, column, row + 1)) {
+                uint16_t* links = columns_.Line(column);
+                for (int row = Find(links, row0); row < row1; row = Find(links, row + 1)) {
                     Mark(row, column);
                     take(row, column);
                 }
@@ -156,11 +148,27 @@ class FreeCells {
     }
 
   private:
-    static std::size_t Index(int line, int at) { return static_cast<std::size_t>(line) * (Side + 1) + at; }
+    // The links of every row (or every column): links[at] leads towards the next free
+    // place at or after `at`, Side when none. A line's links are set up the first time it
+    // is used, so a file whose chunks reach few cells pays for those, not for the layers.
+    class Lines {
+      public:
+        uint16_t* Line(int line) {
+            uint16_t* links = links_.get() + static_cast<std::size_t>(line) * (Side + 1);
+            if (ready_[static_cast<std::size_t>(line)] == 0) {
+                ready_[static_cast<std::size_t>(line)] = 1;
+                std::iota(links, links + Side + 1, uint16_t{0});
+            }
+            return links;
+        }
 
-    // The next free place at or after `at` along one row (or column); Side when none.
-    static int Find(std::vector<uint16_t>& next, int line, int at) {
-        uint16_t* links = next.data() + Index(line, 0);
+      private:
+        std::unique_ptr<uint16_t[]> links_{new uint16_t[static_cast<std::size_t>(Side) * (Side + 1)]};
+        std::array<uint8_t, Side> ready_{};
+    };
+
+    // The next free place at or after `at` along one line, halving the paths walked.
+    static int Find(uint16_t* links, int at) {
         while (links[at] != at) {
             links[at] = links[links[at]];
             at = links[at];
@@ -169,13 +177,13 @@ class FreeCells {
     }
 
     void Mark(int row, int column) {
-        nextColumn_[Index(row, column)] = static_cast<uint16_t>(column + 1);
-        nextRow_[Index(column, row)] = static_cast<uint16_t>(row + 1);
+        rows_.Line(row)[column] = static_cast<uint16_t>(column + 1);
+        columns_.Line(column)[row] = static_cast<uint16_t>(row + 1);
         ++taken_;
     }
 
-    std::vector<uint16_t> nextColumn_ = std::vector<uint16_t>(static_cast<std::size_t>(Side) * (Side + 1));
-    std::vector<uint16_t> nextRow_ = std::vector<uint16_t>(static_cast<std::size_t>(Side) * (Side + 1));
+    Lines rows_;    // per row, the next free column
+    Lines columns_; // per column, the next free row
     int taken_ = 0;
 };
 
