@@ -7,11 +7,14 @@
 #include "islandviews/island_open.h"
 #include "texglobals/island_tallies.h"
 #include "texglobals/state.h"
+#include "texglobals/tile_chunk_walker.h"
 #include "tools/game_file_writer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,6 +67,45 @@ void BM_OpenIslandFresh(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenIslandFresh)->Unit(benchmark::kMicrosecond);
 
+// The least any open of this island does, whatever the code: read its bytes into a warm
+// block, write each cell of the five layers once (1.1 MB for 401 x 401 cells: the tile
+// ID, its rotation, its picture, fertility, height), and count its 160,000 tiles by group
+// (a plain histogram of the high bytes in four interleaved copies, without the kinds the
+// real count also keeps). The tile chunks are found once, outside the timing.
+void BM_OpenFloor(benchmark::State& state) {
+    const std::string& path = IslandPath();
+    BenchSupport::PageBlock block;
+    const std::size_t length = BenchSupport::ReadWhole(path, block);
+    std::vector<TexGlobals::TileChunk> chunks;
+    TexGlobals::TileChunkWalker walk(block.Room(length + 1), static_cast<int64_t>(length), 5);
+    for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
+        chunks.push_back(chunk);
+    }
+    auto grid = std::make_unique<TexGlobals::IslandGrid>();
+    for (auto _ : state) {
+        BenchSupport::ReadWhole(path, block);
+        const uint8_t* data = block.Room(length + 1);
+        std::memset(static_cast<void*>(grid.get()), 0, sizeof(TexGlobals::IslandGrid));
+        std::array<std::array<uint32_t, 256>, 4> counts{};
+        for (const TexGlobals::TileChunk& chunk : chunks) {
+            const uint8_t* tiles = data + chunk.TileOffset(0);
+            int64_t i = 0;
+            for (; i + 4 <= chunk.tileCount; i += 4) {
+                for (std::size_t k = 0; k < 4; ++k) {
+                    ++counts[k][tiles[2 * (i + static_cast<int64_t>(k)) + 1]];
+                }
+            }
+            for (; i < chunk.tileCount; ++i) {
+                ++counts[0][tiles[2 * i + 1]];
+            }
+        }
+        benchmark::DoNotOptimize(counts.data());
+        benchmark::DoNotOptimize(grid.get());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +117,13 @@ int main(int argc, char** argv) {
     }
     if (const auto ratio = reporter.Ratio("BM_OpenIslandFresh", "BM_ReadFileBytes")) {
         std::printf("ratio OpenIsland / read bytes, fresh state: %.2f\n", *ratio);
+    }
+    if (const auto ratio = reporter.Ratio("BM_OpenFloor", "BM_ReadFileBytes")) {
+        std::printf("ratio OpenIsland floor (read, each layer cell written once, tile histogram) / read bytes: %.2f\n",
+                    *ratio);
+    }
+    if (const auto ratio = reporter.Ratio("BM_OpenIsland", "BM_OpenFloor")) {
+        std::printf("ratio OpenIsland / its floor, warm: %.2f\n", *ratio);
     }
     std::filesystem::remove(IslandPath());
     benchmark::Shutdown();

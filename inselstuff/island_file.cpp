@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace InselStuff {
 
@@ -19,7 +20,8 @@ bool LoadIslandFile(State& s, const std::filesystem::path& fileName) {
     if (Platform::KindOf(fileName).kind == Platform::NameKind::Missing) {
         return false;
     }
-    TexGlobals::LoadWholeFile(s, IslandSlot, fileName);
+    TexGlobals::LoadWholeFile(s, IslandSlot, fileName, s.IslandTags);
+    s.IslandTagsOf = s.IslandBuffer.Generation();
     return true;
 }
 
@@ -34,6 +36,9 @@ void LoadIslandBytes(State& s, const uint8_t* data, std::size_t size) {
     }
     s.IslandBuffer.Data()[size] = 0;
     s.IslandFileLength = static_cast<int32_t>(size);
+    s.IslandTags.Clear();
+    s.IslandTags.Scan(std::as_const(s.IslandBuffer).Data(), static_cast<int64_t>(size), 0, static_cast<int64_t>(size));
+    s.IslandTagsOf = s.IslandBuffer.Generation();
 }
 
 uint16_t GetIslandWidth(const State& s) {

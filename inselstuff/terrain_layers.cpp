@@ -140,11 +140,15 @@ void ReadHeights(State& s) {
 
     // Walk the HEIGHT chunks as the file lists them: each search resumes 25 bytes after
     // the previous hit, so a chunk closer than that to the one before is passed over.
+    // Only chunks before the first GFXID count, so no search need look past it (the last
+    // one would otherwise run through the tiles to the end of the file); without a GFXID
+    // chunk the whole file is searched.
+    const int64_t searchLimit = g <= s.IslandBuffer.HighestIndex() ? g : -1;
     std::vector<int32_t> blocks;
     int64_t p = insel;
     do {
         int32_t position = ClampPosition(p);
-        TexGlobals::FindChunk(s, IslandSlot, -1, "HEIGHT", position);
+        TexGlobals::FindChunk(s, IslandSlot, searchLimit, "HEIGHT", position);
         p = position;
         if (p < g) {
             blocks.push_back(position);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace IslandViews {
 
@@ -68,7 +69,7 @@ bool CountsCannotWrap(const TexGlobals::State& s) {
     }
     // The tags counted with the vector search: island tiles hold a "G" every hundred
     // bytes or so, where a byte-by-byte search stops each time.
-    const uint8_t* data = s.IslandBuffer.Data();
+    const uint8_t* data = std::as_const(s.IslandBuffer).Data();
     const auto end = static_cast<int64_t>(length);
     uint64_t tags = 0;
     for (int64_t at = TexGlobals::FindTagInBytes(data, end, "GFXID", 0, end); at < end;

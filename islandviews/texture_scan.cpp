@@ -19,6 +19,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <utility>
 #endif
 
 namespace IslandViews {
@@ -522,10 +523,14 @@ int64_t ScannedLength(const State& s) {
 
 // The chunks of the island in walk order (after a chunk the search resumes 5 bytes
 // behind its tag), and the way to read their claims.
-std::vector<ClaimedTiles> WalkChunks(const uint8_t* data, int64_t fileLength, TileClaimMethod& method) {
+// The walk over the island in s (fileLength its scanned length), through the index of its
+// tags when that describes the same bytes.
+std::vector<ClaimedTiles> WalkChunks(const State& s, const uint8_t* data, int64_t fileLength,
+                                     TileClaimMethod& method) {
     std::vector<ClaimedTiles> chunks;
     int64_t claimed = 0;
-    TexGlobals::TileChunkWalker walk(data, fileLength, 5);
+    const TexGlobals::TagIndex* tags = fileLength == s.IslandFileLength ? TexGlobals::IslandTagIndex(s) : nullptr;
+    TexGlobals::TileChunkWalker walk(data, fileLength, 5, tags);
     TexGlobals::TileChunk chunk;
     while (walk.Next(chunk)) {
         chunks.push_back({chunk.position, chunk.tileCount});
@@ -541,9 +546,9 @@ std::vector<ClaimedTiles> WalkChunks(const uint8_t* data, int64_t fileLength, Ti
 } // namespace
 
 void StoreTileLayers(State& s) {
-    const uint8_t* data = s.IslandBuffer.Data();
+    const uint8_t* data = std::as_const(s.IslandBuffer).Data();
     TileClaimMethod method = TileClaimMethod::Automatic;
-    const std::vector<ClaimedTiles> chunks = WalkChunks(data, ScannedLength(s), method);
+    const std::vector<ClaimedTiles> chunks = WalkChunks(s, data, ScannedLength(s), method);
     if (method == TileClaimMethod::ChunkByChunk) {
         for (const ClaimedTiles& c : chunks) {
             StoreBlock(s, c, data);
@@ -556,8 +561,8 @@ void StoreTileLayers(State& s) {
 TextureScanResult ProcessBodenTiles(State& s, bool showResults, TileClaimMethod method) {
     TextureScanResult result;
     const int64_t fileLength = ScannedLength(s);
-    const uint8_t* data = s.IslandBuffer.Data();
-    const std::vector<ClaimedTiles> chunks = WalkChunks(data, fileLength, method);
+    const uint8_t* data = std::as_const(s.IslandBuffer).Data();
+    const std::vector<ClaimedTiles> chunks = WalkChunks(s, data, fileLength, method);
 
     std::vector<uint64_t> counts(256 * 8, 0);
     if (method == TileClaimMethod::ChunkByChunk) {

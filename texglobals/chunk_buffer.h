@@ -34,12 +34,17 @@ class ChunkBuffer {
     // is also aligned to any cache line.
     static constexpr std::size_t BlockAlignment = 4096;
 
+    // Changes with every call that may change the content (any non-const member), so an
+    // index of the bytes can tell whether it still describes them.
+    uint64_t Generation() const { return generation_; }
+
     // Capacity - 1, or -1 while the buffer is empty.
     int64_t HighestIndex() const { return static_cast<int64_t>(size_) - 1; }
     std::size_t Capacity() const { return size_; }
 
     // Bytes a growth adds are zero; a shrink drops the tail.
     void SetCapacity(std::size_t capacity) {
+        ++generation_;
         if (capacity == size_ && !IsShared()) {
             return;
         }
@@ -71,6 +76,7 @@ class ChunkBuffer {
     const uint8_t* Data() const { return block_.get(); }
     // For writing: a shared block is copied first, so views into it never change.
     uint8_t* Data() {
+        ++generation_;
         if (IsShared()) {
             SetCapacity(size_);
         }
@@ -84,6 +90,7 @@ class ChunkBuffer {
     // the spare: once its views are gone, a later load reuses it instead of taking fresh
     // memory (which the system must first fault in and zero page by page).
     uint8_t* TakeFreshBlock(std::size_t capacity, std::size_t length) {
+        ++generation_;
         if (capacity == 0) {
             Release();
             return nullptr;
@@ -114,6 +121,7 @@ class ChunkBuffer {
     // place: its old content is gone (UndoFreshBlock cannot bring it back). For loads
     // that go one after another into the same buffer, such as a statistics worker's.
     uint8_t* RefillBlock(std::size_t capacity, std::size_t length) {
+        ++generation_;
         if (capacity == 0 || IsShared() || !HasRoomFor(capacity)) {
             return TakeFreshBlock(capacity, length);
         }
@@ -126,6 +134,7 @@ class ChunkBuffer {
     // Goes back to the content held before the last TakeFreshBlock, after a load into
     // the fresh block failed.
     void UndoFreshBlock() {
+        ++generation_;
         std::swap(block_, spare_);
         std::swap(blockSize_, spareSize_);
         std::swap(zeroFrom_, spareZeroFrom_);
@@ -139,6 +148,7 @@ class ChunkBuffer {
     bool IsShared() const { return block_.use_count() > 1; }
 
     void Release() {
+        ++generation_;
         block_.reset();
         spare_.reset();
         size_ = blockSize_ = spareSize_ = 0;
@@ -187,6 +197,7 @@ class ChunkBuffer {
     std::size_t spareSize_ = 0;
     std::size_t spareZeroFrom_ = 0;
     std::size_t sizeBeforeFreshBlock_ = 0;
+    uint64_t generation_ = 0;
 };
 
 } // namespace TexGlobals

@@ -205,7 +205,17 @@ void LoadBytes(State& s, BufferSlot slot, const uint8_t* data, std::size_t size)
 }
 
 void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position) {
-    FindChunk(SelectBuffer(s, slot), limit, tag, position);
+    const ChunkBuffer& buffer = SelectBuffer(s, slot);
+    if (const TagIndex* tags = &buffer == &s.IslandBuffer ? IslandTagIndex(s) : nullptr;
+        tags != nullptr && tags->Covers(tag)) {
+        FindChunk(s, slot, tags, limit, tag, position);
+        return;
+    }
+    FindChunk(buffer, limit, tag, position);
+}
+
+const TagIndex* IslandTagIndex(const State& s) {
+    return s.IslandTagsOf != 0 && s.IslandTagsOf == s.IslandBuffer.Generation() ? &s.IslandTags : nullptr;
 }
 
 namespace {

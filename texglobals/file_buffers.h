@@ -71,6 +71,9 @@ void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, i
 // filled from the bytes the buffer holds, and those bytes followed by zeros only.
 void FindChunk(const State& s, BufferSlot slot, const TagIndex* index, int64_t limit, std::string_view tag,
                int32_t& position);
+// The index of IslandBuffer's tags (State::IslandTags) while the buffer holds the bytes it
+// was made from; null otherwise. FindChunk on the island slot uses it by itself.
+const TagIndex* IslandTagIndex(const State& s);
 // The search both of those and the palette scan run: the first position p with
 // from <= p < limit where the tag's bytes stand, none of them at or past dataEnd;
 // limit when there is none. Needs 0 <= from, limit <= dataEnd and data[0 .. dataEnd)

@@ -5,6 +5,7 @@
 #include "chunk_buffer.h"
 #include "island_state.h"
 #include "record_index.h"
+#include "tag_index.h"
 #include "texture_records.h"
 
 #include <array>
@@ -24,6 +25,13 @@ struct State {
     int32_t TextureFileLength = 0;
     int32_t BitmapFileLength = 0;
     int32_t IslandFileLength = 0;
+    // Where the tags that the island readers look for from far back (fertility from the
+    // start, terrain objects from the header, players from the start, the first tiles)
+    // stand in IslandBuffer, found while LoadIslandFile or LoadIslandBytes put the island
+    // there. The searches use it while IslandTagsOf is the buffer's Generation(), that is
+    // while the buffer still holds those bytes; 0 is no island.
+    TagIndex IslandTags{{"FRUCHTBAR", "GELAENDE", "SPIELER", "GFXID"}};
+    uint64_t IslandTagsOf = 0;
 
     // Files are assembled here before WriteOutputFile writes them whole.
     std::vector<uint8_t> OutputBuffer;

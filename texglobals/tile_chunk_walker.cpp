@@ -2,6 +2,7 @@
 
 #include "file_buffers.h"
 #include "little_endian.h"
+#include "tag_index.h"
 
 #include <algorithm>
 
@@ -16,8 +17,9 @@ constexpr int64_t HeaderRoom = 20;
 
 } // namespace
 
-TileChunkWalker::TileChunkWalker(const uint8_t* data, int64_t fileLength, int32_t step)
-    : data_(data), length_(std::max<int64_t>(fileLength, 0)), step_(step) {}
+TileChunkWalker::TileChunkWalker(const uint8_t* data, int64_t fileLength, int32_t step, const TagIndex* index)
+    : data_(data), length_(std::max<int64_t>(fileLength, 0)), index_(index != nullptr && index->Covers(Tag) ? index : nullptr),
+      step_(step) {}
 
 bool TileChunkWalker::Next(TileChunk& chunk) {
     if (finished_) {
@@ -33,7 +35,10 @@ bool TileChunkWalker::Next(TileChunk& chunk) {
     }
     started_ = true;
     // The first search runs even when the file is too short for a chunk; it finds none.
-    position_ = limit > position_ ? FindTagInBytes(data_, length_, Tag, position_, limit) : position_;
+    if (limit > position_) {
+        position_ = index_ != nullptr ? index_->Next(Tag, position_, limit)
+                                      : FindTagInBytes(data_, length_, Tag, position_, limit);
+    }
     if (position_ >= limit) {
         finished_ = true;
         return false;

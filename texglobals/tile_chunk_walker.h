@@ -41,10 +41,13 @@ struct TileChunk {
     int64_t TileOffset(int64_t i) const { return position + TilesOffset + 2 * i; }
 };
 
+class TagIndex;
+
 class TileChunkWalker {
   public:
-    // data holds fileLength readable bytes. A negative fileLength counts as 0.
-    TileChunkWalker(const uint8_t* data, int64_t fileLength, int32_t step);
+    // data holds fileLength readable bytes. A negative fileLength counts as 0. An index of
+    // those bytes (made with dataEnd fileLength) that covers the tag answers the searches.
+    TileChunkWalker(const uint8_t* data, int64_t fileLength, int32_t step, const TagIndex* index = nullptr);
 
     // Moves to the next chunk and fills chunk; false when the walk is over.
     bool Next(TileChunk& chunk);
@@ -52,6 +55,7 @@ class TileChunkWalker {
   private:
     const uint8_t* data_;
     int64_t length_;
+    const TagIndex* index_;
     int32_t step_;
     int64_t position_ = 0;
     bool started_ = false;

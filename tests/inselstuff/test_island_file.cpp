@@ -4,11 +4,13 @@
 #include "island_test_support.h"
 #include "tests/common/scratch_folder.h"
 #include "platform/io_error.h"
+#include "texglobals/file_buffers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -143,6 +145,60 @@ TEST_F(IslandFiles, EmptyFileLoadsAsEmptyIsland) {
     EXPECT_EQ(s.IslandFileLength, 0);
     EXPECT_EQ(s.IslandBuffer.Capacity(), 1u);
     EXPECT_EQ(InselStuff::GetBlockCount(s), 0);
+}
+
+// The readers' searches for the far tags go through an index made while the island is
+// loaded. Its answers are the plain search's for every start and limit, tags among the
+// tiles, side by side and cut off by the end included; once the bytes change in any
+// way, the searches read the bytes again.
+TEST_F(IslandFiles, TagIndexAnswersAsThePlainSearchWhileTheBytesStay) {
+    Bytes bytes(600, 0x47); // 'G' everywhere: a candidate at every byte
+    const auto put = [&](std::size_t at, std::string_view tag) {
+        std::copy(tag.begin(), tag.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    put(10, "GFXID");
+    put(15, "GELAENDEGELAENDE");
+    put(100, "FRUCHTBAR");
+    put(300, "SPIELER");
+    put(307, "SPIELER");
+    put(595, "GELAE"); // runs past the end
+    Tools::WriteBytes(Path("tags.scp"), bytes);
+
+    TexGlobals::State s;
+    ASSERT_TRUE(InselStuff::LoadIslandFile(s, Path("tags.scp")));
+    ASSERT_NE(TexGlobals::IslandTagIndex(s), nullptr);
+    const auto indexed = [&](std::string_view tag, int64_t limit, int32_t from) {
+        TexGlobals::FindChunk(s, TexGlobals::IslandSlot, limit, tag, from);
+        return from;
+    };
+    const auto plain = [&](std::string_view tag, int64_t limit, int32_t from) {
+        TexGlobals::FindChunk(s.IslandBuffer, limit, tag, from);
+        return from;
+    };
+    for (const std::string_view tag : {"FRUCHTBAR", "GELAENDE", "SPIELER", "GFXID"}) {
+        for (const int64_t limit : {int64_t{-1}, int64_t{0}, int64_t{16}, int64_t{301}, int64_t{599}, int64_t{5000}}) {
+            for (int32_t from = -3; from <= 602; ++from) {
+                ASSERT_EQ(indexed(tag, limit, from), plain(tag, limit, from))
+                    << tag << " from " << from << " below " << limit;
+            }
+        }
+    }
+    EXPECT_EQ(indexed("SPIELER", -1, 301), 307);
+
+    // A tag written into the buffer is found: the index no longer answers.
+    const std::string_view late = "SPIELER";
+    std::copy(late.begin(), late.end(), s.IslandBuffer.Data() + 200);
+    EXPECT_EQ(TexGlobals::IslandTagIndex(s), nullptr);
+    EXPECT_EQ(indexed("SPIELER", -1, 0), 200);
+
+    // Nor after a load that makes none (as the statistics' loads do).
+    ASSERT_TRUE(InselStuff::LoadIslandFile(s, Path("tags.scp")));
+    Bytes other(600, 0x20);
+    std::copy(late.begin(), late.end(), other.begin() + 50);
+    Tools::WriteBytes(Path("other.scp"), other);
+    TexGlobals::LoadWholeFile(s, TexGlobals::IslandSlot, Path("other.scp"));
+    EXPECT_EQ(TexGlobals::IslandTagIndex(s), nullptr);
+    EXPECT_EQ(indexed("SPIELER", -1, 0), 50);
 }
 
 // INFO data as stored from offset 16: climate, kontor flag, byte 18, two unread bytes,
