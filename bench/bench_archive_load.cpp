@@ -6,7 +6,9 @@
 // each time, what a new window or CLI process pays). Prints the ratios after the runs.
 #include "bench_support.h"
 #include "texarchive/archive_reader.h"
+#include "texglobals/file_buffers.h"
 #include "texglobals/state.h"
+#include "texglobals/tag_index.h"
 #include "tools/game_file_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -91,6 +93,26 @@ void BM_ReadFileBytesTwoBuffers(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFileBytesTwoBuffers)->Unit(benchmark::kMillisecond);
 
+// The least a load does whatever the code: the read into two blocks in turn, with the
+// one pass that finds every tag the reader looks up (TEXTURE, TEXVERSION, NAME) over each
+// piece of the file while it is in the cache. What a load does beyond this is reading the
+// 250 textures' and the palettes' fields and making their records.
+void BM_ReadAndIndexTwoBuffers(benchmark::State& state) {
+    const std::string& path = ArchivePath();
+    TexGlobals::State states[2];
+    TexGlobals::TagIndex index({"TEXTURE", "TEXVERSION", "NAME"});
+    for (auto& s : states) {
+        TexGlobals::LoadWholeFile(s, TexGlobals::TextureSlot, path, index);
+    }
+    int turn = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TexGlobals::LoadWholeFile(states[turn], TexGlobals::TextureSlot, path, index));
+        benchmark::ClobberMemory();
+        turn = 1 - turn;
+    }
+}
+BENCHMARK(BM_ReadAndIndexTwoBuffers)->Unit(benchmark::kMillisecond);
+
 void BM_LoadArchive(benchmark::State& state) {
     const std::string& path = ArchivePath();
     // One state for every run, as the window keeps one.
@@ -134,6 +156,12 @@ int main(int argc, char** argv) {
     }
     if (const auto ratio = reporter.Ratio("BM_LoadArchive", "BM_ReadFileBytesTwoBuffers")) {
         std::printf("ratio archive load / read bytes into two blocks in turn, warm: %.2f\n", *ratio);
+    }
+    if (const auto ratio = reporter.Ratio("BM_ReadAndIndexTwoBuffers", "BM_ReadFileBytes")) {
+        std::printf("ratio archive load floor (read into two blocks in turn, tag index) / read bytes: %.2f\n", *ratio);
+    }
+    if (const auto ratio = reporter.Ratio("BM_LoadArchive", "BM_ReadAndIndexTwoBuffers")) {
+        std::printf("ratio archive load / its floor, warm: %.2f\n", *ratio);
     }
     if (const auto growth = reporter.Ratio("BM_LoadEntries/32000", "BM_LoadEntries/8000")) {
         std::printf("ratio archive load, 32,000 / 8,000 back-to-back entries: %.2f\n", *growth);

@@ -11,6 +11,7 @@
 #include "islandviews/palette_use.h"
 #include "islandviews/texture_use.h"
 #include "platform/cores.h"
+#include "texglobals/tile_chunk_walker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +40,37 @@ std::size_t ReadFloor(const std::vector<std::string>& paths, BenchSupport::PageB
     std::size_t total = 0;
     for (const std::string& path : paths) {
         total += BenchSupport::ReadWhole(path, block);
+    }
+    return total;
+}
+
+// The least texture use does on one thread, whatever the code: the same reads, the walk
+// that finds each island's tile chunks, and a plain histogram of the tiles' groups (their
+// high bytes, in four interleaved copies), without the kinds the real count also keeps.
+uint64_t CountFloor(const std::vector<std::string>& paths, BenchSupport::PageBlock& block) {
+    std::array<std::array<uint32_t, 256>, 4> counts{};
+    for (const std::string& path : paths) {
+        const std::size_t length = BenchSupport::ReadWhole(path, block);
+        const uint8_t* data = block.Room(length + 1);
+        TexGlobals::TileChunkWalker walk(data, static_cast<int64_t>(length), 5);
+        for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
+            const uint8_t* tiles = data + chunk.TileOffset(0);
+            int64_t i = 0;
+            for (; i + 4 <= chunk.tileCount; i += 4) {
+                for (std::size_t k = 0; k < 4; ++k) {
+                    ++counts[k][tiles[2 * (i + static_cast<int64_t>(k)) + 1]];
+                }
+            }
+            for (; i < chunk.tileCount; ++i) {
+                ++counts[0][tiles[2 * i + 1]];
+            }
+        }
+    }
+    uint64_t total = 0;
+    for (const auto& copy : counts) {
+        for (const uint32_t c : copy) {
+            total += c;
+        }
     }
     return total;
 }
@@ -79,14 +112,15 @@ void BM_IslandStatistics(benchmark::State& st) {
     const std::vector<std::filesystem::path> paths(islands.paths.begin(), islands.paths.end());
 
     Timing floorTotal;
+    Timing countFloorTotal;
     Timing textureTotal;
     Timing paletteTotal;
     std::size_t listed = 0;
     int iteration = 0;
     for (auto _ : st) {
         Timing textureTime;
-        for (int phase = 0; phase < 3; ++phase) {
-            switch ((phase + iteration) % 3) {
+        for (int phase = 0; phase < 4; ++phase) {
+            switch ((phase + iteration) % 4) {
             case 0:
                 floorTotal += Measure([&] { benchmark::DoNotOptimize(ReadFloor(islands.paths, buffer)); });
                 break;
@@ -98,6 +132,9 @@ void BM_IslandStatistics(benchmark::State& st) {
                     }
                     benchmark::DoNotOptimize(result.counts.data());
                 });
+                break;
+            case 2:
+                countFloorTotal += Measure([&] { benchmark::DoNotOptimize(CountFloor(islands.paths, buffer)); });
                 break;
             default:
                 paletteTotal += Measure([&] {
@@ -135,6 +172,12 @@ void BM_IslandStatistics(benchmark::State& st) {
                 textureTotal.cpu / floorTotal.cpu);
     std::printf("ratio palette use / read bytes, processor time, %s: %.2f\n", threads.c_str(),
                 paletteTotal.cpu / floorTotal.cpu);
+    if (workers == 1) {
+        std::printf("ratio texture use floor (read, tile chunks found, plain histogram of groups) / read bytes, "
+                    "one thread: %.2f\n",
+                    countFloorTotal.wall / floorTotal.wall);
+        std::printf("ratio texture use / its floor, one thread: %.2f\n", textureTotal.wall / countFloorTotal.wall);
+    }
 }
 BENCHMARK(BM_IslandStatistics)
     ->ArgName("workers")

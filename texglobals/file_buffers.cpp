@@ -204,14 +204,34 @@ void LoadBytes(State& s, BufferSlot slot, const uint8_t* data, std::size_t size)
     LengthOf(s, slot) = static_cast<int32_t>(size);
 }
 
+namespace {
+
+// The search of FindChunk answered from an index of the buffer's bytes; false (and
+// position untouched) when the index does not cover the tag. As the search in the bytes,
+// for a tag that does not start with a zero byte: the index holds every place where the
+// tag lies wholly in the file, and behind the file come zeros, where no such tag can
+// stand.
+bool FindIndexed(const ChunkBuffer& buffer, const TagIndex& index, int64_t limit, std::string_view tag,
+                 int32_t& position) {
+    const int tagSlot = index.SlotOf(tag);
+    if (tagSlot < 0) {
+        return false;
+    }
+    const int64_t effective = EffectiveLimit(buffer, limit);
+    if (position < effective) {
+        position = static_cast<int32_t>(index.Next(tagSlot, position, effective));
+    }
+    return true;
+}
+
+} // namespace
+
 void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position) {
     const ChunkBuffer& buffer = SelectBuffer(s, slot);
-    if (const TagIndex* tags = &buffer == &s.IslandBuffer ? IslandTagIndex(s) : nullptr;
-        tags != nullptr && tags->Covers(tag)) {
-        FindChunk(s, slot, tags, limit, tag, position);
-        return;
+    const TagIndex* tags = &buffer == &s.IslandBuffer ? IslandTagIndex(s) : nullptr;
+    if (tags == nullptr || !FindIndexed(buffer, *tags, limit, tag, position)) {
+        FindChunk(buffer, limit, tag, position);
     }
-    FindChunk(buffer, limit, tag, position);
 }
 
 const TagIndex* IslandTagIndex(const State& s) {
@@ -406,18 +426,10 @@ int64_t EffectiveLimit(const ChunkBuffer& buffer, int64_t limit) {
 
 void FindChunk(const State& s, BufferSlot slot, const TagIndex* index, int64_t limit, std::string_view tag,
                int32_t& position) {
-    if (index == nullptr || !index->Covers(tag)) {
-        FindChunk(s, slot, limit, tag, position);
-        return;
+    const ChunkBuffer& buffer = SelectBuffer(s, slot);
+    if (index == nullptr || !FindIndexed(buffer, *index, limit, tag, position)) {
+        FindChunk(buffer, limit, tag, position);
     }
-    // As the search below, for a tag that does not start with a zero byte: the index
-    // holds every place where the tag lies wholly in the file, and behind the file come
-    // zeros, where no such tag can stand.
-    const int64_t effective = EffectiveLimit(SelectBuffer(s, slot), limit);
-    if (position >= effective) {
-        return;
-    }
-    position = static_cast<int32_t>(index->Next(tag, position, effective));
 }
 
 void FindChunk(const ChunkBuffer& buffer, int64_t limit, std::string_view tag, int32_t& position) {

@@ -179,9 +179,16 @@ void TagIndex::Clear() {
     }
 }
 
-int TagIndex::Slot(std::string_view tag) const {
+int TagIndex::SlotOf(std::string_view tag) const {
+    // Searches ask often, so the length and the first two bytes sort out the others first.
+    if (tag.size() < 2) {
+        return -1;
+    }
+    const uint16_t pair = PairOf(tag);
     for (std::size_t k = 0; k < tags_.size(); ++k) {
-        if (tags_[k] == tag) {
+        const std::string& candidate = tags_[k];
+        if (candidate.size() == tag.size() && PairOf(candidate) == pair &&
+            std::memcmp(candidate.data(), tag.data(), tag.size()) == 0) {
             return static_cast<int>(k);
         }
     }
@@ -241,8 +248,8 @@ void TagIndex::Scan(const uint8_t* data, int64_t dataEnd, int64_t from, int64_t 
     }
 }
 
-int64_t TagIndex::Next(std::string_view tag, int64_t from, int64_t limit) const {
-    const std::vector<int32_t>& places = places_[static_cast<std::size_t>(Slot(tag))];
+int64_t TagIndex::Next(int slot, int64_t from, int64_t limit) const {
+    const std::vector<int32_t>& places = places_[static_cast<std::size_t>(slot)];
     const auto it = std::lower_bound(places.begin(), places.end(), std::max<int64_t>(from, 0),
                                      [](int32_t place, int64_t value) { return place < value; });
     return it != places.end() && *it < limit ? *it : limit;

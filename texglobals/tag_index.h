@@ -33,14 +33,17 @@ class TagIndex {
     // bytes before its end.
     int64_t LongestTag() const { return longest_; }
 
-    bool Covers(std::string_view tag) const { return Slot(tag) >= 0; }
+    bool Covers(std::string_view tag) const { return SlotOf(tag) >= 0; }
+    // The tag's place among the index's tags; -1 when it is not one of them.
+    int SlotOf(std::string_view tag) const;
 
     // The first place of tag at or after from and below limit; limit when there is none.
     // The tag must be covered.
-    int64_t Next(std::string_view tag, int64_t from, int64_t limit) const;
+    int64_t Next(std::string_view tag, int64_t from, int64_t limit) const { return Next(SlotOf(tag), from, limit); }
+    // The same for the tag in slot (SlotOf), for a caller that has looked it up already.
+    int64_t Next(int slot, int64_t from, int64_t limit) const;
 
   private:
-    int Slot(std::string_view tag) const;
     void NoteCandidate(const uint8_t* data, int64_t dataEnd, int64_t at);
 
     std::vector<std::string> tags_;
