@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +41,27 @@ std::size_t ReadFloor(const std::vector<std::string>& paths, BenchSupport::PageB
     std::size_t total = 0;
     for (const std::string& path : paths) {
         total += BenchSupport::ReadWhole(path, block);
+    }
+    return total;
+}
+
+// The same reads split over one thread per core the process may use, each taking every
+// n-th file into a warm block of its own: what reading alone costs on those cores, to
+// tell how far the statistics' own work scales from how far the reads do.
+std::size_t ReadFloorOnAllCores(const std::vector<std::string>& paths, std::vector<BenchSupport::PageBlock>& blocks) {
+    std::vector<std::size_t> totals(blocks.size(), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < blocks.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t k = t; k < paths.size(); k += blocks.size()) {
+                totals[t] += BenchSupport::ReadWhole(paths[k], blocks[t]);
+            }
+        });
+    }
+    std::size_t total = 0;
+    for (std::size_t t = 0; t < threads.size(); ++t) {
+        threads[t].join();
+        total += totals[t];
     }
     return total;
 }
@@ -110,8 +132,11 @@ void BM_IslandStatistics(benchmark::State& st) {
     // The files lie in the page cache for every phase, and the floor's block is warm.
     ReadFloor(islands.paths, buffer);
     const std::vector<std::filesystem::path> paths(islands.paths.begin(), islands.paths.end());
+    std::vector<BenchSupport::PageBlock> coreBlocks(workers == 1 ? 1 : Platform::UsableCores());
+    ReadFloorOnAllCores(islands.paths, coreBlocks);
 
     Timing floorTotal;
+    Timing parallelFloorTotal;
     Timing countFloorTotal;
     Timing textureTotal;
     Timing paletteTotal;
@@ -119,8 +144,8 @@ void BM_IslandStatistics(benchmark::State& st) {
     int iteration = 0;
     for (auto _ : st) {
         Timing textureTime;
-        for (int phase = 0; phase < 4; ++phase) {
-            switch ((phase + iteration) % 4) {
+        for (int phase = 0; phase < 5; ++phase) {
+            switch ((phase + iteration) % 5) {
             case 0:
                 floorTotal += Measure([&] { benchmark::DoNotOptimize(ReadFloor(islands.paths, buffer)); });
                 break;
@@ -132,6 +157,10 @@ void BM_IslandStatistics(benchmark::State& st) {
                     }
                     benchmark::DoNotOptimize(result.counts.data());
                 });
+                break;
+            case 3:
+                parallelFloorTotal +=
+                    Measure([&] { benchmark::DoNotOptimize(ReadFloorOnAllCores(islands.paths, coreBlocks)); });
                 break;
             case 2:
                 countFloorTotal += Measure([&] { benchmark::DoNotOptimize(CountFloor(islands.paths, buffer)); });
@@ -172,6 +201,14 @@ void BM_IslandStatistics(benchmark::State& st) {
                 textureTotal.cpu / floorTotal.cpu);
     std::printf("ratio palette use / read bytes, processor time, %s: %.2f\n", threads.c_str(),
                 paletteTotal.cpu / floorTotal.cpu);
+    if (workers != 1) {
+        std::printf("ratio read bytes on %s / read bytes, one thread: %.2f\n", threads.c_str(),
+                    parallelFloorTotal.wall / floorTotal.wall);
+        std::printf("ratio texture use / read bytes on the same cores, %s: %.2f\n", threads.c_str(),
+                    textureTotal.wall / parallelFloorTotal.wall);
+        std::printf("ratio palette use / read bytes on the same cores, %s: %.2f\n", threads.c_str(),
+                    paletteTotal.wall / parallelFloorTotal.wall);
+    }
     if (workers == 1) {
         std::printf("ratio texture use floor (read, tile chunks found, plain histogram of groups) / read bytes, "
                     "one thread: %.2f\n",
