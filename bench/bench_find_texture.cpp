@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -43,6 +44,30 @@ Timing findBest;    // plain lines, standard output into a file
 Timing findCsvBest; // --csv FILE, written through a synced temporary file
 Timing useBest;
 uintmax_t cellsFileBytes = 0;
+double writeLinesBest = 1e9; // seconds to write find-texture's lines, made beforehand, into a new file
+
+// What writing find-texture's output costs by itself: the same bytes, already in memory,
+// written into a new file with one write call and closed (best of five).
+double WriteSecondsOf(const std::string& source, const std::string& target) {
+    std::vector<char> bytes(static_cast<std::size_t>(fs::file_size(source)));
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    if (in == nullptr || std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) {
+        throw std::runtime_error("cannot read " + source);
+    }
+    std::fclose(in);
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        fs::remove(target);
+        const auto start = std::chrono::steady_clock::now();
+        std::FILE* out = std::fopen(target.c_str(), "wb");
+        if (out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0) {
+            throw std::runtime_error("cannot write " + target);
+        }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    fs::remove(target);
+    return best;
+}
 
 void BM_FindTextureProblems(benchmark::State& st) {
     BenchIslandSet::BenchIslands& islands = BenchIslandSet::Islands();
@@ -76,6 +101,7 @@ void BM_FindTextureProblems(benchmark::State& st) {
         ++iteration;
     }
     cellsFileBytes = fs::file_size(cells);
+    writeLinesBest = WriteSecondsOf(lines, (islands.folder / "written.txt").string());
     st.counters["find_texture_ms"] = 1000 * findBest.wall;
     st.counters["find_texture_csv_ms"] = 1000 * findCsvBest.wall;
     st.counters["texture_use_ms"] = 1000 * useBest.wall;
@@ -97,6 +123,9 @@ int main(int argc, char** argv) {
         std::printf("figure texture-use seconds, 400 islands, all cores: %.3f\n", useBest.wall);
         std::printf("ratio find-texture problems / texture-use, time: %.2f (goal at most 1.5)\n",
                     findBest.wall / useBest.wall);
+        std::printf("ratio find-texture problems floor (texture-use, then writing its lines into a file) / "
+                    "texture-use, time: %.2f\n",
+                    (useBest.wall + writeLinesBest) / useBest.wall);
         std::printf("ratio find-texture problems --csv FILE / texture-use, 400 islands, all cores: %.2f\n",
                     findCsvBest.wall / useBest.wall);
         // Processor time: what the work costs whatever else the machine runs.

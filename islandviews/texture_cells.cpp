@@ -6,6 +6,7 @@
 #include "texglobals/file_buffers.h"
 #include "texglobals/problem_groups.h"
 #include "texglobals/state.h"
+#include "texglobals/tile_chunk_walker.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,11 @@
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace IslandViews {
 
@@ -41,44 +47,57 @@ void ClearTileLayers(TexGlobals::IslandGrid& grid, int side) {
     }
 }
 
-// Whether the island just counted has a tile of one of the groups. A layer cell of a
-// group other than 0 holds a tile that the scan counted for that group (the layers store
-// the tiles the scan counts, IDs above 40500 as 0), so without a count there is no cell.
-bool CountsHoldAny(const TexGlobals::State& s, const GroupSet& groups) {
-    for (std::size_t g = 1; g < 256; ++g) {
-        if (groups[g] && s.TextureUseCounts[g][0] > 0) {
+// Whether a tile that some GFXID chunk of the island in IslandBuffer claims has one of the
+// groups (its high byte), other than group 0. A layer cell of a group other than 0 holds
+// such a tile (the layers store the claimed tiles, IDs above 40500 as 0), so without one
+// there is no cell. Each chunk is read from the first tile no earlier chunk claimed, so
+// the check stays linear in the file however the chunks overlap, and it ends at the
+// first tile found: unlike the scan's count, it need not go through the whole island.
+bool ClaimsAnyGroup(const TexGlobals::State& s, const GroupSet& groups) {
+    std::array<uint8_t, 256> wanted{};
+    std::vector<uint8_t> few; // the groups, when there are few enough to compare side by side
+    for (std::size_t g = 1; g < wanted.size(); ++g) {
+        wanted[g] = groups[g] ? 1 : 0;
+        if (groups[g]) {
+            few.push_back(static_cast<uint8_t>(g));
+        }
+    }
+    const uint8_t* data = std::as_const(s.IslandBuffer).Data();
+    const int64_t length = std::min<int64_t>(s.IslandFileLength, static_cast<int64_t>(s.IslandBuffer.Capacity()));
+    TexGlobals::TileChunkWalker walk(data, length, 5);
+    for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
+        const uint8_t* tiles = data + chunk.TileOffset(0);
+        int64_t i = chunk.firstTile;
+#if defined(__SSE2__)
+        // Up to eight groups (the problem groups are four): eight tiles at a time, their
+        // high bytes (the odd bytes) compared with every group. The tiles lie inside the
+        // file, so the 16 bytes read do.
+        if (few.size() <= 8) {
+            __m128i groupBytes[8];
+            for (std::size_t k = 0; k < few.size(); ++k) {
+                groupBytes[k] = _mm_set1_epi8(static_cast<char>(few[k]));
+            }
+            for (; i + 8 <= chunk.tileCount; i += 8) {
+                const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles + 2 * i));
+                __m128i hit = _mm_setzero_si128();
+                for (std::size_t k = 0; k < few.size(); ++k) {
+                    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(eight, groupBytes[k]));
+                }
+                if ((_mm_movemask_epi8(hit) & 0xAAAA) != 0) {
+                    return true;
+                }
+            }
+        }
+#endif
+        uint8_t any = 0;
+        for (; i < chunk.tileCount; ++i) {
+            any |= wanted[tiles[2 * i + 1]];
+        }
+        if (any != 0) {
             return true;
         }
     }
     return false;
-}
-
-// Whether the scan's 32-bit counts of the island in IslandBuffer are its true counts.
-// Every chunk the scan reads begins with the tag GFXID and claims at most the tiles
-// after it in the file, fewer than half the file's bytes; only a file whose chunks claim
-// 2^32 tiles or more (a hostile one, overlapping its chunks) can wrap a count to 0.
-bool CountsCannotWrap(const TexGlobals::State& s) {
-    constexpr uint64_t Wrap = uint64_t{1} << 32;
-    const auto length = static_cast<uint64_t>(std::clamp<int64_t>(
-        std::min<int64_t>(s.IslandFileLength, static_cast<int64_t>(s.IslandBuffer.Capacity())), 0,
-        INT64_MAX));
-    const uint64_t perChunk = length / 2 + 1;
-    // Chunks begin at least 5 bytes apart: a short file cannot hold enough of them.
-    if ((length / 5 + 1) * perChunk < Wrap) {
-        return true;
-    }
-    // The tags counted with the vector search: island tiles hold a "G" every hundred
-    // bytes or so, where a byte-by-byte search stops each time.
-    const uint8_t* data = std::as_const(s.IslandBuffer).Data();
-    const auto end = static_cast<int64_t>(length);
-    uint64_t tags = 0;
-    for (int64_t at = TexGlobals::FindTagInBytes(data, end, "GFXID", 0, end); at < end;
-         at = TexGlobals::FindTagInBytes(data, end, "GFXID", at + 1, end)) {
-        if (++tags * perChunk >= Wrap) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -159,14 +178,10 @@ TextureCellsResult FindTextureCellsInIslands(const std::vector<std::filesystem::
             TexGlobals::State& s = *states[worker];
             TexGlobals::LoadWholeFile(s, TexGlobals::IslandSlot, paths[index]);
             const int width = InselStuff::GetIslandWidth(s);
-            // Most islands hold none of the groups looked for: the scan's counts say so
+            // Most islands hold none of the groups looked for, which their tiles tell
             // without filling the layers. Group 0 is in every map's empty cells.
-            if (!groups[0]) {
-                s.TextureUseCounts = {};
-                ProcessBodenTiles(s, false);
-                if (!CountsHoldAny(s, groups) && CountsCannotWrap(s)) {
-                    return;
-                }
+            if (!groups[0] && !ClaimsAnyGroup(s, groups)) {
+                return;
             }
             // The cells come from the layers alone: the tiles are not counted again.
             ClearTileLayers(*s.IslandGrid, width);

@@ -2,8 +2,17 @@
 #include "islandviews_test_support.h"
 
 #include "islandviews/texture_cells.h"
+#include "islandviews/texture_scan.h"
+#include "tests/common/scratch_folder.h"
+#include "texglobals/file_buffers.h"
+#include "texglobals/island_tallies.h"
+#include "tools/game_file_writer.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +66,48 @@ TEST(TextureCells, CellsOfTheGroupsInsideTheMap) {
     EXPECT_EQ(IslandViews::FindTextureCells(*s->IslandGrid, 9, Groups({0})).size(), 9u * 9u - 2u);
     EXPECT_EQ(IslandViews::FindTextureCells(*s->IslandGrid, 60000, Groups({0x33})).size(), 2u);
     EXPECT_TRUE(IslandViews::FindTextureCells(*s->IslandGrid, 9, GroupSet()).empty());
+}
+
+// The run over island files lists, island by island, what opening each one and reading
+// its layers gives, the islands that it passes over without filling their layers (no
+// claimed tile of a group looked for) included: a group in the last tile of a chunk, in a
+// tile that a later chunk overwrites, among tiles above 40500 (stored as 0), or nowhere,
+// and in the first eight tiles of a chunk or after them.
+class TextureCellRuns : public ScratchFolder {};
+
+TEST_F(TextureCellRuns, EachIslandListsWhatItsLayersHold) {
+    const uint16_t plain = Tools::TileId(0x05, 0, 0);
+    const uint16_t problem = Tools::TileId(0x36, 1, 2, 3);
+    const std::vector<std::vector<Tools::TileBlock>> plans = {
+        {{0, 0, 4, {plain, plain, plain, plain, plain, plain, plain, problem}}},
+        {{0, 0, 4, {plain, problem, plain, plain}}, {0, 0, 4, {plain, plain, plain, plain}}},
+        {{0, 0, 2, {0xA000, 0xA0FF, plain, plain}}},
+        {{0, 0, 4, {plain, plain, plain, plain}}},
+        {{1, 1, 2, {problem, problem}}, {0, 0, 1, {plain}}},
+        {{0, 0, 11, {plain, plain, plain, plain, plain, problem, plain, plain, plain, plain, plain}}},
+        {{0, 0, 11, {plain, plain, plain, plain, plain, plain, plain, plain, plain, problem, plain}}},
+    };
+    std::vector<std::filesystem::path> paths;
+    for (std::size_t k = 0; k < plans.size(); ++k) {
+        Tools::IslandPlan island;
+        island.width = 16;
+        island.tiles = plans[k];
+        paths.emplace_back(Path("island" + std::to_string(k) + ".scp"));
+        Tools::WriteBytes(paths.back().string(), Tools::BuildIsland(island));
+    }
+    for (const GroupSet& groups : {IslandViews::ProblemGroups(), Groups({0xA0}), Groups({0x05}), Groups({0})}) {
+        const IslandViews::TextureCellsResult run = IslandViews::FindTextureCellsInIslands(paths, groups, {}, 2);
+        ASSERT_EQ(run.islands.size(), paths.size());
+        for (std::size_t k = 0; k < paths.size(); ++k) {
+            auto s = MapTest::NewState();
+            TexGlobals::LoadWholeFile(*s, TexGlobals::IslandSlot, paths[k]);
+            TexGlobals::ResetIslandState(*s);
+            IslandViews::ProcessBodenTiles(*s, true);
+            EXPECT_EQ(run.islands[k], IslandViews::FindTextureCells(*s->IslandGrid, 16, groups)) << "island " << k;
+        }
+    }
+    EXPECT_EQ(IslandViews::FindTextureCellsInIslands(paths, IslandViews::ProblemGroups(), {}, 1).islands[0],
+              (std::vector<IslandViews::TextureCell>{{1, 3, static_cast<uint16_t>(problem & ~3u), 3}}));
 }
 
 } // namespace
