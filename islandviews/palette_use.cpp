@@ -1,5 +1,7 @@
 #include "palette_use.h"
 
+#include "tile_groups.h"
+
 #include "texglobals/file_buffers.h"
 #include "platform/io_error.h"
 #include "texglobals/little_endian.h"
@@ -20,24 +22,6 @@ namespace {
 // A tag must start before S - 20 to be found: a chunk's tiles begin at P + 22.
 constexpr int64_t HeaderRoom = 20;
 constexpr int32_t ResumeStep = 10;
-
-// Whether one of n tiles from tile on has a texture marked (1) in usesPalette. Every tile is
-// looked at, also after a hit, without a branch per tile; the high byte of the
-// little-endian ID names the texture.
-bool AnyTileUses(const std::array<uint8_t, 256>& usesPalette, const uint8_t* tile, int64_t n) {
-    unsigned hit = 0;
-    int64_t i = 0;
-    // Four tiles per 8-byte read; their high bytes are bits 8, 24, 40 and 56 on.
-    for (; i + 4 <= n; i += 4) {
-        const uint64_t four = TexGlobals::LittleEndian64(tile + 2 * i);
-        hit |= usesPalette[(four >> 8) & 0xFF] | usesPalette[(four >> 24) & 0xFF] |
-               usesPalette[(four >> 40) & 0xFF] | usesPalette[four >> 56];
-    }
-    for (; i < n; ++i) {
-        hit |= usesPalette[tile[2 * i + 1]];
-    }
-    return hit != 0;
-}
 
 } // namespace
 
@@ -87,11 +71,11 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
     // stopped), so looking at them again cannot change the answer: each chunk is read from
     // the first tile no earlier chunk claimed, and the scan stays linear in the file's size. After a
     // chunk the search resumes 10 bytes behind its tag.
+    const TileGroupFilter filter(usesPalette);
     TexGlobals::TileChunkWalker walk(data, length, ResumeStep);
     TexGlobals::TileChunk chunk;
     while (walk.Next(chunk)) {
-        if (AnyTileUses(usesPalette, data + chunk.TileOffset(chunk.firstTile),
-                        chunk.tileCount - chunk.firstTile)) {
+        if (filter.AnyOf(data + chunk.TileOffset(chunk.firstTile), chunk.tileCount - chunk.firstTile)) {
             return true;
         }
     }

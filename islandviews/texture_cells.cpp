@@ -1,6 +1,7 @@
 #include "texture_cells.h"
 
 #include "texture_scan.h"
+#include "tile_groups.h"
 
 #include "inselstuff/island_file.h"
 #include "texglobals/file_buffers.h"
@@ -15,10 +16,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace IslandViews {
 
@@ -52,48 +49,19 @@ void ClearTileLayers(TexGlobals::IslandGrid& grid, int side) {
 // such a tile (the layers store the claimed tiles, IDs above 40500 as 0), so without one
 // there is no cell. Each chunk is read from the first tile no earlier chunk claimed, so
 // the check stays linear in the file however the chunks overlap, and it ends at the
-// first tile found: unlike the scan's count, it need not go through the whole island.
+// first chunk with such a tile: unlike the scan's count, it need not go through the
+// whole island.
 bool ClaimsAnyGroup(const TexGlobals::State& s, const GroupSet& groups) {
     std::array<uint8_t, 256> wanted{};
-    std::vector<uint8_t> few; // the groups, when there are few enough to compare side by side
     for (std::size_t g = 1; g < wanted.size(); ++g) {
         wanted[g] = groups[g] ? 1 : 0;
-        if (groups[g]) {
-            few.push_back(static_cast<uint8_t>(g));
-        }
     }
+    const TileGroupFilter filter(wanted);
     const uint8_t* data = std::as_const(s.IslandBuffer).Data();
     const int64_t length = std::min<int64_t>(s.IslandFileLength, static_cast<int64_t>(s.IslandBuffer.Capacity()));
     TexGlobals::TileChunkWalker walk(data, length, 5);
     for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
-        const uint8_t* tiles = data + chunk.TileOffset(0);
-        int64_t i = chunk.firstTile;
-#if defined(__SSE2__)
-        // Up to eight groups (the problem groups are four): eight tiles at a time, their
-        // high bytes (the odd bytes) compared with every group. The tiles lie inside the
-        // file, so the 16 bytes read do.
-        if (few.size() <= 8) {
-            __m128i groupBytes[8];
-            for (std::size_t k = 0; k < few.size(); ++k) {
-                groupBytes[k] = _mm_set1_epi8(static_cast<char>(few[k]));
-            }
-            for (; i + 8 <= chunk.tileCount; i += 8) {
-                const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles + 2 * i));
-                __m128i hit = _mm_setzero_si128();
-                for (std::size_t k = 0; k < few.size(); ++k) {
-                    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(eight, groupBytes[k]));
-                }
-                if ((_mm_movemask_epi8(hit) & 0xAAAA) != 0) {
-                    return true;
-                }
-            }
-        }
-#endif
-        uint8_t any = 0;
-        for (; i < chunk.tileCount; ++i) {
-            any |= wanted[tiles[2 * i + 1]];
-        }
-        if (any != 0) {
+        if (filter.AnyOf(data + chunk.TileOffset(chunk.firstTile), chunk.tileCount - chunk.firstTile)) {
             return true;
         }
     }
