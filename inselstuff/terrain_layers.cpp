@@ -159,31 +159,59 @@ void ReadHeights(State& s) {
     if (blocks.empty()) {
         return;
     }
-    auto& layer = s.IslandGrid->TileHeight;
-    const TexGlobals::ChunkBuffer& buffer = s.IslandBuffer;
-    WrittenRuns written;
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-        const int64_t at = *it;
-        const int64_t count = int64_t{TexGlobals::ReadValue(s, IslandSlot, 4, at + 12)} - 6;
-        const int64_t x = TexGlobals::ReadValue(s, IslandSlot, 2, at + 16);
-        const int64_t y = TexGlobals::ReadValue(s, IslandSlot, 2, at + 18);
-        const int64_t rowWidth = TexGlobals::ReadValue(s, IslandSlot, 1, at + 20);
-        if (rowWidth == 0 || count <= 0 || x >= GridCells) {
+    struct HeightBlock {
+        int64_t at, count, x, y, rowWidth;
+    };
+    std::vector<HeightBlock> placed;
+    placed.reserve(blocks.size());
+    // How many cells painting every block in turn would write: each block's rows inside
+    // the layer times its columns inside it.
+    int64_t painted = 0;
+    for (const int32_t at : blocks) {
+        HeightBlock b{at, int64_t{TexGlobals::ReadValue(s, IslandSlot, 4, at + 12)} - 6,
+                      TexGlobals::ReadValue(s, IslandSlot, 2, at + 16), TexGlobals::ReadValue(s, IslandSlot, 2, at + 18),
+                      TexGlobals::ReadValue(s, IslandSlot, 1, at + 20)};
+        if (b.rowWidth == 0 || b.count <= 0 || b.x >= GridCells) {
             continue;
         }
-        // Byte i lies in row Y + i / Wb, column X + i % Wb.
-        for (int64_t k = 0; y + k < GridCells; ++k) {
-            const int64_t start = k * rowWidth;
-            if (start >= count) {
+        const int64_t rows = std::min((b.count + b.rowWidth - 1) / b.rowWidth, std::max<int64_t>(GridCells - b.y, 0));
+        painted += rows * std::min(b.rowWidth, GridCells - b.x);
+        placed.push_back(b);
+    }
+    auto& layer = s.IslandGrid->TileHeight;
+    const TexGlobals::ChunkBuffer& buffer = s.IslandBuffer;
+    // Byte i of a block lies in row Y + i / Wb, column X + i % Wb; calls paint(row, from,
+    // first, last) for each of its rows inside the layer, from the byte offset of column first.
+    const auto eachRow = [](const HeightBlock& b, auto paint) {
+        for (int64_t k = 0; b.y + k < GridCells; ++k) {
+            const int64_t start = k * b.rowWidth;
+            if (start >= b.count) {
                 break;
             }
-            const int64_t row = y + k;
-            const int64_t last = std::min(x + std::min(rowWidth, count - start), GridCells) - 1;
-            uint8_t* cells = layer[static_cast<std::size_t>(row)].data();
-            written.WriteRuns(row, x, last, [&](int64_t from, int64_t to) {
-                CopyBytes(buffer, at + 22 + start + (from - x), to - from, cells + from);
+            const int64_t last = std::min(b.x + std::min(b.rowWidth, b.count - start), GridCells) - 1;
+            paint(b.y + k, b.at + 22 + start, b.x, last);
+        }
+    };
+    // Where the blocks write about a layer's worth (an island's own file), each is painted
+    // over the ones before it, in file order. Blocks that overlap far more (a hostile file
+    // can make every block claim the whole layer) are painted from the last to the first
+    // into unwritten cells only, the same layer in time linear in the rows visited.
+    if (painted <= 2 * GridCells * GridCells) {
+        for (const HeightBlock& b : placed) {
+            eachRow(b, [&](int64_t row, int64_t from, int64_t first, int64_t last) {
+                CopyBytes(buffer, from, last + 1 - first, layer[static_cast<std::size_t>(row)].data() + first);
             });
         }
+        return;
+    }
+    WrittenRuns written;
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        eachRow(*it, [&](int64_t row, int64_t from, int64_t first, int64_t last) {
+            uint8_t* cells = layer[static_cast<std::size_t>(row)].data();
+            written.WriteRuns(row, first, last, [&](int64_t a, int64_t b) {
+                CopyBytes(buffer, from + (a - first), b - a, cells + a);
+            });
+        });
     }
 }
 

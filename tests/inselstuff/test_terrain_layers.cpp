@@ -320,13 +320,29 @@ TEST(TerrainLayers, EveryTruncationMatchesTheDescribedResult) {
     }
 }
 
-// Random overlapping blocks, checked cell by cell against the literal reader.
+// Random overlapping blocks, checked cell by cell against the literal reader. In every
+// other round six blocks claim whole stretches of the layer, far more cells than an
+// island holds, so the reader paints from the last block to the first into unwritten
+// cells; otherwise it paints in file order.
 TEST(TerrainLayers, RandomBlocksMatchTheDescribedResult) {
     std::mt19937 random(12345);
     for (int round = 0; round < 30; ++round) {
         std::vector<Bytes> chunks;
         const int count = 1 + static_cast<int>(random() % 40);
-        for (int k = 0; k < count; ++k) {
+        const int large = round % 2 == 1 ? 6 : 0;
+        for (int k = 0; k < count + large; ++k) {
+            if (k >= count) {
+                const auto x = static_cast<uint16_t>(random() % 60);
+                const auto y = static_cast<uint16_t>(random() % 30);
+                const auto wb = static_cast<uint8_t>(200 + random() % 56);
+                Bytes heights(random() % 3000);
+                for (auto& v : heights) {
+                    v = static_cast<uint8_t>(1 + random() % 255);
+                }
+                const Bytes chunk = Tools::MakeChunkWithLength("HEIGHT", 0x7FFFFFF0, HeightData(x, y, wb, heights));
+                chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(random() % (chunks.size() + 1)), chunk);
+                continue;
+            }
             // Half the blocks crowd one corner so that runs overlap, split and merge.
             const bool crowded = random() % 2 == 0;
             const auto x = static_cast<uint16_t>(crowded ? random() % 40 : random() % 420);
