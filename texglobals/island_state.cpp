@@ -3,6 +3,8 @@
 #include "island_tallies.h"
 #include "state.h"
 
+#include <cstring>
+
 namespace TexGlobals {
 
 const std::array<std::string, CropCount> CropNames = {
@@ -19,19 +21,12 @@ std::unique_ptr<CityRecord> NewCityRecord() {
 
 void ResetIslandState(State& s) {
     IslandGrid& grid = *s.IslandGrid;
-    // TileImage is left alone: it indexes the picture cache, which outlives islands.
-    for (auto& row : grid.TileTexture) {
-        row.fill(0);
-    }
-    for (auto& row : grid.TileRotation) {
-        row.fill(0);
-    }
-    for (auto& row : grid.TileFertility) {
-        row.fill(0);
-    }
-    for (auto& row : grid.TileHeight) {
-        row.fill(0);
-    }
+    // TileImage is left alone: it indexes the picture cache, which outlives islands. Each
+    // layer is one block of plain numbers, cleared whole rather than row by row.
+    std::memset(&grid.TileTexture, 0, sizeof grid.TileTexture);
+    std::memset(&grid.TileRotation, 0, sizeof grid.TileRotation);
+    std::memset(&grid.TileFertility, 0, sizeof grid.TileFertility);
+    std::memset(&grid.TileHeight, 0, sizeof grid.TileHeight);
     s.MineList.clear();
     s.DepositList.clear();
     s.IslandClimate = 0;
