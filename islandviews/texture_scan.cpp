@@ -86,7 +86,7 @@ void StoreBlock(State& s, const ClaimedTiles& chunk, const uint8_t* data) {
     }
     TexGlobals::IslandGrid& grid = *s.IslandGrid;
     const int64_t columns = std::min<int64_t>(place.rowWidth, IslandGridSize - place.x0);
-    std::array<uint16_t, 256> ids{}; // a row holds at most 255 tiles
+    std::array<uint16_t, 256> ids; // a row holds at most 255 tiles; each row writes what it reads
     for (int64_t row = place.y0, i = 0; i < chunk.tileCount && row < IslandGridSize;
          ++row, i += place.rowWidth) {
         const int64_t inside = std::min(columns, chunk.tileCount - i);
