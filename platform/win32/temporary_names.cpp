@@ -1,10 +1,14 @@
 // The writer's temporary names: how they are made, the table the console handler removes
 // them from, and the cleanup of names whose writer has gone. The handler runs on a thread
-// of its own, not inside the writer's, so the table is guarded by a plain lock.
+// of its own, not inside the writer's, so the table is guarded by a plain lock. A crash
+// or an abort runs its cleanup on the thread that failed, which may hold that lock: the
+// lock therefore records its holder, and such a cleanup leaves the table alone rather
+// than wait for itself.
 #include "platform/output_file.h"
 #include "platform/win32/win32_parts.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <random>
 #include <string_view>
@@ -21,7 +25,28 @@ constexpr std::size_t PendingSlots = 64; // room for a whole batch and more
 constexpr std::wstring_view Mark = L".qn";
 
 std::mutex pendingMutex;
+std::atomic<DWORD> pendingHolder{0}; // the thread holding pendingMutex, 0 for none
 std::array<std::wstring, PendingSlots> pendingNames; // empty: a free slot
+
+// pendingMutex held, with its holder recorded.
+class PendingLock {
+  public:
+    PendingLock() : lock_(pendingMutex) { pendingHolder.store(::GetCurrentThreadId()); }
+    ~PendingLock() {
+        if (lock_.owns_lock()) {
+            pendingHolder.store(0);
+        }
+    }
+    PendingLock(const PendingLock&) = delete;
+    PendingLock& operator=(const PendingLock&) = delete;
+    void Unlock() {
+        pendingHolder.store(0);
+        lock_.unlock();
+    }
+
+  private:
+    std::unique_lock<std::mutex> lock_;
+};
 bool ending = false; // the console handler ran: the process is on its way out
 
 std::mutex cleanedMutex;
@@ -84,10 +109,10 @@ std::wstring TemporaryName() {
 }
 
 int RegisterPending(const std::wstring& fullName) {
-    std::unique_lock lock(pendingMutex);
+    PendingLock lock;
     if (ending) {
         // The process ends in a moment; a file made now would outlive the cleanup.
-        lock.unlock();
+        lock.Unlock();
         ::Sleep(INFINITE);
     }
     for (std::size_t k = 0; k < pendingNames.size(); ++k) {
@@ -101,13 +126,13 @@ int RegisterPending(const std::wstring& fullName) {
 
 void UnregisterPending(int slot) {
     if (slot >= 0) {
-        const std::lock_guard lock(pendingMutex);
+        const PendingLock lock;
         pendingNames[static_cast<std::size_t>(slot)].clear();
     }
 }
 
 void RemovePendingForGood() noexcept {
-    const std::lock_guard lock(pendingMutex);
+    const PendingLock lock;
     ending = true;
     for (const std::wstring& name : pendingNames) {
         if (!name.empty()) {
@@ -148,7 +173,12 @@ void RemoveStaleTemporaryNames(const std::wstring& folder) {
 } // namespace Win32
 
 void RemovePendingOutputFiles() noexcept {
-    const std::lock_guard lock(pendingMutex);
+    if (pendingHolder.load() == ::GetCurrentThreadId()) {
+        // This thread failed while it changed the table: waiting for the lock would never
+        // end, and the table may be half changed.
+        return;
+    }
+    const PendingLock lock;
     for (const std::wstring& name : pendingNames) {
         if (!name.empty()) {
             ::DeleteFileW(name.c_str());
