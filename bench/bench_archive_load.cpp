@@ -93,6 +93,34 @@ void BM_ReadFileBytesTwoBuffers(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFileBytesTwoBuffers)->Unit(benchmark::kMillisecond);
 
+// What a fresh state's load pays for its bytes alone: the read into a new block each time,
+// its pages fresh from the system (faulted in and zeroed as the read reaches them).
+void BM_ReadFileBytesFreshBlock(benchmark::State& state) {
+    const std::string& path = ArchivePath();
+    const BenchSupport::FreshLargeBlocks fresh;
+    for (auto _ : state) {
+        auto block = std::make_unique<BenchSupport::PageBlock>();
+        const std::size_t size = std::filesystem::file_size(path);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        uint8_t* target = block->Fresh(size + 1);
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, target + got, size - got);
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(got);
+        state.PauseTiming();
+        block.reset();
+        BenchSupport::FreshLargeBlocks::Release();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadFileBytesFreshBlock)->Unit(benchmark::kMillisecond);
+
 // The least a load does whatever the code: the read into two blocks in turn, with the
 // one pass that finds every tag the reader looks up (TEXTURE, TEXVERSION, NAME) over each
 // piece of the file while it is in the cache. What a load does beyond this is reading the
@@ -137,6 +165,7 @@ void BM_LoadArchiveFresh(benchmark::State& state) {
         state.PauseTiming();
         rows.clear();
         s.reset();
+        BenchSupport::FreshLargeBlocks::Release();
         state.ResumeTiming();
     }
 }
@@ -162,6 +191,12 @@ int main(int argc, char** argv) {
     }
     if (const auto ratio = reporter.Ratio("BM_LoadArchive", "BM_ReadAndIndexTwoBuffers")) {
         std::printf("ratio archive load / its floor, warm: %.2f\n", *ratio);
+    }
+    if (const auto ratio = reporter.Ratio("BM_ReadFileBytesFreshBlock", "BM_ReadFileBytes")) {
+        std::printf("ratio read bytes into a fresh block / read bytes: %.2f\n", *ratio);
+    }
+    if (const auto ratio = reporter.Ratio("BM_LoadArchiveFresh", "BM_ReadFileBytesFreshBlock")) {
+        std::printf("ratio archive load, fresh state / read bytes into a fresh block: %.2f\n", *ratio);
     }
     if (const auto growth = reporter.Ratio("BM_LoadEntries/32000", "BM_LoadEntries/8000")) {
         std::printf("ratio archive load, 32,000 / 8,000 back-to-back entries: %.2f\n", *growth);

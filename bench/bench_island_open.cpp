@@ -62,6 +62,7 @@ void BM_OpenIslandFresh(benchmark::State& state) {
         benchmark::DoNotOptimize(report.log.data());
         state.PauseTiming();
         s.reset();
+        BenchSupport::FreshLargeBlocks::Release();
         state.ResumeTiming();
     }
 }

@@ -2,6 +2,7 @@
 // What the benchmarks that compare a job with reading its file share: the workload file
 // in the temporary folder, the read floor (into a page-aligned, warm block), a reporter that keeps each
 // benchmark's time per iteration so main can print the ratios, and running a whole program and timing it.
+#include "platform/memory_blocks.h"
 #include "tools/game_file_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -102,11 +103,24 @@ class PageBlock {
         return bytes_.get();
     }
 
+    // A new block of size bytes, untouched: its pages come from the system as they are
+    // first written, as a fresh state's blocks do, large pages where the system has them
+    // (as the program asks for its large blocks).
+    uint8_t* Fresh(std::size_t size) {
+        fresh_.reset(static_cast<uint8_t*>(::operator new[](size, std::align_val_t{Platform::LargePageBytes})));
+        Platform::AdviseLargePages(fresh_.get(), size);
+        return fresh_.get();
+    }
+
   private:
     struct Free {
         void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t{Alignment}); }
     };
+    struct FreeLarge {
+        void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t{Platform::LargePageBytes}); }
+    };
     std::unique_ptr<uint8_t[], Free> bytes_;
+    std::unique_ptr<uint8_t[], FreeLarge> fresh_;
     std::size_t size_ = 0;
 };
 
@@ -153,7 +167,15 @@ inline void ReadFileBytes(benchmark::State& state, const std::string& path) {
 // warm pages. Afterwards the threshold is where the library's own one ends up (32 MiB).
 class FreshLargeBlocks {
   public:
-    FreshLargeBlocks() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+    FreshLargeBlocks() {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        Release();
+    }
+    // Gives the free memory the heap holds back to the system (its pages dropped), so that
+    // the next large block cut from it is fresh too. A fresh benchmark calls it, outside
+    // its timing, after each state it frees: otherwise a block freed into the heap before
+    // the threshold was lowered would come back with its pages.
+    static void Release() { malloc_trim(0); }
     ~FreshLargeBlocks() { mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); }
     FreshLargeBlocks(const FreshLargeBlocks&) = delete;
     FreshLargeBlocks& operator=(const FreshLargeBlocks&) = delete;

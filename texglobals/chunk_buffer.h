@@ -17,6 +17,8 @@
 // puts large blocks. A buffer that is not shared keeps its block for the next load or
 // resize that fits (RefillBlock), and zeroes only the bytes behind the new content that
 // earlier content may have left, not the whole padding.
+#include "platform/memory_blocks.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -160,12 +162,18 @@ class ChunkBuffer {
     // the content fills at least half of it.
     static constexpr std::size_t AlwaysKeptBytes = std::size_t{8} << 20;
 
-    // Uninitialised on purpose: every caller fills or zeroes what it hands out.
+    // Uninitialised on purpose: every caller fills or zeroes what it hands out. A block of
+    // a large page or more starts on one and asks for large pages, so a new archive's
+    // block faults in a few large pages rather than thousands of small ones.
     static std::shared_ptr<uint8_t[]> Allocate(std::size_t capacity) {
-        auto* bytes = static_cast<uint8_t*>(
-            ::operator new[](capacity + PaddingBytes, std::align_val_t{BlockAlignment}));
+        const std::size_t bytes = capacity + PaddingBytes;
+        const std::size_t alignment = bytes >= Platform::LargePageBytes ? Platform::LargePageBytes : BlockAlignment;
+        auto* block = static_cast<uint8_t*>(::operator new[](bytes, std::align_val_t{alignment}));
+        if (alignment == Platform::LargePageBytes) {
+            Platform::AdviseLargePages(block, bytes);
+        }
         return std::shared_ptr<uint8_t[]>(
-            bytes, [](uint8_t* p) { ::operator delete[](p, std::align_val_t{BlockAlignment}); });
+            block, [alignment](uint8_t* p) { ::operator delete[](p, std::align_val_t{alignment}); });
     }
 
     bool HasRoomFor(std::size_t capacity) const {
