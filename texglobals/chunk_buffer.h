@@ -163,11 +163,16 @@ class ChunkBuffer {
     static constexpr std::size_t AlwaysKeptBytes = std::size_t{8} << 20;
 
     // Uninitialised on purpose: every caller fills or zeroes what it hands out. A block of
-    // a large page or more starts on one and asks for large pages, so a new archive's
-    // block faults in a few large pages rather than thousands of small ones.
+    // a quarter of a large page or more (an island's, an archive's) is made whole large
+    // pages, starts on one and asks for large pages, so a new block faults in a few large
+    // pages rather than hundreds or thousands of small ones.
     static std::shared_ptr<uint8_t[]> Allocate(std::size_t capacity) {
-        const std::size_t bytes = capacity + PaddingBytes;
-        const std::size_t alignment = bytes >= Platform::LargePageBytes ? Platform::LargePageBytes : BlockAlignment;
+        std::size_t bytes = capacity + PaddingBytes;
+        std::size_t alignment = BlockAlignment;
+        if (bytes >= Platform::LargePageBytes / 4) {
+            alignment = Platform::LargePageBytes;
+            bytes = (bytes + alignment - 1) / alignment * alignment;
+        }
         auto* block = static_cast<uint8_t*>(::operator new[](bytes, std::align_val_t{alignment}));
         if (alignment == Platform::LargePageBytes) {
             Platform::AdviseLargePages(block, bytes);

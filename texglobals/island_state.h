@@ -19,6 +19,11 @@ struct IslandGrid {
     Layer<uint16_t> TileImage{};    // position of the tile picture in the window's image list
     Layer<uint8_t> TileFertility{}; // 0..10
     Layer<uint8_t> TileHeight{};    // 0..255
+
+    // A grid takes a large page of its own where the system has them: a new state's
+    // layers then fault in once, not some 270 times.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* grid) noexcept;
 };
 
 // One mining site (from BERGWERK2) or one deposit (from OCCUR).
