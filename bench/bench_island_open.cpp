@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const std::string& IslandPath() {
@@ -107,6 +110,55 @@ void BM_OpenFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMicrosecond);
 
+// The same least work in a fresh state: the bytes read into a new block and the layers
+// written into a new grid, both fresh from the system as a new state's are (in large pages
+// where the system has them, as the program's are).
+void BM_OpenFloorFresh(benchmark::State& state) {
+    const std::string& path = IslandPath();
+    const std::size_t length = std::filesystem::file_size(path);
+    std::vector<TexGlobals::TileChunk> chunks;
+    {
+        BenchSupport::PageBlock block;
+        BenchSupport::ReadWhole(path, block);
+        TexGlobals::TileChunkWalker walk(block.Room(length + 1), static_cast<int64_t>(length), 5);
+        for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
+            chunks.push_back(chunk);
+        }
+    }
+    const BenchSupport::FreshLargeBlocks fresh;
+    for (auto _ : state) {
+        auto block = std::make_unique<BenchSupport::PageBlock>();
+        uint8_t* data = block->Fresh(length + 1);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t got = 0;
+        while (got < length) {
+            const ssize_t n = ::read(fd, data + got, length - got);
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        auto grid = std::make_unique<TexGlobals::IslandGrid>();
+        std::array<std::array<uint32_t, 256>, 4> counts{};
+        for (const TexGlobals::TileChunk& chunk : chunks) {
+            const uint8_t* tiles = data + chunk.TileOffset(0);
+            for (int64_t i = 0; i < chunk.tileCount; ++i) {
+                ++counts[static_cast<std::size_t>(i & 3)][tiles[2 * i + 1]];
+            }
+        }
+        benchmark::DoNotOptimize(counts.data());
+        benchmark::DoNotOptimize(grid.get());
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        grid.reset();
+        block.reset();
+        BenchSupport::FreshLargeBlocks::Release();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenFloorFresh)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +177,12 @@ int main(int argc, char** argv) {
     }
     if (const auto ratio = reporter.Ratio("BM_OpenIsland", "BM_OpenFloor")) {
         std::printf("ratio OpenIsland / its floor, warm: %.2f\n", *ratio);
+    }
+    if (const auto ratio = reporter.Ratio("BM_OpenFloorFresh", "BM_ReadFileBytes")) {
+        std::printf("ratio OpenIsland floor in a fresh state / read bytes: %.2f\n", *ratio);
+    }
+    if (const auto ratio = reporter.Ratio("BM_OpenIslandFresh", "BM_OpenFloorFresh")) {
+        std::printf("ratio OpenIsland / its floor, fresh state: %.2f\n", *ratio);
     }
     std::filesystem::remove(IslandPath());
     benchmark::Shutdown();
