@@ -172,7 +172,7 @@ TEST_F(CliOutputFaults, ExportAndImportWorkUnderSixtyFourOpenFiles) {
 // Tile files are opened relative to their folder: a --tiles path of 4,088 bytes leaves
 // their whole paths past the system's limit, and the tiles are still found.
 TEST_F(CliOutputFaults, TileFolderPastThePathLimitIsRead) {
-    SKIP_FOR_WINDOWS_PROGRAM("Wine hands each tile's whole name to Linux, past its 4,096-byte limit");
+    SKIP_FOR_WINDOWS_PROGRAM("Wine opens every name through its drive link, which takes this one past Linux's 4,096 bytes");
     std::string folder = dir_.path();
     while (folder.size() + 256 < 4088) {
         folder += "/" + std::string(254, 'd');
