@@ -100,19 +100,7 @@ void BM_ReadFileBytesFreshBlock(benchmark::State& state) {
     const BenchSupport::FreshLargeBlocks fresh;
     for (auto _ : state) {
         auto block = std::make_unique<BenchSupport::PageBlock>();
-        const std::size_t size = std::filesystem::file_size(path);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        uint8_t* target = block->Fresh(size + 1);
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(fd, target + got, size - got);
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(got);
+        benchmark::DoNotOptimize(BenchSupport::ReadWholeFresh(path, *block));
         state.PauseTiming();
         block.reset();
         BenchSupport::FreshLargeBlocks::Release();

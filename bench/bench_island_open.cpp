@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -71,41 +69,45 @@ void BM_OpenIslandFresh(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenIslandFresh)->Unit(benchmark::kMicrosecond);
 
+// The tile chunks of the island, found once, outside the floors' timings.
+const std::vector<TexGlobals::TileChunk>& IslandChunks() {
+    static const std::vector<TexGlobals::TileChunk> chunks = [] {
+        BenchSupport::PageBlock block;
+        const std::size_t length = BenchSupport::ReadWhole(IslandPath(), block);
+        std::vector<TexGlobals::TileChunk> found;
+        TexGlobals::TileChunkWalker walk(block.Room(length + 1), static_cast<int64_t>(length), 5);
+        for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
+            found.push_back(chunk);
+        }
+        return found;
+    }();
+    return chunks;
+}
+
+// The floors' count: the island's tiles by group (a plain histogram of the high bytes,
+// without the kinds the real count also keeps), beside the layers they were given.
+void CountIslandGroups(const uint8_t* data, const TexGlobals::IslandGrid* grid) {
+    BenchSupport::GroupCounts counts{};
+    for (const TexGlobals::TileChunk& chunk : IslandChunks()) {
+        BenchSupport::CountGroups(data, chunk, counts);
+    }
+    benchmark::DoNotOptimize(counts.data());
+    benchmark::DoNotOptimize(grid);
+    benchmark::ClobberMemory();
+}
+
 // The least any open of this island does, whatever the code: read its bytes into a warm
 // block, write each cell of the five layers once (1.1 MB for 401 x 401 cells: the tile
-// ID, its rotation, its picture, fertility, height), and count its 160,000 tiles by group
-// (a plain histogram of the high bytes in four interleaved copies, without the kinds the
-// real count also keeps). The tile chunks are found once, outside the timing.
+// ID, its rotation, its picture, fertility, height), and count its 160,000 tiles by group.
 void BM_OpenFloor(benchmark::State& state) {
     const std::string& path = IslandPath();
+    IslandChunks();
     BenchSupport::PageBlock block;
-    const std::size_t length = BenchSupport::ReadWhole(path, block);
-    std::vector<TexGlobals::TileChunk> chunks;
-    TexGlobals::TileChunkWalker walk(block.Room(length + 1), static_cast<int64_t>(length), 5);
-    for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
-        chunks.push_back(chunk);
-    }
     auto grid = std::make_unique<TexGlobals::IslandGrid>();
     for (auto _ : state) {
-        BenchSupport::ReadWhole(path, block);
-        const uint8_t* data = block.Room(length + 1);
+        const std::size_t length = BenchSupport::ReadWhole(path, block);
         std::memset(static_cast<void*>(grid.get()), 0, sizeof(TexGlobals::IslandGrid));
-        std::array<std::array<uint32_t, 256>, 4> counts{};
-        for (const TexGlobals::TileChunk& chunk : chunks) {
-            const uint8_t* tiles = data + chunk.TileOffset(0);
-            int64_t i = 0;
-            for (; i + 4 <= chunk.tileCount; i += 4) {
-                for (std::size_t k = 0; k < 4; ++k) {
-                    ++counts[k][tiles[2 * (i + static_cast<int64_t>(k)) + 1]];
-                }
-            }
-            for (; i < chunk.tileCount; ++i) {
-                ++counts[0][tiles[2 * i + 1]];
-            }
-        }
-        benchmark::DoNotOptimize(counts.data());
-        benchmark::DoNotOptimize(grid.get());
-        benchmark::ClobberMemory();
+        CountIslandGroups(block.Room(length + 1), grid.get());
     }
 }
 BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMicrosecond);
@@ -115,41 +117,13 @@ BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMicrosecond);
 // where the system has them, as the program's are).
 void BM_OpenFloorFresh(benchmark::State& state) {
     const std::string& path = IslandPath();
-    const std::size_t length = std::filesystem::file_size(path);
-    std::vector<TexGlobals::TileChunk> chunks;
-    {
-        BenchSupport::PageBlock block;
-        BenchSupport::ReadWhole(path, block);
-        TexGlobals::TileChunkWalker walk(block.Room(length + 1), static_cast<int64_t>(length), 5);
-        for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
-            chunks.push_back(chunk);
-        }
-    }
+    IslandChunks();
     const BenchSupport::FreshLargeBlocks fresh;
     for (auto _ : state) {
         auto block = std::make_unique<BenchSupport::PageBlock>();
-        uint8_t* data = block->Fresh(length + 1);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t got = 0;
-        while (got < length) {
-            const ssize_t n = ::read(fd, data + got, length - got);
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
+        BenchSupport::ReadWholeFresh(path, *block);
         auto grid = std::make_unique<TexGlobals::IslandGrid>();
-        std::array<std::array<uint32_t, 256>, 4> counts{};
-        for (const TexGlobals::TileChunk& chunk : chunks) {
-            const uint8_t* tiles = data + chunk.TileOffset(0);
-            for (int64_t i = 0; i < chunk.tileCount; ++i) {
-                ++counts[static_cast<std::size_t>(i & 3)][tiles[2 * i + 1]];
-            }
-        }
-        benchmark::DoNotOptimize(counts.data());
-        benchmark::DoNotOptimize(grid.get());
-        benchmark::ClobberMemory();
+        CountIslandGroups(block->FreshData(), grid.get());
         state.PauseTiming();
         grid.reset();
         block.reset();

@@ -70,22 +70,13 @@ std::size_t ReadFloorOnAllCores(const std::vector<std::string>& paths, std::vect
 // that finds each island's tile chunks, and a plain histogram of the tiles' groups (their
 // high bytes, in four interleaved copies), without the kinds the real count also keeps.
 uint64_t CountFloor(const std::vector<std::string>& paths, BenchSupport::PageBlock& block) {
-    std::array<std::array<uint32_t, 256>, 4> counts{};
+    BenchSupport::GroupCounts counts{};
     for (const std::string& path : paths) {
         const std::size_t length = BenchSupport::ReadWhole(path, block);
         const uint8_t* data = block.Room(length + 1);
         TexGlobals::TileChunkWalker walk(data, static_cast<int64_t>(length), 5);
         for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
-            const uint8_t* tiles = data + chunk.TileOffset(0);
-            int64_t i = 0;
-            for (; i + 4 <= chunk.tileCount; i += 4) {
-                for (std::size_t k = 0; k < 4; ++k) {
-                    ++counts[k][tiles[2 * (i + static_cast<int64_t>(k)) + 1]];
-                }
-            }
-            for (; i < chunk.tileCount; ++i) {
-                ++counts[0][tiles[2 * i + 1]];
-            }
+            BenchSupport::CountGroups(data, chunk, counts);
         }
     }
     uint64_t total = 0;

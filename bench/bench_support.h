@@ -3,8 +3,10 @@
 // in the temporary folder, the read floor (into a page-aligned, warm block), a reporter that keeps each
 // benchmark's time per iteration so main can print the ratios, and running a whole program and timing it.
 #include "platform/memory_blocks.h"
+#include "texglobals/tile_chunk_walker.h"
 #include "tools/game_file_writer.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -111,6 +113,8 @@ class PageBlock {
         Platform::AdviseLargePages(fresh_.get(), size);
         return fresh_.get();
     }
+    // The block Fresh gave last.
+    const uint8_t* FreshData() const { return fresh_.get(); }
 
   private:
     struct Free {
@@ -126,7 +130,9 @@ class PageBlock {
 
 // Reads the whole file at path into block (made large enough) with plain read calls;
 // returns the bytes read. A failure ends the benchmark.
-inline std::size_t ReadWhole(const std::string& path, PageBlock& block) {
+// Reads the whole file at path with plain read calls into the block room(size) gives for
+// its size (room for size + 1 bytes); returns the bytes read. A failure ends the benchmark.
+template <typename Room> std::size_t ReadWholeInto(const std::string& path, Room room) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         throw std::runtime_error("cannot open " + path);
@@ -134,7 +140,7 @@ inline std::size_t ReadWhole(const std::string& path, PageBlock& block) {
     struct stat info {};
     ::fstat(fd, &info);
     const auto size = static_cast<std::size_t>(info.st_size);
-    uint8_t* target = block.Room(size + 1);
+    uint8_t* target = room(size);
     std::size_t got = 0;
     while (got < size) {
         const ssize_t n = ::read(fd, target + got, size - got);
@@ -145,6 +151,32 @@ inline std::size_t ReadWhole(const std::string& path, PageBlock& block) {
     }
     ::close(fd);
     return got;
+}
+
+inline std::size_t ReadWhole(const std::string& path, PageBlock& block) {
+    return ReadWholeInto(path, [&block](std::size_t size) { return block.Room(size + 1); });
+}
+
+// The same into a block fresh from the system (PageBlock::Fresh).
+inline std::size_t ReadWholeFresh(const std::string& path, PageBlock& block) {
+    return ReadWholeInto(path, [&block](std::size_t size) { return block.Fresh(size + 1); });
+}
+
+// The floors' count of a chunk's tiles: a plain histogram of their groups (the high bytes),
+// in four interleaved copies so that neighbouring tiles of one group do not wait on each
+// other; without the kinds the program's count also keeps.
+using GroupCounts = std::array<std::array<uint32_t, 256>, 4>;
+inline void CountGroups(const uint8_t* data, const TexGlobals::TileChunk& chunk, GroupCounts& counts) {
+    const uint8_t* tiles = data + chunk.TileOffset(0);
+    int64_t i = 0;
+    for (; i + 4 <= chunk.tileCount; i += 4) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            ++counts[k][tiles[2 * (i + static_cast<int64_t>(k)) + 1]];
+        }
+    }
+    for (; i < chunk.tileCount; ++i) {
+        ++counts[0][tiles[2 * i + 1]];
+    }
 }
 
 // The floor: reading the whole file into a page-aligned block that every iteration
