@@ -45,20 +45,22 @@ std::size_t ReadFloor(const std::vector<std::string>& paths, BenchSupport::PageB
     return total;
 }
 
-// The same reads split over one thread per core the process may use, each taking every
-// n-th file into a warm block of its own: what reading alone costs on those cores, to
-// tell how far the statistics' own work scales from how far the reads do.
-std::size_t ReadFloorOnAllCores(const std::vector<std::string>& paths, std::vector<BenchSupport::PageBlock>& blocks) {
-    std::vector<std::size_t> totals(blocks.size(), 0);
+// Runs perFile(path, block) for every file, split over one thread per block: thread t
+// takes every n-th file from file t on, into a warm block of its own. Returns the sum
+// of what perFile returned.
+template <typename PerFile>
+uint64_t OnEveryCore(const std::vector<std::string>& paths, std::vector<BenchSupport::PageBlock>& blocks,
+                     PerFile perFile) {
+    std::vector<uint64_t> totals(blocks.size(), 0);
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < blocks.size(); ++t) {
         threads.emplace_back([&, t] {
             for (std::size_t k = t; k < paths.size(); k += blocks.size()) {
-                totals[t] += BenchSupport::ReadWhole(paths[k], blocks[t]);
+                totals[t] += perFile(paths[k], blocks[t]);
             }
         });
     }
-    std::size_t total = 0;
+    uint64_t total = 0;
     for (std::size_t t = 0; t < threads.size(); ++t) {
         threads[t].join();
         total += totals[t];
@@ -66,26 +68,35 @@ std::size_t ReadFloorOnAllCores(const std::vector<std::string>& paths, std::vect
     return total;
 }
 
-// The least texture use does on one thread, whatever the code: the same reads, the walk
-// that finds each island's tile chunks, and a plain histogram of the tiles' groups (their
-// high bytes, in four interleaved copies), without the kinds the real count also keeps.
-uint64_t CountFloor(const std::vector<std::string>& paths, BenchSupport::PageBlock& block) {
-    BenchSupport::GroupCounts counts{};
-    for (const std::string& path : paths) {
+// The same reads split over the cores the process may use: what reading alone costs on
+// those cores, to tell how far the statistics' own work scales from how far the reads do.
+uint64_t ReadFloorOnAllCores(const std::vector<std::string>& paths, std::vector<BenchSupport::PageBlock>& blocks) {
+    return OnEveryCore(paths, blocks, [](const std::string& path, BenchSupport::PageBlock& block) {
+        return static_cast<uint64_t>(BenchSupport::ReadWhole(path, block));
+    });
+}
+
+// The least texture use does, whatever the code, on as many threads as there are blocks:
+// the same reads, the walk that finds each island's tile chunks, and a plain histogram of
+// the tiles' groups (their high bytes, in four interleaved copies), without the kinds the
+// real count also keeps.
+uint64_t CountFloor(const std::vector<std::string>& paths, std::vector<BenchSupport::PageBlock>& blocks) {
+    return OnEveryCore(paths, blocks, [](const std::string& path, BenchSupport::PageBlock& block) {
+        BenchSupport::GroupCounts counts{};
         const std::size_t length = BenchSupport::ReadWhole(path, block);
         const uint8_t* data = block.Room(length + 1);
         TexGlobals::TileChunkWalker walk(data, static_cast<int64_t>(length), 5);
         for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
             BenchSupport::CountGroups(data, chunk, counts);
         }
-    }
-    uint64_t total = 0;
-    for (const auto& copy : counts) {
-        for (const uint32_t c : copy) {
-            total += c;
+        uint64_t total = 0;
+        for (const auto& copy : counts) {
+            for (const uint32_t c : copy) {
+                total += c;
+            }
         }
-    }
-    return total;
+        return total;
+    });
 }
 
 // The processor time of the whole process, every thread, user and system.
@@ -154,7 +165,7 @@ void BM_IslandStatistics(benchmark::State& st) {
                     Measure([&] { benchmark::DoNotOptimize(ReadFloorOnAllCores(islands.paths, coreBlocks)); });
                 break;
             case 2:
-                countFloorTotal += Measure([&] { benchmark::DoNotOptimize(CountFloor(islands.paths, buffer)); });
+                countFloorTotal += Measure([&] { benchmark::DoNotOptimize(CountFloor(islands.paths, coreBlocks)); });
                 break;
             default:
                 paletteTotal += Measure([&] {
@@ -200,12 +211,10 @@ void BM_IslandStatistics(benchmark::State& st) {
         std::printf("ratio palette use / read bytes on the same cores, %s: %.2f\n", threads.c_str(),
                     paletteTotal.wall / parallelFloorTotal.wall);
     }
-    if (workers == 1) {
-        std::printf("ratio texture use floor (read, tile chunks found, plain histogram of groups) / read bytes, "
-                    "one thread: %.2f\n",
-                    countFloorTotal.wall / floorTotal.wall);
-        std::printf("ratio texture use / its floor, one thread: %.2f\n", textureTotal.wall / countFloorTotal.wall);
-    }
+    std::printf("ratio texture use floor (read, tile chunks found, plain histogram of groups) / read bytes, "
+                "%s: %.2f\n",
+                threads.c_str(), countFloorTotal.wall / floorTotal.wall);
+    std::printf("ratio texture use / its floor, %s: %.2f\n", threads.c_str(), textureTotal.wall / countFloorTotal.wall);
 }
 BENCHMARK(BM_IslandStatistics)
     ->ArgName("workers")

@@ -28,8 +28,7 @@ TextureUseResult CountTextureUse(const std::vector<std::filesystem::path>& paths
     // from island to island; the count never fills the layers, so no worker holds them.
     std::vector<std::unique_ptr<TexGlobals::State>> states;
     for (unsigned w = 0; w < count; ++w) {
-        states.push_back(std::make_unique<TexGlobals::State>());
-        states.back()->IslandGrid.reset();
+        states.push_back(std::make_unique<TexGlobals::State>(TexGlobals::State::WithoutIslandLayers{}));
     }
     std::vector<IslandCounts> islands(paths.size());
     TextureUseResult result;

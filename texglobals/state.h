@@ -17,6 +17,10 @@ namespace TexGlobals {
 
 struct State {
     State() : IslandGrid(std::make_unique<TexGlobals::IslandGrid>()) {}
+    // A state whose work never touches the island layers (a statistics worker's): it
+    // goes without them (IslandGrid is null) rather than make 1.1 MB only to free it.
+    struct WithoutIslandLayers {};
+    explicit State(WithoutIslandLayers) {}
 
     // Input buffers, chosen by slot: 1 TextureBuffer, 2 BitmapBuffer, anything else IslandBuffer.
     ChunkBuffer TextureBuffer;
