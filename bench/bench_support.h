@@ -109,8 +109,7 @@ class PageBlock {
     // first written, as a fresh state's blocks do, large pages where the system has them
     // (as the program asks for its large blocks).
     uint8_t* Fresh(std::size_t size) {
-        fresh_.reset(static_cast<uint8_t*>(::operator new[](size, std::align_val_t{Platform::LargePageBytes})));
-        Platform::AdviseLargePages(fresh_.get(), size);
+        fresh_.reset(static_cast<uint8_t*>(Platform::AllocateLargePageBlock(size)));
         return fresh_.get();
     }
     // The block Fresh gave last.
@@ -121,7 +120,7 @@ class PageBlock {
         void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t{Alignment}); }
     };
     struct FreeLarge {
-        void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t{Platform::LargePageBytes}); }
+        void operator()(uint8_t* p) const { Platform::FreeLargePageBlock(p); }
     };
     std::unique_ptr<uint8_t[], Free> bytes_;
     std::unique_ptr<uint8_t[], FreeLarge> fresh_;

@@ -1,7 +1,8 @@
 #pragma once
 // Inside the platform library only: what the portable rules (output_rules.cpp,
-// run_inputs.cpp, readable_file.cpp) ask of the system. Each system's folder (posix/)
-// answers it; nothing outside platform/ includes this header.
+// run_inputs.cpp, readable_file.cpp, memory_blocks.cpp) ask of the system. Each system's
+// folder (posix/, win32/) answers it; nothing outside platform/ includes this header.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,10 @@ std::optional<FileIdentity> IdentityOfDescriptor(int descriptor);
 
 // What the link at path says, one step; nothing when path is no link.
 std::optional<std::filesystem::path> LinkTarget(const std::filesystem::path& path);
+
+// Asks the system to back the block with large pages where it can. The block's content
+// is unchanged; a system without such advice ignores it.
+void AdviseLargePages(void* block, std::size_t size) noexcept;
 
 // This process's number, as the system's descriptor folder names it.
 long ProcessId();

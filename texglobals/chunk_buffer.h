@@ -167,18 +167,14 @@ class ChunkBuffer {
     // pages, starts on one and asks for large pages, so a new block faults in a few large
     // pages rather than hundreds or thousands of small ones.
     static std::shared_ptr<uint8_t[]> Allocate(std::size_t capacity) {
-        std::size_t bytes = capacity + PaddingBytes;
-        std::size_t alignment = BlockAlignment;
+        const std::size_t bytes = capacity + PaddingBytes;
         if (bytes >= Platform::LargePageBytes / 4) {
-            alignment = Platform::LargePageBytes;
-            bytes = (bytes + alignment - 1) / alignment * alignment;
-        }
-        auto* block = static_cast<uint8_t*>(::operator new[](bytes, std::align_val_t{alignment}));
-        if (alignment == Platform::LargePageBytes) {
-            Platform::AdviseLargePages(block, bytes);
+            return std::shared_ptr<uint8_t[]>(static_cast<uint8_t*>(Platform::AllocateLargePageBlock(bytes)),
+                                              [](uint8_t* p) { Platform::FreeLargePageBlock(p); });
         }
         return std::shared_ptr<uint8_t[]>(
-            block, [alignment](uint8_t* p) { ::operator delete[](p, std::align_val_t{alignment}); });
+            static_cast<uint8_t*>(::operator new[](bytes, std::align_val_t{BlockAlignment})),
+            [](uint8_t* p) { ::operator delete[](p, std::align_val_t{BlockAlignment}); });
     }
 
     bool HasRoomFor(std::size_t capacity) const {

@@ -5,27 +5,15 @@
 #include "state.h"
 
 #include <cstring>
-#include <new>
 
 namespace TexGlobals {
 
-namespace {
-
-// Whole large pages, so the grid's range can be backed by them.
-constexpr std::size_t GridBlockBytes =
-    (sizeof(IslandGrid) + Platform::LargePageBytes - 1) / Platform::LargePageBytes * Platform::LargePageBytes;
-
-} // namespace
-
 void* IslandGrid::operator new(std::size_t size) {
-    (void)size; // always sizeof(IslandGrid): the grid has no subclasses
-    void* grid = ::operator new(GridBlockBytes, std::align_val_t{Platform::LargePageBytes});
-    Platform::AdviseLargePages(grid, GridBlockBytes);
-    return grid;
+    return Platform::AllocateLargePageBlock(size);
 }
 
 void IslandGrid::operator delete(void* grid) noexcept {
-    ::operator delete(grid, std::align_val_t{Platform::LargePageBytes});
+    Platform::FreeLargePageBlock(grid);
 }
 
 const std::array<std::string, CropCount> CropNames = {

@@ -1,9 +1,9 @@
 // Large pages for large blocks: the advice the kernel's transparent huge pages follow.
-#include "platform/memory_blocks.h"
+#include "platform/system.h"
 
 #include <sys/mman.h>
 
-namespace Platform {
+namespace Platform::System {
 
 void AdviseLargePages(void* block, std::size_t size) noexcept {
 #if defined(MADV_HUGEPAGE)
@@ -15,4 +15,4 @@ void AdviseLargePages(void* block, std::size_t size) noexcept {
 #endif
 }
 
-} // namespace Platform
+} // namespace Platform::System
