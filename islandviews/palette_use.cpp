@@ -4,8 +4,6 @@
 
 #include "texglobals/file_buffers.h"
 #include "platform/io_error.h"
-#include "texglobals/little_endian.h"
-#include "texglobals/tile_chunk_walker.h"
 
 #include <algorithm>
 #include <array>
@@ -66,20 +64,8 @@ bool ScanBufferUsesPalette(const IslandScanBuffer& buffer, int palette,
     if (!any || length <= HeaderRoom) {
         return false;
     }
-    const uint8_t* data = buffer.bytes.Data();
-    // Tiles handed over before held no tile of the palette (else the scan would have
-    // stopped), so looking at them again cannot change the answer: each chunk is read from
-    // the first tile no earlier chunk claimed, and the scan stays linear in the file's size. After a
-    // chunk the search resumes 10 bytes behind its tag.
-    const TileGroupFilter filter(usesPalette);
-    TexGlobals::TileChunkWalker walk(data, length, ResumeStep);
-    TexGlobals::TileChunk chunk;
-    while (walk.Next(chunk)) {
-        if (filter.AnyOf(data + chunk.TileOffset(chunk.firstTile), chunk.tileCount - chunk.firstTile)) {
-            return true;
-        }
-    }
-    return false;
+    // After a chunk the search resumes 10 bytes behind its tag.
+    return AnyClaimedTileOf(TileGroupFilter(usesPalette), buffer.bytes.Data(), length, ResumeStep);
 }
 
 bool IslandUsesPalette(IslandScanBuffer& buffer, const std::filesystem::path& fileName, int palette,

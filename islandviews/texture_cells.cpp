@@ -7,7 +7,6 @@
 #include "texglobals/file_buffers.h"
 #include "texglobals/problem_groups.h"
 #include "texglobals/state.h"
-#include "texglobals/tile_chunk_walker.h"
 
 #include <algorithm>
 #include <array>
@@ -44,28 +43,18 @@ void ClearTileLayers(TexGlobals::IslandGrid& grid, int side) {
     }
 }
 
-// Whether a tile that some GFXID chunk of the island in IslandBuffer claims has one of the
-// groups (its high byte), other than group 0. A layer cell of a group other than 0 holds
-// such a tile (the layers store the claimed tiles, IDs above 40500 as 0), so without one
-// there is no cell. Each chunk is read from the first tile no earlier chunk claimed, so
-// the check stays linear in the file however the chunks overlap, and it ends at the
-// first chunk with such a tile: unlike the scan's count, it need not go through the
-// whole island.
+// Whether a tile that some GFXID chunk of the island in IslandBuffer claims (walked as the
+// scan walks them) has one of the groups (its high byte), other than group 0. A layer
+// cell of a group other than 0 holds such a tile (the layers store the claimed tiles, IDs
+// above 40500 as 0), so without one there is no cell. Unlike the scan's count, the check
+// ends at the first chunk with such a tile.
 bool ClaimsAnyGroup(const TexGlobals::State& s, const GroupSet& groups) {
     std::array<uint8_t, 256> wanted{};
     for (std::size_t g = 1; g < wanted.size(); ++g) {
         wanted[g] = groups[g] ? 1 : 0;
     }
-    const TileGroupFilter filter(wanted);
-    const uint8_t* data = std::as_const(s.IslandBuffer).Data();
     const int64_t length = std::min<int64_t>(s.IslandFileLength, static_cast<int64_t>(s.IslandBuffer.Capacity()));
-    TexGlobals::TileChunkWalker walk(data, length, 5);
-    for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
-        if (filter.AnyOf(data + chunk.TileOffset(chunk.firstTile), chunk.tileCount - chunk.firstTile)) {
-            return true;
-        }
-    }
-    return false;
+    return AnyClaimedTileOf(TileGroupFilter(wanted), std::as_const(s.IslandBuffer).Data(), length, 5);
 }
 
 } // namespace

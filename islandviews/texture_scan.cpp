@@ -16,10 +16,10 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <utility>
 #endif
 
 namespace IslandViews {
@@ -521,10 +521,9 @@ int64_t ScannedLength(const State& s) {
                              static_cast<int64_t>(s.IslandBuffer.Capacity()));
 }
 
-// The chunks of the island in walk order (after a chunk the search resumes 5 bytes
-// behind its tag), and the way to read their claims.
-// The walk over the island in s (fileLength its scanned length), through the index of its
-// tags when that describes the same bytes.
+// The chunks of the island in s in walk order (after a chunk the search resumes 5 bytes
+// behind its tag; fileLength is its scanned length), and the way to read their claims.
+// The walk goes through the index of the island's tags when that describes these bytes.
 std::vector<ClaimedTiles> WalkChunks(const State& s, const uint8_t* data, int64_t fileLength,
                                      TileClaimMethod& method) {
     std::vector<ClaimedTiles> chunks;

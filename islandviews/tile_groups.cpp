@@ -2,6 +2,7 @@
 
 #include "texglobals/compare_width.h"
 #include "texglobals/little_endian.h"
+#include "texglobals/tile_chunk_walker.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -86,6 +87,16 @@ bool TileGroupFilter::AnyOf(const uint8_t* tiles, int64_t n) const {
     }
 #endif
     return AnyOfPlain(wanted_, tiles + 2 * passed, n - passed);
+}
+
+bool AnyClaimedTileOf(const TileGroupFilter& filter, const uint8_t* data, int64_t fileLength, int32_t step) {
+    TexGlobals::TileChunkWalker walk(data, fileLength, step);
+    for (TexGlobals::TileChunk chunk; walk.Next(chunk);) {
+        if (filter.AnyOf(data + chunk.TileOffset(chunk.firstTile), chunk.tileCount - chunk.firstTile)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace IslandViews

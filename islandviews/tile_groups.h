@@ -28,4 +28,12 @@ class TileGroupFilter {
     bool wide_ = false;
 };
 
+// Whether a tile that some GFXID chunk of the file's bytes claims has a group of the
+// filter, walking the chunks with the given step (TexGlobals::TileChunkWalker). Each chunk
+// is read from the first tile no earlier chunk claimed: a tile read before held none of
+// the groups (else the walk would have stopped), so the answer is the same, and the walk
+// stays linear in the file's size however its chunks overlap. It ends at the first chunk
+// that holds such a tile.
+bool AnyClaimedTileOf(const TileGroupFilter& filter, const uint8_t* data, int64_t fileLength, int32_t step);
+
 } // namespace IslandViews

@@ -227,11 +227,8 @@ bool FindIndexed(const ChunkBuffer& buffer, const TagIndex& index, int64_t limit
 } // namespace
 
 void FindChunk(const State& s, BufferSlot slot, int64_t limit, std::string_view tag, int32_t& position) {
-    const ChunkBuffer& buffer = SelectBuffer(s, slot);
-    const TagIndex* tags = &buffer == &s.IslandBuffer ? IslandTagIndex(s) : nullptr;
-    if (tags == nullptr || !FindIndexed(buffer, *tags, limit, tag, position)) {
-        FindChunk(buffer, limit, tag, position);
-    }
+    const TagIndex* islandTags = &SelectBuffer(s, slot) == &s.IslandBuffer ? IslandTagIndex(s) : nullptr;
+    FindChunk(s, slot, islandTags, limit, tag, position);
 }
 
 const TagIndex* IslandTagIndex(const State& s) {

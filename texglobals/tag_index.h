@@ -33,7 +33,6 @@ class TagIndex {
     // bytes before its end.
     int64_t LongestTag() const { return longest_; }
 
-    bool Covers(std::string_view tag) const { return SlotOf(tag) >= 0; }
     // The tag's place among the index's tags; -1 when it is not one of them.
     int SlotOf(std::string_view tag) const;
 

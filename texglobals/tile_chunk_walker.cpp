@@ -18,8 +18,8 @@ constexpr int64_t HeaderRoom = 20;
 } // namespace
 
 TileChunkWalker::TileChunkWalker(const uint8_t* data, int64_t fileLength, int32_t step, const TagIndex* index)
-    : data_(data), length_(std::max<int64_t>(fileLength, 0)), index_(index != nullptr && index->Covers(Tag) ? index : nullptr),
-      step_(step) {}
+    : data_(data), length_(std::max<int64_t>(fileLength, 0)), index_(index),
+      indexSlot_(index != nullptr ? index->SlotOf(Tag) : -1), step_(step) {}
 
 bool TileChunkWalker::Next(TileChunk& chunk) {
     if (finished_) {
@@ -36,8 +36,8 @@ bool TileChunkWalker::Next(TileChunk& chunk) {
     started_ = true;
     // The first search runs even when the file is too short for a chunk; it finds none.
     if (limit > position_) {
-        position_ = index_ != nullptr ? index_->Next(Tag, position_, limit)
-                                      : FindTagInBytes(data_, length_, Tag, position_, limit);
+        position_ = indexSlot_ >= 0 ? index_->Next(indexSlot_, position_, limit)
+                                    : FindTagInBytes(data_, length_, Tag, position_, limit);
     }
     if (position_ >= limit) {
         finished_ = true;

@@ -56,6 +56,7 @@ class TileChunkWalker {
     const uint8_t* data_;
     int64_t length_;
     const TagIndex* index_;
+    int indexSlot_; // the tag's slot in index_; -1 without an index that covers it
     int32_t step_;
     int64_t position_ = 0;
     bool started_ = false;

@@ -125,7 +125,7 @@ bool ReadableFolder::Holds(const std::filesystem::path& name) const {
 
 NameKind KindOf(const std::filesystem::path& name) {
     struct stat info {};
-    if (::stat(name.empty() ? "" : name.c_str(), &info) != 0) {
+    if (::stat(name.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return {NameKind::Missing, {}};
         }
@@ -138,8 +138,7 @@ NameKind KindOf(const std::filesystem::path& name) {
 }
 
 bool IsRegularFile(const std::filesystem::path& fileName) {
-    struct stat info {};
-    return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return KindOf(fileName).kind == NameKind::RegularFile;
 }
 
 } // namespace Platform
