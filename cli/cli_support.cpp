@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <new>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace Cli {
@@ -301,6 +302,21 @@ bool FolderOutputRefused(const std::filesystem::path& folder,
         return true;
     }
     return false;
+}
+
+bool OutputFolderReadyOrReport(const std::filesystem::path& folder,
+                               const std::vector<std::filesystem::path>& inputs,
+                               const std::function<bool(const std::string&)>& writes) {
+    if (FolderOutputRefused(folder, inputs, writes)) {
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        FileError(folder, ec.message());
+        return false;
+    }
+    return true;
 }
 
 IslandViews::IslandFileScan FindIslandFilesOrReport(const std::vector<std::string>& paths) {

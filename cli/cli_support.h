@@ -121,6 +121,11 @@ bool OutputRefused(const std::filesystem::path& output, const std::vector<std::f
 bool FolderOutputRefused(const std::filesystem::path& folder,
                          const std::vector<std::filesystem::path>& inputs,
                          const std::function<bool(const std::string&)>& writes);
+// FolderOutputRefused, then the folder made where it is missing: true when the files can
+// go in; otherwise the message is printed and it returns false.
+bool OutputFolderReadyOrReport(const std::filesystem::path& folder,
+                               const std::vector<std::filesystem::path>& inputs,
+                               const std::function<bool(const std::string&)>& writes);
 
 // ---- Standard output
 

@@ -54,19 +54,10 @@ bool OutFolderReady(const ExportOptions& options, const std::vector<TexArchive::
         ids.insert(row.idText);
     }
     const Imaging::PictureFileFormat format = options.format;
-    if (FolderOutputRefused(LocalPath(options.outDir), {LocalPath(options.archive)},
-                            [&ids, format](const std::string& name) {
-                                return Imaging::IsExportFileName(name, ids, format);
-                            })) {
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(LocalPath(options.outDir), ec);
-    if (ec) {
-        FileError(LocalPath(options.outDir), ec.message());
-        return false;
-    }
-    return true;
+    return OutputFolderReadyOrReport(LocalPath(options.outDir), {LocalPath(options.archive)},
+                                     [&ids, format](const std::string& name) {
+                                         return Imaging::IsExportFileName(name, ids, format);
+                                     });
 }
 
 // Writes every row's files into the folder; returns how many went out in grey. The files

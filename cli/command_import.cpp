@@ -209,18 +209,11 @@ bool TakeBitmapOrReport(TexGlobals::State& s, const ImportOptions& options, std:
 bool WriteTextureFilesOrReport(TexGlobals::State& s, const ImportOptions& options,
                                const std::string& idText) {
     const Imaging::PictureFileFormat format = options.format;
-    if (FolderOutputRefused(LocalPath(options.outDir),
-                            {LocalPath(options.archive), LocalPath(options.bitmap)},
-                            [&idText, format](const std::string& file) {
-                                return Imaging::IsExportFileName(file, {idText}, format);
-                            })) {
-        return false;
-    }
     const std::filesystem::path folder = LocalPath(options.outDir);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        FileError(folder, ec.message());
+    if (!OutputFolderReadyOrReport(folder, {LocalPath(options.archive), LocalPath(options.bitmap)},
+                                   [&idText, format](const std::string& file) {
+                                       return Imaging::IsExportFileName(file, {idText}, format);
+                                   })) {
         return false;
     }
     const TexGlobals::PaletteRecord& palette = *s.NewPalette;

@@ -52,17 +52,8 @@ bool OutFolderReady(const TexGlobals::State& s, const PalettesOptions& options) 
     for (const std::filesystem::path& name : Imaging::PaletteListFileNames(s, options.format)) {
         writes.insert(name.string());
     }
-    if (FolderOutputRefused(LocalPath(options.outDir), {LocalPath(options.archive)},
-                            [&writes](const std::string& name) { return writes.count(name) != 0; })) {
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(LocalPath(options.outDir), ec);
-    if (ec) {
-        FileError(LocalPath(options.outDir), ec.message());
-        return false;
-    }
-    return true;
+    return OutputFolderReadyOrReport(LocalPath(options.outDir), {LocalPath(options.archive)},
+                                     [&writes](const std::string& name) { return writes.count(name) != 0; });
 }
 
 } // namespace
