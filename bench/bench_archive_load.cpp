@@ -22,26 +22,8 @@
 namespace {
 
 const std::string& ArchivePath() {
-    static const std::string path = [] {
-        Tools::ArchivePlan plan;
-        for (uint16_t k = 0; k < 40; ++k) {
-            plan.palettes.push_back(
-                Tools::GradientPalette(static_cast<uint16_t>(k + 1), static_cast<uint8_t>(k)));
-        }
-        for (uint16_t k = 0; k < 250; ++k) {
-            Tools::TexturePlan texture;
-            texture.id = static_cast<uint16_t>(k + 1);
-            texture.palette = static_cast<uint16_t>(k % 40 + 1);
-            texture.pixels = Tools::PatternPixels(static_cast<uint8_t>(k));
-            texture.name = "Texture " + std::to_string(k);
-            plan.textures.push_back(std::move(texture));
-        }
-        plan.version = 2;
-        for (uint32_t k = 200; k < 250; ++k) {
-            plan.userTextures.push_back({k + 1, "Maker " + std::to_string(k)});
-        }
-        return BenchSupport::TempFile("archive.tex", Tools::BuildArchive(plan).bytes);
-    }();
+    static const std::string path =
+        BenchSupport::TempFile("archive.tex", Tools::BuildArchive(BenchSupport::LargeArchive()).bytes);
     return path;
 }
 

@@ -247,6 +247,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> times_;
 };
 
+// The archive the load benchmarks read: 40 palettes and 250 textures of 256 x 256 (16 MB),
+// version 2, the last 50 textures with owners.
+inline Tools::ArchivePlan LargeArchive() {
+    Tools::ArchivePlan plan;
+    for (uint16_t k = 0; k < 40; ++k) {
+        plan.palettes.push_back(Tools::GradientPalette(static_cast<uint16_t>(k + 1), static_cast<uint8_t>(k)));
+    }
+    for (uint16_t k = 0; k < 250; ++k) {
+        Tools::TexturePlan texture;
+        texture.id = static_cast<uint16_t>(k + 1);
+        texture.palette = static_cast<uint16_t>(k % 40 + 1);
+        texture.pixels = Tools::PatternPixels(static_cast<uint8_t>(k));
+        texture.name = "Texture " + std::to_string(k);
+        plan.textures.push_back(std::move(texture));
+    }
+    plan.version = 2;
+    for (uint32_t k = 200; k < 250; ++k) {
+        plan.userTextures.push_back({k + 1, "Maker " + std::to_string(k)});
+    }
+    return plan;
+}
+
 inline constexpr uint16_t LargeIslandWidth = 400;
 
 // An island as the game lays one out: 32 x 32 tile blocks, heights, fertility, and a

@@ -26,23 +26,7 @@ namespace {
 using TexGlobals::CompareWidth;
 
 const Tools::Bytes& ArchiveBytes() {
-    static const Tools::Bytes bytes = [] {
-        Tools::ArchivePlan plan;
-        for (uint16_t k = 0; k < 40; ++k) {
-            plan.palettes.push_back(
-                Tools::GradientPalette(static_cast<uint16_t>(k + 1), static_cast<uint8_t>(k)));
-        }
-        for (uint16_t k = 0; k < 250; ++k) {
-            Tools::TexturePlan texture;
-            texture.id = static_cast<uint16_t>(k + 1);
-            texture.palette = static_cast<uint16_t>(k % 40 + 1);
-            texture.pixels = Tools::PatternPixels(static_cast<uint8_t>(k));
-            texture.name = "Texture " + std::to_string(k);
-            plan.textures.push_back(std::move(texture));
-        }
-        plan.version = 2;
-        return Tools::BuildArchive(plan).bytes;
-    }();
+    static const Tools::Bytes bytes = Tools::BuildArchive(BenchSupport::LargeArchive()).bytes;
     return bytes;
 }
 
