@@ -123,6 +123,32 @@ inline int WaitForCli(pid_t child) {
     return status;
 }
 
+// Starts program with arguments, each passed as its bytes, and the descriptors that
+// actions sets up (destroyed here); the child's number, or 0 (with a test failure) when it
+// cannot be started.
+inline pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          posix_spawn_file_actions_t& actions) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return 0;
+    }
+    return child;
+}
+
+// How the child ended, from its wait status.
+template <typename Run> void NoteEnding(int status, Run& run) {
+    run.crashed = !WIFEXITED(status);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs program with arguments, each passed as its bytes, with standard input on the null
 // device and standard output going to stdoutPath when given (out stays empty then).
 inline CliRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -136,27 +162,16 @@ inline CliRun RunProgram(const std::string& program, const std::vector<std::stri
         ADD_FAILURE() << "cannot make the output files";
         return run;
     }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = SpawnProgram(program, arguments, actions);
     ::close(outFd);
     ::close(errFd);
-    if (spawned == 0) {
-        const int status = WaitForCli(child);
-        run.crashed = !WIFEXITED(status);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    } else {
-        ADD_FAILURE() << "cannot start " << program;
+    if (child != 0) {
+        NoteEnding(WaitForCli(child), run);
     }
     if (stdoutPath.empty()) {
         run.out = AsLinuxPrints(ReadAll(outName));

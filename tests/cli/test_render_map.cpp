@@ -77,29 +77,17 @@ CliRun RunCliOnTerminal(const std::vector<std::string>& arguments) {
     ::tcsetattr(terminal, TCSANOW, &mode);
     char outName[] = "/tmp/quarnite_cli_out_XXXXXX";
     const int outFd = ::mkstemp(outName);
-    const std::string program = CliUnderTest();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, terminal, STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, master);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = SpawnProgram(CliUnderTest(), arguments, actions);
     ::close(terminal);
     ::close(outFd);
-    if (spawned == 0) {
-        const int status = WaitForCli(child);
-        run.crashed = !WIFEXITED(status);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    } else {
-        ADD_FAILURE() << "cannot start " << program;
+    if (child != 0) {
+        NoteEnding(WaitForCli(child), run);
     }
     run.out = ReadAll(outName);
     ::unlink(outName);

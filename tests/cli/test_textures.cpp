@@ -65,23 +65,15 @@ StreamedRun RunCountingLines(const std::vector<std::string>& arguments) {
         ADD_FAILURE() << "cannot make the pipe";
         return run;
     }
-    const std::string program = CliUnderTest();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = SpawnProgram(CliUnderTest(), arguments, actions);
     ::close(pipeFds[1]);
     ::close(errFd);
-    if (spawned == 0) {
+    if (child != 0) {
         std::vector<char> block(1 << 16);
         const auto hang =
             std::chrono::steady_clock::now() + std::chrono::minutes(2); // only a hang takes this long
@@ -103,8 +95,7 @@ StreamedRun RunCountingLines(const std::vector<std::string>& arguments) {
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        run.crashed = !WIFEXITED(status);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        NoteEnding(status, run);
     }
     ::close(pipeFds[0]);
     run.err = ReadAll(errName);
