@@ -72,25 +72,29 @@ TEST(TextureCells, CellsOfTheGroupsInsideTheMap) {
 // its layers gives, the islands that it passes over without filling their layers (no
 // claimed tile of a group looked for) included: a group in the last tile of a chunk, in a
 // tile that a later chunk overwrites, among tiles above 40500 (stored as 0), or nowhere,
-// and in the first eight tiles of a chunk or after them.
+// and in a row of tiles long enough for the filter's steps of 16, within a step or after.
 class TextureCellRuns : public ScratchFolder {};
 
 TEST_F(TextureCellRuns, EachIslandListsWhatItsLayersHold) {
     const uint16_t plain = Tools::TileId(0x05, 0, 0);
     const uint16_t problem = Tools::TileId(0x36, 1, 2, 3);
-    const std::vector<std::vector<Tools::TileBlock>> plans = {
+    std::vector<std::vector<Tools::TileBlock>> plans = {
         {{0, 0, 4, {plain, plain, plain, plain, plain, plain, plain, problem}}},
         {{0, 0, 4, {plain, problem, plain, plain}}, {0, 0, 4, {plain, plain, plain, plain}}},
         {{0, 0, 2, {0xA000, 0xA0FF, plain, plain}}},
         {{0, 0, 4, {plain, plain, plain, plain}}},
         {{1, 1, 2, {problem, problem}}, {0, 0, 1, {plain}}},
-        {{0, 0, 11, {plain, plain, plain, plain, plain, problem, plain, plain, plain, plain, plain}}},
-        {{0, 0, 11, {plain, plain, plain, plain, plain, plain, plain, plain, plain, problem, plain}}},
     };
+    // A row of 20 tiles: a step of 16 and 4 after it, the problem tile in either part.
+    for (const std::size_t at : {std::size_t{5}, std::size_t{17}}) {
+        std::vector<uint16_t> row(20, plain);
+        row[at] = problem;
+        plans.push_back({{0, 0, 20, row}});
+    }
     std::vector<std::filesystem::path> paths;
     for (std::size_t k = 0; k < plans.size(); ++k) {
         Tools::IslandPlan island;
-        island.width = 16;
+        island.width = 32;
         island.tiles = plans[k];
         paths.emplace_back(Path("island" + std::to_string(k) + ".scp"));
         Tools::WriteBytes(paths.back().string(), Tools::BuildIsland(island));
@@ -103,7 +107,7 @@ TEST_F(TextureCellRuns, EachIslandListsWhatItsLayersHold) {
             TexGlobals::LoadWholeFile(*s, TexGlobals::IslandSlot, paths[k]);
             TexGlobals::ResetIslandState(*s);
             IslandViews::ProcessBodenTiles(*s, true);
-            EXPECT_EQ(run.islands[k], IslandViews::FindTextureCells(*s->IslandGrid, 16, groups)) << "island " << k;
+            EXPECT_EQ(run.islands[k], IslandViews::FindTextureCells(*s->IslandGrid, 32, groups)) << "island " << k;
         }
     }
     EXPECT_EQ(IslandViews::FindTextureCellsInIslands(paths, IslandViews::ProblemGroups(), {}, 1).islands[0],
