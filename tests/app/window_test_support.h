@@ -7,13 +7,13 @@
 #include "ui_tform1.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -42,15 +42,44 @@ inline QStringList MemoLines(const QPlainTextEdit* memo) {
 }
 
 // What every window test holds: its own program folder, scripted dialogs and the window.
+// A fresh program folder for one window, removed again afterwards. QTemporaryDir's name
+// ends in random letters, and letters differ in width: a path the window shows would be
+// wider in one run than in the next, and a check that it fits would pass or fail by
+// chance. This name has the same form (the program's name, a dash, six characters) but
+// its six characters are digits, of one width in the window's fonts: the process number
+// and a count, so that windows of one run, and runs side by side, get folders of their own.
+class ProgramFolder {
+  public:
+    ProgramFolder() {
+        static int count = 0;
+        const qint64 number = QCoreApplication::applicationPid() % 10000 * 100 + count++ % 100;
+        path_ = QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QLatin1Char('-') +
+                QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
+        QDir(path_).removeRecursively();
+        valid_ = QDir().mkpath(path_);
+    }
+    ~ProgramFolder() { QDir(path_).removeRecursively(); }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    bool isValid() const { return valid_; }
+    QString path() const { return path_; }
+    QString filePath(const QString& name) const { return path_ + QLatin1Char('/') + name; }
+
+  private:
+    QString path_;
+    bool valid_ = false;
+};
+
 struct WindowFixture {
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ProgramFolder> dir;
     ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> form;
 
     // A fresh program folder and dialogs; no window yet.
     void NewProgramFolder() {
         form.reset();
-        dir = std::make_unique<QTemporaryDir>();
+        dir = std::make_unique<ProgramFolder>();
         QVERIFY(dir->isValid());
         dialogs = ScriptedDialogs();
     }
